@@ -1,0 +1,80 @@
+#include "cli/comandi.h"
+
+#include "cli/creadatabasecomando.h"
+#include "common/cartellaprogramma.h"
+#include "data/errore.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Comando = std::function<void(const QString& cartella, const QStringList& opzioni,
+                                   QTextStream& uscita)>;
+
+struct VoceComando {
+    Comando esegui;
+    QString descrizione;
+};
+
+const std::map<QString, VoceComando>& Comandi() {
+    static const std::map<QString, VoceComando> comandi{
+        {"crea-database",
+         {[](const QString& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              if (!opzioni.isEmpty())
+                  throw ErroreVelta("Opzione sconosciuta: " + opzioni.first());
+              CreaDatabaseComando(cartella, uscita);
+          },
+          "crea le tabelle e carica stati, valute e comuni nel database indicato dalla\n"
+          "                   configurazione (file DataBase/VELTA.sqlite, oppure l'origine\n"
+          "                   dati ODBC VELTA se TipoDb=S); un database esistente non viene\n"
+          "                   modificato"}},
+    };
+    return comandi;
+}
+
+void Aiuto(QTextStream& uscita) {
+    uscita << "Uso: velta-cli [--cartella CARTELLA] COMANDO [opzioni]\n\n"
+           << "Lavori di VELTA senza finestre.\n\n"
+           << "La cartella del programma (configurazione_VELTA.ini, DataBase) è CARTELLA,\n"
+           << "altrimenti la variabile d'ambiente VELTA_HOME, altrimenti la cartella\n"
+           << "dell'eseguibile.\n\nComandi:\n";
+    for (const auto& [nome, voce] : Comandi())
+        uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
+    uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio.\n";
+}
+
+} // namespace
+
+int EseguiRigaDiComando(const QStringList& argomenti, QTextStream& uscita, QTextStream& errori) {
+    QString cartella;
+    QStringList resto = argomenti;
+    if (resto.contains("--help") || resto.contains("-h") || resto.isEmpty()) {
+        Aiuto(uscita);
+        return resto.isEmpty() ? 2 : 0;
+    }
+    if (resto.first() == "--cartella") {
+        if (resto.size() < 2) {
+            errori << "velta-cli: manca la cartella dopo --cartella\n";
+            return 2;
+        }
+        cartella = resto.at(1);
+        resto = resto.mid(2);
+    }
+    if (resto.isEmpty()) {
+        errori << "velta-cli: manca il comando (velta-cli --help)\n";
+        return 2;
+    }
+    const auto voce = Comandi().find(resto.first());
+    if (voce == Comandi().end()) {
+        errori << "velta-cli: comando sconosciuto: " << resto.first() << " (velta-cli --help)\n";
+        return 2;
+    }
+    try {
+        voce->second.esegui(CartellaProgramma(cartella), resto.mid(1), uscita);
+    } catch (const ErroreVelta& e) {
+        errori << "velta-cli: " << e.messaggio() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,191 @@
+#include "data/connessione.h"
+
+#include "data/errore.h"
+#include "data/recordset.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+QString NuovoNome() {
+    static QAtomicInt contatore;
+    return QString("velta-%1").arg(contatore.fetchAndAddRelaxed(1));
+}
+
+QString TestoDi(sqlite3_value* valore) {
+    const auto* testo = static_cast<const char16_t*>(sqlite3_value_text16(valore));
+    const int byte = sqlite3_value_bytes16(valore);
+    return QString::fromUtf16(testo, byte / 2);
+}
+
+void RestituisciTesto(sqlite3_context* contesto, const QString& testo) {
+    sqlite3_result_text16(contesto, testo.utf16(), int(testo.size() * 2), SQLITE_TRANSIENT);
+}
+
+// MID(testo, inizio[, lunghezza]) come nel database di file: inizio da 1.
+void FunzioneMid(sqlite3_context* contesto, int argomenti, sqlite3_value** valori) {
+    if (sqlite3_value_type(valori[0]) == SQLITE_NULL) {
+        sqlite3_result_null(contesto);
+        return;
+    }
+    const QString testo = TestoDi(valori[0]);
+    const int inizio = qMax(1, sqlite3_value_int(valori[1]));
+    const int lunghezza = argomenti > 2 ? qMax(0, sqlite3_value_int(valori[2])) : -1;
+    RestituisciTesto(contesto, testo.mid(inizio - 1, lunghezza));
+}
+
+// Maiuscolo anche delle lettere accentate (UPPER di SQLite tratta solo l'ASCII).
+void FunzioneMaiuscolo(sqlite3_context* contesto, int, sqlite3_value** valori) {
+    if (sqlite3_value_type(valori[0]) == SQLITE_NULL) {
+        sqlite3_result_null(contesto);
+        return;
+    }
+    RestituisciTesto(contesto, TestoDi(valori[0]).toUpper());
+}
+
+void RegistraFunzioni(QSqlDatabase& db) {
+    auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+    const int opzioni = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle, "MID", 2, opzioni, nullptr, FunzioneMid, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "MID", 3, opzioni, nullptr, FunzioneMid, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "MAIUSC", 1, opzioni, nullptr, FunzioneMaiuscolo,
+                               nullptr, nullptr, nullptr);
+}
+
+QString TraGraffe(const QString& valore) {
+    QString v = valore;
+    return "{" + v.replace("}", "}}") + "}";
+}
+
+} // namespace
+
+Connessione::Connessione(Motore motore, const QString& nome, const QString& password)
+    : d(motore), nomeConnessione(nome), segreto(password) {}
+
+Connessione::~Connessione() {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nomeConnessione);
+}
+
+Connessione* Connessione::ApriSqlite(const QString& percorso, bool crea) {
+    if (!crea && !QFileInfo(percorso).isFile())
+        throw ErroreVelta("Il database " + percorso +
+                          " non esiste.\nPer crearlo: velta-cli crea-database");
+    auto* c = new Connessione(Motore::SQLite, NuovoNome(), QString());
+    c->db = QSqlDatabase::addDatabase("QSQLITE", c->nomeConnessione);
+    c->db.setDatabaseName(percorso);
+    c->db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    if (!c->db.open()) {
+        const QString testo = c->db.lastError().text();
+        delete c;
+        throw ErroreVelta("Impossibile aprire il database " + percorso + ": " + testo);
+    }
+    RegistraFunzioni(c->db);
+    return c;
+}
+
+QString Connessione::StringaOdbc(const QString& dsn, const QString& utente,
+                                 const QString& password) {
+    return dsn + ";UID=" + TraGraffe(utente) + ";PWD=" + TraGraffe(password);
+}
+
+Connessione* Connessione::ApriOdbc(const QString& dsn, const QString& utente,
+                                   const QString& password) {
+    auto* c = new Connessione(Motore::PostgreSQL, NuovoNome(), password);
+    c->db = QSqlDatabase::addDatabase("QODBC", c->nomeConnessione);
+    c->db.setDatabaseName(StringaOdbc(dsn, utente, password));
+    if (!c->db.open()) {
+        const QString testo = c->Messaggio(c->db.lastError().text());
+        delete c;
+        throw ErroreVelta("Impossibile aprire l'origine dati " + dsn + ": " + testo);
+    }
+    return c;
+}
+
+QString Connessione::Messaggio(const QString& testo) const {
+    QString pulito = testo;
+    if (!segreto.isEmpty())
+        pulito.replace(segreto, "***");
+    return pulito;
+}
+
+void Connessione::Errore(const QString& testo) const { throw ErroreVelta(Messaggio(testo)); }
+
+void Connessione::Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri) {
+    query.setForwardOnly(true);
+    if (!query.prepare(d.AdattaSql(sql)))
+        Errore(query.lastError().text());
+    for (const QVariant& p : parametri)
+        query.addBindValue(d.Parametro(p));
+    if (!query.exec())
+        Errore(query.lastError().text());
+}
+
+QSqlQuery Connessione::Interroga(const QString& sql, const QVariantList& parametri) {
+    QSqlQuery query(db);
+    Prepara(query, sql, parametri);
+    return query;
+}
+
+RecordSet Connessione::Apri(const QString& sql, const QVariantList& parametri) {
+    QSqlQuery query = Interroga(sql, parametri);
+    return RecordSet(*this, sql, query);
+}
+
+int Connessione::Esegui(const QString& sql, const QVariantList& parametri) {
+    QSqlQuery query(db);
+    Prepara(query, sql, parametri);
+    return query.numRowsAffected();
+}
+
+void Connessione::Inizia() {
+    if (transazioni > 0)
+        throw ErroreVelta("Transazione già in corso");
+    if (!db.transaction())
+        Errore(db.lastError().text());
+    transazioni = 1;
+}
+
+void Connessione::Conferma() {
+    if (!db.commit()) {
+        const QString testo = db.lastError().text();
+        Annulla();
+        Errore(testo);
+    }
+    transazioni = 0;
+}
+
+void Connessione::Annulla() noexcept {
+    if (transazioni == 0)
+        return;
+    db.rollback();
+    transazioni = 0;
+}
+
+bool Connessione::EsisteTabella(const QString& tabella) {
+    for (const QString& t : db.tables())
+        if (t.compare(tabella, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Connessione::EsisteColonna(const QString& tabella, const QString& colonna) {
+    // Una query vuota dà i nomi delle colonne su entrambi i motori.
+    QSqlQuery query(db);
+    if (!query.exec("SELECT * FROM " + tabella + " WHERE 1=0"))
+        Errore(query.lastError().text());
+    const QSqlRecord r = query.record();
+    for (int i = 0; i < r.count(); ++i)
+        if (r.fieldName(i).compare(colonna, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}

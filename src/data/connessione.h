@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/dialetto.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+class RecordSet;
+class QSqlQuery;
+
+// La connessione al database, aperta una volta sola per tutta l'esecuzione.
+class Connessione {
+public:
+    // Il file SQLite del database monoutente; con crea falso un file mancante è un errore.
+    static Connessione* ApriSqlite(const QString& percorso, bool crea = false);
+    // Un'origine dati ODBC; la password non compare mai nei messaggi d'errore.
+    static Connessione* ApriOdbc(const QString& dsn, const QString& utente,
+                                 const QString& password);
+    // La stringa che il driver ODBC riceve: VELTA;UID=utente;PWD={segreto}.
+    static QString StringaOdbc(const QString& dsn, const QString& utente,
+                               const QString& password);
+
+    ~Connessione();
+    Connessione(const Connessione&) = delete;
+    Connessione& operator=(const Connessione&) = delete;
+
+    const Dialetto& dialetto() const { return d; }
+    QSqlDatabase& database() { return db; }
+
+    // Una query completamente letta, posizionata sulla prima riga.
+    RecordSet Apri(const QString& sql, const QVariantList& parametri = {});
+    // Un'istruzione senza risultati; restituisce le righe toccate.
+    int Esegui(const QString& sql, const QVariantList& parametri = {});
+    // Una query pronta ed eseguita, in sola lettura in avanti, per chi legge molte righe.
+    QSqlQuery Interroga(const QString& sql, const QVariantList& parametri = {});
+
+    void Inizia();
+    void Conferma();
+    void Annulla() noexcept;
+    bool InTransazione() const { return transazioni > 0; }
+
+    bool EsisteTabella(const QString& tabella);
+    bool EsisteColonna(const QString& tabella, const QString& colonna);
+
+    // Il messaggio di un errore del database, senza la password.
+    QString Messaggio(const QString& testo) const;
+
+private:
+    Connessione(Motore motore, const QString& nome, const QString& password);
+    void Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri);
+    [[noreturn]] void Errore(const QString& testo) const;
+
+    Dialetto d;
+    QString nomeConnessione;
+    QString segreto;
+    QSqlDatabase db;
+    int transazioni = 0;
+};
+
+// Una transazione che si annulla da sola se non viene confermata.
+class Transazione {
+public:
+    explicit Transazione(Connessione& connessione) : c(connessione) { c.Inizia(); }
+    ~Transazione() {
+        if (!confermata)
+            c.Annulla();
+    }
+    void Conferma() {
+        c.Conferma();
+        confermata = true;
+    }
+
+private:
+    Connessione& c;
+    bool confermata = false;
+};

@@ -1,0 +1,31 @@
+#include "common/cartellaprogramma.h"
+#include "data/errore.h"
+#include "shell/dichiarazioni.h"
+#include "shell/fa.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator traduzioni;
+    if (traduzioni.load(QLocale(QLocale::Italian), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&traduzioni);
+
+    try {
+        Avvia(CartellaProgramma());
+    } catch (const ErroreVelta& e) {
+        QMessageBox::critical(nullptr, "VELTA", e.messaggio());
+        return 1;
+    }
+    FA finestra;
+    finestra.show();
+    const int esito = app.exec();
+    Termina();
+    return esito;
+}
