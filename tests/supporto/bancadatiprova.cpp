@@ -1,0 +1,63 @@
+#include "supporto/bancadatiprova.h"
+
+#include "shell/dichiarazioni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace Prova {
+
+QStringList Motori() {
+    QStringList motori{"sqlite"};
+    if (qEnvironmentVariable("VELTA_PROVA_PG") == "1")
+        motori << "postgresql";
+    return motori;
+}
+
+void RighePerMotore() {
+    QTest::addColumn<QString>("motore");
+    for (const QString& m : Motori())
+        QTest::newRow(qPrintable(m)) << m;
+}
+
+QString UtentePg() { return qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"); }
+QString PasswordPg() { return qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD"); }
+
+void SvuotaServer() {
+    std::unique_ptr<Connessione> c(Connessione::ApriOdbc("VELTA", UtentePg(), PasswordPg()));
+    for (const char* t : {"DOPE", "DANA", "DSTO", "DTAB", "T_COMUNI", "T_COMUNICF"})
+        c->Esegui(QString("DROP TABLE IF EXISTS ") + t);
+}
+
+} // namespace Prova
+
+BancaDatiProva::BancaDatiProva(const QString& m, const OpzioniCreazione* opzioni) : motore(m) {
+    if (server()) {
+        Prova::SvuotaServer();
+        ScriviConfigurazione("[opzioni]\nTipoDb=S\nServer_Utente=" + Prova::UtentePg() +
+                             "\nServer_Password=" + Prova::PasswordPg() + "\n");
+    } else {
+        ScriviConfigurazione("[opzioni]\nTipoDb=M\n");
+        QDir(cartella()).mkpath("DataBase");
+    }
+    if (opzioni) {
+        CreaDatabase(c(), *opzioni);
+    }
+}
+
+BancaDatiProva::~BancaDatiProva() = default;
+
+Connessione& BancaDatiProva::c() {
+    if (!conn) {
+        conn.reset(server() ? Connessione::ApriOdbc("VELTA", Prova::UtentePg(), Prova::PasswordPg())
+                            : Connessione::ApriSqlite(FileDatabase(cartella()), true));
+    }
+    return *conn;
+}
+
+void BancaDatiProva::ScriviConfigurazione(const QString& testo) {
+    QFile file(cartella() + "/configurazione_VELTA.ini");
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(testo.toLatin1());
+}
