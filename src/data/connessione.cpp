@@ -95,7 +95,7 @@ Connessione* Connessione::ApriSqlite(const QString& percorso, bool crea) {
 
 QString Connessione::StringaOdbc(const QString& dsn, const QString& utente,
                                  const QString& password) {
-    return dsn + ";UID=" + TraGraffe(utente) + ";PWD=" + TraGraffe(password);
+    return dsn + ";UID=" + utente + ";PWD=" + TraGraffe(password);
 }
 
 Connessione* Connessione::ApriOdbc(const QString& dsn, const QString& utente,

@@ -177,7 +177,7 @@ private slots:
 
     void stringaOdbc() {
         QCOMPARE(Connessione::StringaOdbc("VELTA", "utente", "a;b}c"),
-                 QString("VELTA;UID={utente};PWD={a;b}}c}"));
+                 QString("VELTA;UID=utente;PWD={a;b}}c}"));
     }
 
     void comuniCaricati_data() { Prova::RighePerMotore(); }

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installa con apt i pacchetti che mancano per compilare VELTA, provarlo e usarlo.
+set -euo pipefail
+
+PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+    qt6-translations-l10n libsqlite3-dev sqlite3 fonts-dejavu-core unixodbc
+    odbc-postgresql postgresql)
+
+mancanti=()
+for p in "${PACCHETTI[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || mancanti+=("$p")
+done
+if [ ${#mancanti[@]} -gt 0 ]; then
+    echo "Installazione di: ${mancanti[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${mancanti[@]}" >/dev/null
+fi

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Da includere con "source": avvia un server PostgreSQL privato su 127.0.0.1 e
+# un'origine dati ODBC "VELTA" privata che lo raggiunge; ferma_server_prova lo ferma.
+# Esporta ODBCSYSINI, ODBCINI e le variabili VELTA_PROVA_PG* lette dalle prove.
+
+PG_BIN="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
+PG_DIR="$(mktemp -d /tmp/velta-pg.XXXXXX)"
+PG_PORTA="${VELTA_PROVA_PG_PORTA:-54329}"
+PG_UTENTE="velta"
+# Una password con i segni che la stringa di connessione deve saper portare.
+PG_PASSWORD='v;e}l%t,a'
+
+come_postgres() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+ferma_server_prova() {
+    come_postgres "$PG_BIN/pg_ctl" -D "$PG_DIR/dati" -m fast -w stop >/dev/null 2>&1 || true
+    rm -rf "$PG_DIR"
+}
+
+avvia_server_prova() {
+    [ "$(id -u)" -eq 0 ] && chown postgres "$PG_DIR"
+    come_postgres "$PG_BIN/initdb" -D "$PG_DIR/dati" --encoding=UTF8 --locale=C.UTF-8 \
+        --auth-local=trust --auth-host=scram-sha-256 --no-sync -U postgres >/dev/null
+    come_postgres "$PG_BIN/pg_ctl" -D "$PG_DIR/dati" -l "$PG_DIR/server.log" -w \
+        -o "-k $PG_DIR -p $PG_PORTA -h 127.0.0.1 -c fsync=off -c lc_messages=C" start >/dev/null
+    come_postgres "$PG_BIN/psql" -h "$PG_DIR" -p "$PG_PORTA" -U postgres -q -v ON_ERROR_STOP=1 \
+        -v pw="$PG_PASSWORD" <<'SQL'
+CREATE ROLE velta LOGIN PASSWORD :'pw';
+CREATE DATABASE velta OWNER velta;
+SQL
+    cat > "$PG_DIR/odbcinst.ini" <<INI
+[PostgreSQL Unicode]
+Description = PostgreSQL ODBC (Unicode)
+Driver = /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so
+INI
+    cat > "$PG_DIR/odbc.ini" <<INI
+[VELTA]
+Driver = PostgreSQL Unicode
+Servername = 127.0.0.1
+Port = $PG_PORTA
+Database = velta
+SSLmode = disable
+INI
+    export ODBCSYSINI="$PG_DIR" ODBCINI="$PG_DIR/odbc.ini"
+    export VELTA_PROVA_PG=1 VELTA_PROVA_PG_UTENTE="$PG_UTENTE" VELTA_PROVA_PG_PASSWORD="$PG_PASSWORD"
+}
