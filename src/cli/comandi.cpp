@@ -9,8 +9,8 @@
 
 namespace {
 
-using Comando = std::function<void(const QString& cartella, const QStringList& opzioni,
-                                   QTextStream& uscita)>;
+using Comando =
+    std::function<void(const QString& cartella, const QStringList& opzioni, QTextStream& uscita)>;
 
 struct VoceComando {
     Comando esegui;

@@ -3,10 +3,10 @@
 namespace {
 
 // Caratteri dei byte 0x80-0x9F; 0 dove il byte non è definito.
-constexpr char16_t Tabella80[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t Tabella80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Il byte di un carattere, -1 se Windows-1252 non lo rappresenta.
 int ByteDi(QChar carattere) {
@@ -23,7 +23,9 @@ int ByteDi(QChar carattere) {
 
 namespace Cp1252 {
 
-bool Rappresentabile(QChar carattere) { return ByteDi(carattere) >= 0; }
+bool Rappresentabile(QChar carattere) {
+    return ByteDi(carattere) >= 0;
+}
 
 bool Rappresentabile(const QString& testo) {
     for (QChar c : testo)

@@ -52,12 +52,12 @@ void FunzioneMaiuscolo(sqlite3_context* contesto, int, sqlite3_value** valori) {
 void RegistraFunzioni(QSqlDatabase& db) {
     auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
     const int opzioni = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(handle, "MID", 2, opzioni, nullptr, FunzioneMid, nullptr,
+    sqlite3_create_function_v2(handle, "MID", 2, opzioni, nullptr, FunzioneMid, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(handle, "MID", 3, opzioni, nullptr, FunzioneMid, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(handle, "MAIUSC", 1, opzioni, nullptr, FunzioneMaiuscolo, nullptr,
                                nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "MID", 3, opzioni, nullptr, FunzioneMid, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "MAIUSC", 1, opzioni, nullptr, FunzioneMaiuscolo,
-                               nullptr, nullptr, nullptr);
 }
 
 QString TraGraffe(const QString& valore) {
@@ -118,7 +118,9 @@ QString Connessione::Messaggio(const QString& testo) const {
     return pulito;
 }
 
-void Connessione::Errore(const QString& testo) const { throw ErroreVelta(Messaggio(testo)); }
+void Connessione::Errore(const QString& testo) const {
+    throw ErroreVelta(Messaggio(testo));
+}
 
 void Connessione::Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri) {
     query.setForwardOnly(true);

@@ -18,8 +18,7 @@ public:
     static Connessione* ApriOdbc(const QString& dsn, const QString& utente,
                                  const QString& password);
     // La stringa che il driver ODBC riceve: VELTA;UID=utente;PWD={segreto}.
-    static QString StringaOdbc(const QString& dsn, const QString& utente,
-                               const QString& password);
+    static QString StringaOdbc(const QString& dsn, const QString& utente, const QString& password);
 
     ~Connessione();
     Connessione(const Connessione&) = delete;

@@ -9,7 +9,9 @@
 
 namespace {
 
-QVariant NullTipizzato(QMetaType::Type tipo) { return QVariant(QMetaType(tipo)); }
+QVariant NullTipizzato(QMetaType::Type tipo) {
+    return QVariant(QMetaType(tipo));
+}
 
 } // namespace
 

@@ -5,8 +5,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -95,7 +95,9 @@ void RecordSet::Chiudi() {
     tipi.clear();
 }
 
-int RecordSet::CodiceTipo(int indice) const { return c->dialetto().CodiceTipo(tipi.at(indice)); }
+int RecordSet::CodiceTipo(int indice) const {
+    return c->dialetto().CodiceTipo(tipi.at(indice));
+}
 
 int RecordSet::Indice(const QString& nome) const {
     for (int i = 0; i < nomi.size(); ++i)
@@ -219,8 +221,7 @@ void RecordSet::AggiornaEsistente() {
         parametri << c->dialetto().ValoreDaScrivere(modifiche.at(i), tipi.at(i));
     }
     const QString condizione = CondizioneChiave(parametri);
-    if (c->Esegui("UPDATE " + tabella + " SET " + assegnazioni.join(", ") + " WHERE " +
-                      condizione,
+    if (c->Esegui("UPDATE " + tabella + " SET " + assegnazioni.join(", ") + " WHERE " + condizione,
                   parametri) == 0)
         throw ErroreVelta("Il record da aggiornare non esiste più nella tabella " + tabella);
 }

@@ -17,7 +17,7 @@ enum class TipoColonna {
 struct Colonna {
     QString nome;
     TipoColonna tipo;
-    int larghezza = 0; // per i testi
+    int larghezza = 0;     // per i testi
     bool aggiunta = false; // aggiunta dall'aggiornamento della struttura
 };
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int LunghezzaMassima = 127;
 
-QString Spazi() { return QStringLiteral(" \t"); }
+QString Spazi() {
+    return QStringLiteral(" \t");
+}
 
 QString TogliSpazi(const QString& testo) {
     qsizetype inizio = 0, fine = testo.size();

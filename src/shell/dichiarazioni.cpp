@@ -33,9 +33,13 @@ Connessione& Db() {
     return *Globali().connessione;
 }
 
-QString FileDatabase(const QString& cartella) { return cartella + "/DataBase/VELTA.sqlite"; }
+QString FileDatabase(const QString& cartella) {
+    return cartella + "/DataBase/VELTA.sqlite";
+}
 
-QString FileControllo(const QString& cartella) { return cartella + "/ckd.txt"; }
+QString FileControllo(const QString& cartella) {
+    return cartella + "/ckd.txt";
+}
 
 Connessione* ApriConnessione(const QString& cartella, const Configurazione& configurazione) {
     if (configurazione.ClientServer())

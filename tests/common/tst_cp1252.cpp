@@ -11,8 +11,8 @@ private slots:
         QTest::newRow("ascii") << "ROSSI 12" << QByteArray("ROSSI 12");
         QTest::newRow("latin-1") << QString::fromUtf8("èÀÿ") << QByteArray("\xE8\xC0\xFF");
         QTest::newRow("euro") << QString::fromUtf8("€") << QByteArray("\x80");
-        QTest::newRow("tabella 80-9F") << QString::fromUtf8("Š‘’“”–—™Ÿ")
-                                       << QByteArray("\x8A\x91\x92\x93\x94\x96\x97\x99\x9F");
+        QTest::newRow("tabella 80-9F")
+            << QString::fromUtf8("Š‘’“”–—™Ÿ") << QByteArray("\x8A\x91\x92\x93\x94\x96\x97\x99\x9F");
     }
     void caratteriEByte() {
         QFETCH(QString, testo);
@@ -31,8 +31,7 @@ private slots:
         QVERIFY(!Cp1252::Rappresentabile(QChar(0x0081)));
         QVERIFY(!Cp1252::Rappresentabile(QString::fromUtf8("Ł")));
         // I byte non definiti non diventano caratteri di controllo silenziosi.
-        QCOMPARE(Cp1252::Decodifica(QByteArray("\x81\x8D\x8F\x90\x9D")),
-                 QString(5, QChar(0xFFFD)));
+        QCOMPARE(Cp1252::Decodifica(QByteArray("\x81\x8D\x8F\x90\x9D")), QString(5, QChar(0xFFFD)));
     }
 };
 

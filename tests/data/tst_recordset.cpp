@@ -120,8 +120,9 @@ private slots:
         rs.Successivo();
         rs.Imposta("ACOG", "MODIFICATO");
         rs.Successivo(); // spostarsi scrive la riga, come il record set originale
-        QCOMPARE(db.c().Apri("SELECT ACOG FROM DANA WHERE OCOD='A' AND APROG=2").Campo(0).toString(),
-                 QString("MODIFICATO"));
+        QCOMPARE(
+            db.c().Apri("SELECT ACOG FROM DANA WHERE OCOD='A' AND APROG=2").Campo(0).toString(),
+            QString("MODIFICATO"));
 
         rs.Primo();
         while (!rs.Fine()) {
@@ -191,12 +192,12 @@ private slots:
         const Dialetto& d = c.dialetto();
         RecordSet apice = c.Apri("SELECT * FROM T_COMUNI WHERE COMUNE = ?", {"SANT'ANGELO"});
         QCOMPARE(apice.Conteggio(), 1);
-        RecordSet accento = c.Apri("SELECT COMUNE FROM T_COMUNI WHERE " + d.Maiuscolo("COMUNE") +
-                                       " LIKE ?",
-                                   {QString::fromUtf8("cantù").toUpper() + "%"});
+        RecordSet accento =
+            c.Apri("SELECT COMUNE FROM T_COMUNI WHERE " + d.Maiuscolo("COMUNE") + " LIKE ?",
+                   {QString::fromUtf8("cantù").toUpper() + "%"});
         QCOMPARE(accento.Conteggio(), 1);
         RecordSet mid = c.Apri("SELECT " + d.Mid("COMUNE", 2, 3) +
-                               " as [Parte Nome] FROM T_COMUNI WHERE COMUNE = ?",
+                                   " as [Parte Nome] FROM T_COMUNI WHERE COMUNE = ?",
                                {"ROMA"});
         QCOMPARE(mid.NomeCampo(0), QString("Parte Nome"));
         QCOMPARE(mid.Campo(0).toString(), QString("OMA"));

@@ -148,8 +148,8 @@ private slots:
         db.Chiudi();
         Avvia(db.cartella());
         QCOMPARE(Globali().VersionePgm, QString("Versione 1.0 - Client/Server"));
-        QCOMPARE(Globali().StringaConnessione, "dsn=VELTA; UID=" + Prova::UtentePg() +
-                                                   "; PWD=" + Prova::PasswordPg());
+        QCOMPARE(Globali().StringaConnessione,
+                 "dsn=VELTA; UID=" + Prova::UtentePg() + "; PWD=" + Prova::PasswordPg());
         QCOMPARE(Db().dialetto().motore(), Motore::PostgreSQL);
     }
 

@@ -31,24 +31,29 @@ private slots:
         QTest::addColumn<bool>("server");
         QTest::addColumn<QString>("utente");
         QTest::addColumn<QString>("password");
-        QTest::newRow("server") << QByteArray("TipoDb=Server\nServer_Utente=velta\n") << "S"
-                                << true << "velta" << "";
+        QTest::newRow("server") << QByteArray("TipoDb=Server\nServer_Utente=velta\n") << "S" << true
+                                << "velta"
+                                << "";
         QTest::newRow("s minuscola") << QByteArray("TipoDb=server\n") << "s" << false << ""
                                      << "";
-        QTest::newRow("M") << QByteArray("TipoDb=M\n") << "M" << false << "" << "";
-        QTest::newRow("altro valore") << QByteArray("TipoDb=X\n") << "X" << false << "" << "";
-        QTest::newRow("utente di 12") << QByteArray("Server_Utente=utente123456\n") << ""
-                                      << false << "utente1234" << "";
+        QTest::newRow("M") << QByteArray("TipoDb=M\n") << "M" << false << ""
+                           << "";
+        QTest::newRow("altro valore") << QByteArray("TipoDb=X\n") << "X" << false << ""
+                                      << "";
+        QTest::newRow("utente di 12")
+            << QByteArray("Server_Utente=utente123456\n") << "" << false << "utente1234"
+            << "";
         QTest::newRow("segni nella password")
-            << QByteArray("Server_Password=a,b;c\"%\\\n") << "" << false << "" << "a,b;c\"%\\";
+            << QByteArray("Server_Password=a,b;c\"%\\\n") << "" << false << ""
+            << "a,b;c\"%\\";
         QTest::newRow("virgolette intorno")
-            << QByteArray("Server_Password=\"segreto\"\n") << "" << false << "" << "segreto";
+            << QByteArray("Server_Password=\"segreto\"\n") << "" << false << ""
+            << "segreto";
         QTest::newRow("maiuscole e spazi")
-            << QByteArray("  tipodb =  S  \r\nSERVER_UTENTE= Mario\r\n") << "S" << true
-            << "Mario" << "";
-        QTest::newRow("byte Windows-1252")
-            << QByteArray("Server_Password=p\xE8\x80\n") << "" << false << ""
-            << QString::fromUtf8("pè€");
+            << QByteArray("  tipodb =  S  \r\nSERVER_UTENTE= Mario\r\n") << "S" << true << "Mario"
+            << "";
+        QTest::newRow("byte Windows-1252") << QByteArray("Server_Password=p\xE8\x80\n") << ""
+                                           << false << "" << QString::fromUtf8("pè€");
     }
     void valoriTagliati() {
         QFETCH(QByteArray, righe);

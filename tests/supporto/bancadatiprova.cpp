@@ -21,8 +21,12 @@ void RighePerMotore() {
         QTest::newRow(qPrintable(m)) << m;
 }
 
-QString UtentePg() { return qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"); }
-QString PasswordPg() { return qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD"); }
+QString UtentePg() {
+    return qEnvironmentVariable("VELTA_PROVA_PG_UTENTE");
+}
+QString PasswordPg() {
+    return qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD");
+}
 
 void SvuotaServer() {
     std::unique_ptr<Connessione> c(Connessione::ApriOdbc("VELTA", UtentePg(), PasswordPg()));
