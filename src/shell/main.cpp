@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTextStream>
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     try {
         Avvia(CartellaProgramma());
     } catch (const ErroreVelta& e) {
+        QTextStream(stderr) << "VELTA: " << e.messaggio() << "\n";
         QMessageBox::critical(nullptr, "VELTA", e.messaggio());
         return 1;
     }
