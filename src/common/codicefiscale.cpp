@@ -1,0 +1,82 @@
+#include "common/codicefiscale.h"
+
+#include "data/connessione.h"
+#include "data/recordset.h"
+
+namespace {
+
+const QString CifrePari = QStringLiteral("0123456789");
+const QString LetterePari = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString CifreDispari = QStringLiteral("10   2 3 4   5 6 7 8 9    ");
+const QString LettereDispari = QStringLiteral("BAKPLCQDREVOSFTGUHMINJWZYX");
+const QString LettereMese = QStringLiteral("ABCDEHLMPRST");
+// Lettere che sostituiscono le cifre 0-9 nei codici di omocodia.
+const QString LettereOmocodia = QStringLiteral("LMNPQRSTUV");
+constexpr int PosizioniNumeriche[] = {6, 7, 9, 10, 12, 13, 14}; // da 0
+
+int ValoreCarattere(QChar c, bool dispari) {
+    if (c >= '0' && c <= '9')
+        return dispari ? int(CifreDispari.indexOf(c)) + 1 : int(CifrePari.indexOf(c)) + 1;
+    if (c >= 'A' && c <= 'Z')
+        return dispari ? int(LettereDispari.indexOf(c)) + 1 : int(LetterePari.indexOf(c)) + 1;
+    return 0;
+}
+
+QString SenzaOmocodia(QString codice) {
+    for (int i : PosizioniNumeriche) {
+        const qsizetype cifra = LettereOmocodia.indexOf(codice.at(i));
+        if (cifra >= 0)
+            codice[i] = QChar('0' + int(cifra));
+    }
+    return codice;
+}
+
+bool SoloCifre(const QString& testo) {
+    for (QChar c : testo)
+        if (c < '0' || c > '9')
+            return false;
+    return !testo.isEmpty();
+}
+
+} // namespace
+
+qint16 ControllaCF(const QString& codice) {
+    if (codice.size() == 11) {
+        for (QChar c : codice.toUpper())
+            if (c >= 'A' && c <= 'Z')
+                return 1;
+        return 0;
+    }
+    const QString testo = (codice.toUpper() + QString(16, ' ')).left(16);
+    int somma = 0;
+    for (int posizione = 1; posizione <= 15; ++posizione)
+        somma += ValoreCarattere(testo.at(posizione - 1), posizione % 2 == 1);
+    // Il resto conserva il segno, come nell'originale.
+    const int atteso = (somma - 15) % 26 + 65;
+    return testo.at(15).unicode() == atteso ? 0 : qint16(atteso);
+}
+
+std::optional<DatiNascita> DatiDaCodiceFiscale(const QString& codiceFiscale, Connessione& db) {
+    const QString maiuscolo = codiceFiscale.toUpper();
+    if (maiuscolo.size() != 16)
+        return std::nullopt;
+    const QString codice = SenzaOmocodia(maiuscolo);
+    const QString anno = codice.mid(6, 2);
+    QString giorno = codice.mid(9, 2);
+    if (!SoloCifre(anno) || !SoloCifre(giorno))
+        return std::nullopt;
+    const int mese = int(LettereMese.indexOf(codice.at(8))) + 1;
+    if (giorno.toInt() > 40)
+        giorno = QString("%1").arg(giorno.toInt() - 40, 2, 10, QChar('0'));
+
+    DatiNascita dati;
+    dati.data = giorno + "/" + QString("%1").arg(mese, 2, 10, QChar('0')) + "/19" + anno;
+    RecordSet comune =
+        db.Apri("SELECT * From T_COMUNICF WHERE key_tab=?", {codice.mid(11, 4).toUpper()});
+    if (!comune.Fine()) {
+        dati.comuneTrovato = true;
+        dati.comune = comune.Campo("DESCRIZION").toString();
+        dati.provincia = comune.Campo("CD_PROV").toString();
+    }
+    return dati;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class RecordSet;
+
+// Una riga di DOPE: un soggetto obbligato.
+struct Soggetto {
+    QString OCOD;
+    QString OSTP; // "1" non persona fisica, "0" persona fisica
+    QString ORAG, ODES, OCOG, ONOME;
+    QVariant ONDT; // Null o QDate
+    QString ONCOM, ONPRO, ONSTA;
+    QString OSIND, OSCOM, OSPRO, OScap, OSsta;
+    int OOPZ = 0;
+    QString TCOG, Tnome, TEMAIL;
+
+    static Soggetto DaRecordSet(const RecordSet& rs);
+};

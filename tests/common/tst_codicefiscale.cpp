@@ -1,0 +1,93 @@
+#include "common/codicefiscale.h"
+#include "supporto/bancadatiprova.h"
+
+#include <QTest>
+
+class TestCodiceFiscale : public QObject {
+    Q_OBJECT
+private slots:
+    void controllaCF_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<int>("esito");
+        QTest::newRow("valido") << "XXXYYY80A01H501D" << 0;
+        QTest::newRow("controllo errato") << "XXXYYY80A01H501Z" << int('D');
+        QTest::newRow("donna") << "ZZZKKK75E41F205V" << 0;
+        QTest::newRow("minuscolo") << "xxxyyy80a01h501d" << 0;
+        QTest::newRow("minuscolo errato") << "xxxyyy80a01h501z" << int('D');
+        QTest::newRow("partita IVA") << "12345678901" << 0;
+        QTest::newRow("11 con lettera") << "1234567890A" << 1;
+        QTest::newRow("11 con minuscola") << "1234567890a" << 1;
+        QTest::newRow("vuoto") << "" << 50;
+        QTest::newRow("15 caratteri") << "XXXYYY80A01H501" << int('D');
+        QTest::newRow("omocodia 15") << "XXXYYY80A01H50MV" << 0;
+        QTest::newRow("omocodia 11") << "ZZZKKK75E4MF205N" << 0;
+        QTest::newRow("omocodia piena") << "ZZZKKKTRE4MF2LRC" << 0;
+        QTest::newRow("11 con spazio") << " 2345678901" << 0;
+    }
+    void controllaCF() {
+        QFETCH(QString, codice);
+        QTEST(int(ControllaCF(codice)), "esito");
+    }
+
+    void datiDiNascita_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("comune");
+        QTest::addColumn<QString>("provincia");
+        QTest::newRow("donna") << "ZZZKKK75E41F205V"
+                               << "01/05/1975"
+                               << "MILANO"
+                               << "MI";
+        QTest::newRow("uomo") << "XXXYYY80A01H501D"
+                              << "01/01/1980"
+                              << "ROMA"
+                              << "RM";
+        QTest::newRow("minuscolo") << "xxxyyy80a01h501d"
+                                   << "01/01/1980"
+                                   << "ROMA"
+                                   << "RM";
+        QTest::newRow("omocodia") << "ZZZKKKTRE4MF2LRC"
+                                  << "01/05/1975"
+                                  << "MILANO"
+                                  << "MI";
+        QTest::newRow("omocodia 15") << "XXXYYY80A01H50MV"
+                                     << "01/01/1980"
+                                     << "ROMA"
+                                     << "RM";
+        QTest::newRow("mese fuori tabella") << "XXXYYY80F01H501D"
+                                            << "01/00/1980"
+                                            << "ROMA"
+                                            << "RM";
+        QTest::newRow("comune ignoto") << "XXXYYY80A31Z999D"
+                                       << "31/01/1980"
+                                       << ""
+                                       << "";
+    }
+    void datiDiNascita() {
+        QFETCH(QString, codice);
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db("sqlite", &senzaRiferimenti);
+        db.c().Esegui("INSERT INTO T_COMUNICF (key_tab, DESCRIZION, CD_PROV) VALUES "
+                      "('F205', 'MILANO', 'MI'), ('H501', 'ROMA', 'RM')");
+        const auto dati = DatiDaCodiceFiscale(codice, db.c());
+        QVERIFY(dati.has_value());
+        QTEST(dati->data, "data");
+        QFETCH(QString, comune);
+        QCOMPARE(dati->comuneTrovato, !comune.isEmpty());
+        QCOMPARE(dati->comune, comune);
+        QTEST(dati->provincia, "provincia");
+        QCOMPARE(dati->stato, QString("IT"));
+    }
+
+    void codiciCheNonSiLeggono() {
+        BancaDatiProva db("sqlite", nullptr);
+        // Nessuna di queste interroga il database, che qui non ha tabelle.
+        QVERIFY(!DatiDaCodiceFiscale("XXXYYY80A01H501", db.c()));
+        QVERIFY(!DatiDaCodiceFiscale("", db.c()));
+        QVERIFY(!DatiDaCodiceFiscale("XXXYYY8XA01H501D", db.c()));
+        QVERIFY(!DatiDaCodiceFiscale("XXXYYY80AX1H501D", db.c()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCodiceFiscale)
+#include "tst_codicefiscale.moc"
