@@ -1,84 +1,20 @@
 #include "data/recordset.h"
 
+#include "data/campiquery.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 
-#include <QHash>
-#include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace {
-
-QString TabellaDelFrom(const QString& sql) {
-    static const QRegularExpression from(R"(\bFROM\s+([A-Za-z_][A-Za-z0-9_]*))",
-                                         QRegularExpression::CaseInsensitiveOption);
-    const auto m = from.match(sql);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-// Gli alias dati a colonne semplici ("ANASD as [Data Nascita]"), per conoscerne il tipo.
-QHash<QString, QString> AliasDiColonne(const QString& sql) {
-    static const QRegularExpression voce(
-        R"((?:^|,)\s*(?:SELECT\s+(?:DISTINCT\s+)?)?(?:\w+\.)?(\w+)\s+AS\s+(\[[^\]]+\]|"[^"]+"|\w+))",
-        QRegularExpression::CaseInsensitiveOption);
-    QHash<QString, QString> alias;
-    auto it = voce.globalMatch(sql);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        QString nome = m.captured(2);
-        if (nome.startsWith('[') || nome.startsWith('"'))
-            nome = nome.mid(1, nome.size() - 2);
-        alias.insert(nome.toUpper(), m.captured(1));
-    }
-    return alias;
-}
-
-TipoColonna TipoDalDriver(const QMetaType& tipo) {
-    switch (tipo.id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return TipoColonna::Doppio;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return TipoColonna::Intero;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return TipoColonna::Data;
-    default:
-        return TipoColonna::Testo;
-    }
-}
-
-} // namespace
-
 RecordSet::RecordSet(Connessione& connessione, const QString& sql, QSqlQuery& query)
-    : c(&connessione), tabella(TabellaDelFrom(sql)) {
-    const QSqlRecord record = query.record();
-    const QHash<QString, QString> alias = AliasDiColonne(sql);
-    for (int i = 0; i < record.count(); ++i) {
-        // Il nome come lo scrive lo schema (PostgreSQL restituisce i nomi in minuscolo);
-        // un alias di una colonna semplice ha il tipo della colonna.
-        QString nome = record.fieldName(i);
-        TipoColonna tipo = TipoDalDriver(record.field(i).metaType());
-        QString scritto;
-        if (const Colonna* colonna = Schema::TrovaColonna(tabella, nome)) {
-            nome = colonna->nome;
-            tipo = colonna->tipo;
-        } else if (alias.contains(nome.toUpper())) {
-            Schema::TipoDi(alias.value(nome.toUpper()), &tipo);
-        } else if (Schema::TipoDi(nome, &tipo, &scritto)) {
-            nome = scritto;
-        }
-        nomi << nome;
-        tipi << tipo;
-    }
+    : c(&connessione) {
+    CampiQuery campi = DescriviCampi(sql, query.record());
+    tabella = campi.tabella;
+    nomi = campi.nomi;
+    tipi = campi.tipi;
     const Dialetto& d = c->dialetto();
-    const int n = record.count();
+    const int n = int(nomi.size());
     while (query.next()) {
         QVariantList riga;
         riga.reserve(n);

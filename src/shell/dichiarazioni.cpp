@@ -1,5 +1,6 @@
 #include "shell/dichiarazioni.h"
 
+#include "common/colori.h"
 #include "data/errore.h"
 #include "shell/aggiornastruttura.h"
 
@@ -27,12 +28,6 @@ Dichiarazioni& Globali() {
     return globali;
 }
 
-Connessione& Db() {
-    if (!Globali().connessione)
-        throw ErroreVelta("Nessuna connessione al database");
-    return *Globali().connessione;
-}
-
 QString FileDatabase(const QString& cartella) {
     return cartella + "/DataBase/VELTA.sqlite";
 }
@@ -56,8 +51,9 @@ void Avvia(const QString& cartella) {
     g.VersionePgm = g.configurazione.ClientServer() ? "Versione 1.0 - Client/Server"
                                                     : "Versione 1.0 - Monoutente";
     g.connessione.reset(ApriConnessione(cartella, g.configurazione));
-    g.ColoreFuoco = QColor(255, 255, 192);
-    g.ColoreNormale = QColor(255, 255, 255);
+    ImpostaDb(g.connessione.get());
+    g.ColoreFuoco = ColoreFuoco();
+    g.ColoreNormale = ColoreNormale();
     if (!QFile::exists(FileControllo(cartella))) {
         AggiornaStruttura(*g.connessione);
         ScriviFileControllo(cartella);
@@ -69,6 +65,7 @@ void Termina() {
     Dichiarazioni& g = Globali();
     g.RsComuni.Chiudi();
     g.ComuniCaricati = false;
+    ImpostaDb(nullptr);
     g.connessione.reset();
     g = Dichiarazioni();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connessione.h"
+#include "data/programma.h"
 #include "data/recordset.h"
 #include "shell/configurazione.h"
 
@@ -24,7 +25,6 @@ struct Dichiarazioni {
 };
 
 Dichiarazioni& Globali();
-Connessione& Db();
 
 // L'avvio senza finestre: configurazione, connessione, aggiornamento una tantum.
 // Un errore arriva come ErroreVelta con il messaggio da mostrare.

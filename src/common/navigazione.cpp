@@ -1,0 +1,6 @@
+#include "common/navigazione.h"
+
+Navigazione& Nav() {
+    static Navigazione navigazione;
+    return navigazione;
+}
