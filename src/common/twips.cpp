@@ -1,0 +1,12 @@
+#include "common/twips.h"
+
+#include <QWidget>
+#include <cmath>
+
+int PixelDaTwips(int twips, const QWidget* widget) {
+    return int(std::lround(twips * widget->logicalDpiX() / 1440.0));
+}
+
+int TwipsDaPixel(int pixel, const QWidget* widget) {
+    return int(std::lround(pixel * 1440.0 / widget->logicalDpiX()));
+}

@@ -1,0 +1,262 @@
+#include "pickers/fcale.h"
+
+#include "common/twips.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int Celle = 37;
+constexpr int AnnoMinimo = 1500;
+constexpr int AnnoMassimo = 2500;
+
+QString NomeMese(int mese) {
+    QString nome = QLocale(QLocale::Italian, QLocale::Italy).standaloneMonthName(mese);
+    if (!nome.isEmpty())
+        nome[0] = nome.at(0).toUpper();
+    return nome;
+}
+
+QLabel* Etichetta(const QString& testo, QWidget* padre, bool bordata = false) {
+    auto* e = new QLabel(testo, padre);
+    e->setAlignment(Qt::AlignCenter);
+    if (bordata)
+        e->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return e;
+}
+
+QToolButton* Freccia(const QString& segno, const QString& suggerimento, QWidget* padre) {
+    auto* b = new QToolButton(padre);
+    b->setText(segno);
+    b->setToolTip(suggerimento);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
+    : QDialog(padre), pctCAL(new QWidget(this)), oggi(giornoDiOggi) {
+    setObjectName("FCale");
+    setWindowTitle("Seleziona una data");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(PixelDaTwips(3315, this), PixelDaTwips(3285, this));
+    pctCAL->setFocusPolicy(Qt::StrongFocus);
+    pctCAL->installEventFilter(this);
+    auto* layoutFinestra = new QVBoxLayout(this);
+    layoutFinestra->setContentsMargins(2, 2, 2, 2);
+    layoutFinestra->addWidget(pctCAL);
+    CostruisciGriglia();
+
+    DataScelta.clear();
+    for (int m = 1; m <= 12; ++m)
+        lstMESI->addItem(NomeMese(m));
+    lstMESI->setFixedHeight(PixelDaTwips(2370, this));
+    NoPass = true;
+    VaiAOggi();
+    NoPass = false;
+    pctCAL->setFocus();
+}
+
+void FCale::CostruisciGriglia() {
+    Command2 = Freccia(QString::fromUtf8("◀"), "Decrementa Mesi ", pctCAL);
+    lblMESE = Etichetta("", pctCAL, true);
+    cmdMESI = Freccia(QString::fromUtf8("▼"), "Lista Mesi ", pctCAL);
+    lblANNO = Etichetta("", pctCAL, true);
+    lblANNO->setToolTip("Riporta all'Anno Corrente");
+    lblANNO->setCursor(Qt::PointingHandCursor);
+    VScroll1 = new QScrollBar(Qt::Vertical, pctCAL);
+    VScroll1->setRange(AnnoMinimo, AnnoMassimo);
+    // La freccia in alto aggiunge un anno.
+    VScroll1->setInvertedAppearance(true);
+    VScroll1->setFixedHeight(lblANNO->sizeHint().height());
+    Command3 = Freccia(QString::fromUtf8("▶"), "Incrementa Mesi ", pctCAL);
+
+    auto* griglia = new QGridLayout(pctCAL);
+    griglia->setSpacing(1);
+    griglia->addWidget(Command2, 0, 0);
+    griglia->addWidget(lblMESE, 0, 1, 1, 2);
+    griglia->addWidget(cmdMESI, 0, 3);
+    griglia->addWidget(lblANNO, 0, 4);
+    griglia->addWidget(VScroll1, 0, 5);
+    griglia->addWidget(Command3, 0, 6);
+    const QStringList iniziali{"L", "M", "M", "G", "V", "S", "D"};
+    for (int i = 0; i < 7; ++i) {
+        GL << Etichetta(iniziali.at(i), pctCAL);
+        griglia->addWidget(GL.last(), 1, i);
+    }
+    QFont grassetto = font();
+    grassetto.setPointSize(10);
+    grassetto.setBold(true);
+    for (int i = 0; i < Celle; ++i) {
+        auto* cella = new QLabel(pctCAL);
+        cella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cella->setFont(grassetto);
+        cella->installEventFilter(this);
+        G << cella;
+        griglia->addWidget(cella, 2 + i / 7, i % 7);
+    }
+    Label1 = Etichetta("Scegli con doppio click", pctCAL);
+    griglia->addWidget(Label1, 8, 0, 1, 7);
+    Shape1 = new QFrame(pctCAL);
+    Shape1->setStyleSheet("border: 2px solid #800000; background: transparent;");
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lstMESI = new QListWidget(pctCAL);
+    QPalette giallo = lstMESI->palette();
+    giallo.setColor(QPalette::Base, QColor(255, 255, 192));
+    lstMESI->setPalette(giallo);
+    lstMESI->hide();
+
+    connect(Command2, &QToolButton::clicked, this, &FCale::MesePrecedente);
+    connect(Command3, &QToolButton::clicked, this, &FCale::MeseSuccessivo);
+    connect(cmdMESI, &QToolButton::clicked, this,
+            [this] { lstMESI->setVisible(!lstMESI->isVisible()); });
+    lblMESE->installEventFilter(this);
+    lblANNO->installEventFilter(this);
+    connect(lstMESI, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* voce) { ScegliMese(lstMESI->row(voce) + 1); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, &FCale::CambioAnno);
+}
+
+int FCale::Mese() const { return lstMESI->currentRow() + 1; }
+
+int FCale::Anno() const { return VScroll1->value(); }
+
+void FCale::VaiAOggi() {
+    VScroll1->setValue(oggi.year());
+    CambioAnno(oggi.year());
+    ScegliMese(oggi.month());
+    Giorno = oggi.day();
+    DisegnaMese();
+}
+
+void FCale::ScegliMese(int mese) {
+    lstMESI->setCurrentRow(mese - 1);
+    lblMESE->setText(NomeMese(mese));
+    lstMESI->hide();
+    if (!NoPass)
+        DisegnaMese();
+}
+
+void FCale::CambioAnno(int anno) {
+    lblANNO->setText(QString::number(anno));
+    if (!NoPass)
+        DisegnaMese();
+}
+
+void FCale::DisegnaMese() {
+    const QDate primo(Anno(), Mese(), 1);
+    const int giorni = primo.daysInMonth();
+    scostamento = primo.dayOfWeek() - 1; // lunedì 0 ... domenica 6
+    for (int i = 0; i < Celle; ++i) {
+        const bool giorno = i >= scostamento && i < scostamento + giorni;
+        G[i]->setText(giorno ? QString::number(i - scostamento + 1) : QString());
+        G[i]->setCursor(giorno ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    MettiCornice(scostamento + Giorno - 1);
+}
+
+void FCale::MettiCornice(int cella) {
+    cellaCornice = cella;
+    if (cella < 0 || cella >= Celle) {
+        Shape1->hide();
+        return;
+    }
+    const QRect r = G[cella]->geometry();
+    Shape1->setGeometry(r.adjusted(-PixelDaTwips(100, this) / 2, -PixelDaTwips(50, this) / 2, 2, 2));
+    Shape1->show();
+    Shape1->raise();
+}
+
+void FCale::MesePrecedente() {
+    if (Mese() == 1) {
+        if (Anno() > AnnoMinimo) {
+            VScroll1->setValue(Anno() - 1);
+            ScegliMese(12);
+        }
+        return;
+    }
+    ScegliMese(Mese() - 1);
+}
+
+void FCale::MeseSuccessivo() {
+    if (Mese() == 12) {
+        if (Anno() < AnnoMassimo) {
+            VScroll1->setValue(Anno() + 1);
+            ScegliMese(1);
+        }
+        return;
+    }
+    ScegliMese(Mese() + 1);
+}
+
+QString FCale::DataDellaCella(int cella) const {
+    return QDate(Anno(), Mese(), G[cella]->text().toInt()).toString("dd/MM/yyyy");
+}
+
+void FCale::ClicGiorno(int cella) {
+    if (G[cella]->text().isEmpty())
+        return;
+    MettiCornice(cella);
+    MyDate = DataDellaCella(cella);
+}
+
+void FCale::DoppioClicGiorno(int cella) {
+    if (G[cella]->text().isEmpty())
+        return;
+    MettiCornice(cella);
+    DataScelta = DataDellaCella(cella);
+    accept();
+}
+
+bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
+    const int cella = G.indexOf(qobject_cast<QLabel*>(oggetto));
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        if (cella >= 0)
+            ClicGiorno(cella);
+        else if (oggetto == lblMESE)
+            lstMESI->setVisible(!lstMESI->isVisible());
+        else if (oggetto == lblANNO)
+            VScroll1->setValue(oggi.year());
+        return cella >= 0;
+    case QEvent::MouseButtonDblClick:
+        if (cella >= 0)
+            DoppioClicGiorno(cella);
+        return cella >= 0;
+    case QEvent::KeyPress:
+        if (oggetto != pctCAL)
+            return false;
+        switch (static_cast<QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Escape:
+            DataScelta.clear();
+            reject();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            DataScelta = MyDate;
+            accept();
+            return true;
+        default:
+            return false;
+        }
+    case QEvent::Show:
+    case QEvent::Resize:
+        // Il riquadro segue la cella quando la griglia prende le sue misure.
+        if (oggetto == pctCAL)
+            MettiCornice(cellaCornice);
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class ListaVista;
+class QLineEdit;
+class QPushButton;
+class QLabel;
+
+// Ricerca nelle tabelle dei codici: la query è SqlLista, la scelta torna in ValoriLetti
+// (0 il codice, 1 la descrizione; il codice vuoto vuol dire nessuna scelta).
+class FTAB : public QDialog {
+    Q_OBJECT
+public:
+    explicit FTAB(QWidget* padre = nullptr);
+
+    QLineEdit* vtabella;
+    ListaVista* ListV;
+    QLabel* Label2;
+    QLineEdit* ricerca;
+    QPushButton* BCerca;
+    QPushButton* BAnnullaCerca;
+    QPushButton* BAnnulla;
+
+    // Riempie la lista con tutte le righe e apre la finestra; gli errori arrivano al chiamante.
+    int Apri();
+    void Lista();
+    void Cerca();
+    void Reset();
+    void Scegli();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    bool GestisciTasto(int tasto);
+};
