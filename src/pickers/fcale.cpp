@@ -75,9 +75,8 @@ void FCale::CostruisciGriglia() {
     lblANNO->setToolTip("Riporta all'Anno Corrente");
     lblANNO->setCursor(Qt::PointingHandCursor);
     VScroll1 = new QScrollBar(Qt::Vertical, pctCAL);
-    VScroll1->setRange(AnnoMinimo, AnnoMassimo);
-    // La freccia in alto aggiunge un anno.
-    VScroll1->setInvertedAppearance(true);
+    // Valori negativi: la freccia in alto (che toglie uno) aggiunge un anno, e in cima c'è il 2500.
+    VScroll1->setRange(-AnnoMassimo, -AnnoMinimo);
     VScroll1->setFixedHeight(lblANNO->sizeHint().height());
     Command3 = Freccia(QString::fromUtf8("▶"), "Incrementa Mesi ", pctCAL);
 
@@ -124,15 +123,17 @@ void FCale::CostruisciGriglia() {
     lblANNO->installEventFilter(this);
     connect(lstMESI, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* voce) { ScegliMese(lstMESI->row(voce) + 1); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, &FCale::CambioAnno);
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int valore) { CambioAnno(-valore); });
 }
 
 int FCale::Mese() const { return lstMESI->currentRow() + 1; }
 
-int FCale::Anno() const { return VScroll1->value(); }
+int FCale::Anno() const { return -VScroll1->value(); }
+
+void FCale::ImpostaAnno(int anno) { VScroll1->setValue(-anno); }
 
 void FCale::VaiAOggi() {
-    VScroll1->setValue(oggi.year());
+    ImpostaAnno(oggi.year());
     CambioAnno(oggi.year());
     ScegliMese(oggi.month());
     Giorno = oggi.day();
@@ -180,7 +181,7 @@ void FCale::MettiCornice(int cella) {
 void FCale::MesePrecedente() {
     if (Mese() == 1) {
         if (Anno() > AnnoMinimo) {
-            VScroll1->setValue(Anno() - 1);
+            ImpostaAnno(Anno() - 1);
             ScegliMese(12);
         }
         return;
@@ -191,7 +192,7 @@ void FCale::MesePrecedente() {
 void FCale::MeseSuccessivo() {
     if (Mese() == 12) {
         if (Anno() < AnnoMassimo) {
-            VScroll1->setValue(Anno() + 1);
+            ImpostaAnno(Anno() + 1);
             ScegliMese(1);
         }
         return;
@@ -227,7 +228,7 @@ bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
         else if (oggetto == lblMESE)
             lstMESI->setVisible(!lstMESI->isVisible());
         else if (oggetto == lblANNO)
-            VScroll1->setValue(oggi.year());
+            ImpostaAnno(oggi.year());
         return cella >= 0;
     case QEvent::MouseButtonDblClick:
         if (cella >= 0)

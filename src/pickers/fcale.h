@@ -36,6 +36,7 @@ public:
 
     int Mese() const;
     int Anno() const;
+    void ImpostaAnno(int anno);
     int CellaCornice() const { return cellaCornice; }
 
     void VaiAOggi();

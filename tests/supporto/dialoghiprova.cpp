@@ -1,0 +1,63 @@
+#include "supporto/dialoghiprova.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+DialoghiProva::DialoghiProva() {
+    ImpostaMessaggi(this);
+    ImpostaFile(this);
+}
+
+DialoghiProva::~DialoghiProva() {
+    ImpostaMessaggi(nullptr);
+    ImpostaFile(nullptr);
+}
+
+Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& testo,
+                               Icona icona, Risposta predefinita) {
+    mostrati.append({titolo, testo, icona, true, predefinita});
+    if (durante)
+        durante(mostrati.last());
+    if (risposte.isEmpty()) {
+        qWarning("Domanda senza risposta preparata: %s", qPrintable(testo));
+        return Risposta::No;
+    }
+    return risposte.takeFirst();
+}
+
+void DialoghiProva::Informa(QWidget*, const QString& titolo, const QString& testo, Icona icona) {
+    mostrati.append({titolo, testo, icona, false, Risposta::Si});
+    if (durante)
+        durante(mostrati.last());
+}
+
+QString DialoghiProva::FileDaSalvare(QWidget*, const QString& titolo, const QString&,
+                                     const QString&) {
+    titoliFile << titolo;
+    return file.isEmpty() ? QString() : file.takeFirst();
+}
+
+QString DialoghiProva::FileDaAprire(QWidget*, const QString& titolo, const QString&,
+                                    const QString&) {
+    titoliFile << titolo;
+    return file.isEmpty() ? QString() : file.takeFirst();
+}
+
+void QuandoSiApre(std::function<void(QWidget*)> azione) {
+    auto* timer = new QTimer;
+    auto tentativi = std::make_shared<int>(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, tentativi, azione] {
+        if (QWidget* modale = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            azione(modale);
+        } else if (++*tentativi > 250) {
+            timer->stop();
+            timer->deleteLater();
+            QFAIL("nessuna finestra modale si è aperta");
+        }
+    });
+    timer->start();
+}

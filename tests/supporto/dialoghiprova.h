@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/dialoghi.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// I servizi dei dialoghi nelle prove: risposte e nomi di file dati in anticipo,
+// messaggi registrati. Finché esiste sostituisce i servizi del programma.
+class DialoghiProva : public ServizioMessaggi, public ServizioFile {
+public:
+    struct Mostrato {
+        QString titolo, testo;
+        Icona icona;
+        bool domanda;
+        Risposta predefinita;
+    };
+
+    DialoghiProva();
+    ~DialoghiProva() override;
+
+    void Rispondi(Risposta risposta) { risposte << risposta; }
+    void DaiFile(const QString& percorso) { file << percorso; }
+    // Eseguita mentre il messaggio è mostrato, per guardare le finestre in quel momento.
+    std::function<void(const Mostrato&)> durante;
+
+    QList<Mostrato> mostrati;
+    QStringList titoliFile;
+
+    Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
+                    Risposta predefinita) override;
+    void Informa(QWidget* padre, const QString& titolo, const QString& testo,
+                 Icona icona) override;
+    QString FileDaSalvare(QWidget* padre, const QString& titolo, const QString& proposto,
+                          const QString& filtro) override;
+    QString FileDaAprire(QWidget* padre, const QString& titolo, const QString& cartella,
+                         const QString& filtro) override;
+
+private:
+    QList<Risposta> risposte;
+    QStringList file;
+};
+
+// Esegue azione appena si apre una finestra modale (la finestra è il suo argomento).
+// Se nessuna finestra modale si apre entro pochi secondi la prova fallisce.
+void QuandoSiApre(std::function<void(QWidget*)> azione);
