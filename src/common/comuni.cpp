@@ -31,7 +31,8 @@ void SfondoNormale(QLineEdit* casella) {
 void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle,
                     int tasto) {
     QLineEdit* box = caselle.comune;
-    if (tipo == CasellaComune::NascitaBeneficiario && (!caselle.stato || caselle.stato->text() != "IT"))
+    if (tipo == CasellaComune::NascitaBeneficiario &&
+        (!caselle.stato || caselle.stato->text() != "IT"))
         return;
     if (tasto < Qt::Key_A || tasto > Qt::Key_Z)
         return;

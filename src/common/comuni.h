@@ -21,8 +21,7 @@ struct CaselleComune {
 
 // Al rilascio di un tasto: completa il nome con il primo comune che comincia con ciò che
 // precede il cursore e seleziona la parte aggiunta.
-void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle,
-                    int tasto);
+void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle, int tasto);
 // All'uscita: maiuscolo e, se il nome esiste, le caselle collegate.
 void VerificaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle);
 

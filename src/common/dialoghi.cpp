@@ -63,7 +63,15 @@ ServizioFile* file = &fileQt;
 
 } // namespace
 
-ServizioMessaggi& Messaggi() { return *messaggi; }
-ServizioFile& File() { return *file; }
-void ImpostaMessaggi(ServizioMessaggi* servizio) { messaggi = servizio ? servizio : &messaggiQt; }
-void ImpostaFile(ServizioFile* servizio) { file = servizio ? servizio : &fileQt; }
+ServizioMessaggi& Messaggi() {
+    return *messaggi;
+}
+ServizioFile& File() {
+    return *file;
+}
+void ImpostaMessaggi(ServizioMessaggi* servizio) {
+    messaggi = servizio ? servizio : &messaggiQt;
+}
+void ImpostaFile(ServizioFile* servizio) {
+    file = servizio ? servizio : &fileQt;
+}

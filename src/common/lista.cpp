@@ -61,8 +61,8 @@ void SelezionaPrima(ListaVista* lista) {
     if (lista->Righe() == 0)
         return;
     const QModelIndex prima = lista->model()->index(0, 0);
-    lista->selectionModel()->setCurrentIndex(
-        prima, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    lista->selectionModel()->setCurrentIndex(prima, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
 }
 
 } // namespace
@@ -89,9 +89,8 @@ void RiempiLista(ListaVista* lista) {
 
     QList<ModelloLista::Colonna> colonne{{" ", Qt::AlignLeft, {}}};
     for (int i = 0; i < campi.nomi.size(); ++i)
-        colonne.append({campi.nomi.at(i),
-                        letto.vuoto ? Qt::AlignLeft : AllineaColonna(codici.at(i)),
-                        {}});
+        colonne.append(
+            {campi.nomi.at(i), letto.vuoto ? Qt::AlignLeft : AllineaColonna(codici.at(i)), {}});
     lista->modello()->Imposta(std::move(colonne), std::move(letto.righe));
     if (lista->ordinata)
         lista->modello()->Ordina(lista->chiaveOrdinamento, lista->ordine);

@@ -22,8 +22,8 @@ void ModelloLista::Ordina(int colonna, Qt::SortOrder ordine) {
     QList<int> posizioni(righe.size());
     std::iota(posizioni.begin(), posizioni.end(), 0);
     std::stable_sort(posizioni.begin(), posizioni.end(), [&](int a, int b) {
-        const int confronto =
-            righe.at(a).celle.at(colonna).compare(righe.at(b).celle.at(colonna), Qt::CaseInsensitive);
+        const int confronto = righe.at(a).celle.at(colonna).compare(righe.at(b).celle.at(colonna),
+                                                                    Qt::CaseInsensitive);
         return ordine == Qt::AscendingOrder ? confronto < 0 : confronto > 0;
     });
     QList<Riga> ordinate;

@@ -12,6 +12,10 @@ Connessione& Db() {
     return *connessioneProgramma;
 }
 
-bool DbAperto() { return connessioneProgramma != nullptr; }
+bool DbAperto() {
+    return connessioneProgramma != nullptr;
+}
 
-void ImpostaDb(Connessione* connessione) { connessioneProgramma = connessione; }
+void ImpostaDb(Connessione* connessione) {
+    connessioneProgramma = connessione;
+}

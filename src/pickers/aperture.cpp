@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 QString PreparaRicerca(const QString& tipo) {
-    const QString query = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" +
-                          tipo + "' ORDER BY DES ";
+    const QString query = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" + tipo +
+                          "' ORDER BY DES ";
     if (tipo == "STA") {
         Liste().SqlLista = query;
         return " Tabella Stati (Tutto il Mondo)";

@@ -126,11 +126,17 @@ void FCale::CostruisciGriglia() {
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int valore) { CambioAnno(-valore); });
 }
 
-int FCale::Mese() const { return lstMESI->currentRow() + 1; }
+int FCale::Mese() const {
+    return lstMESI->currentRow() + 1;
+}
 
-int FCale::Anno() const { return -VScroll1->value(); }
+int FCale::Anno() const {
+    return -VScroll1->value();
+}
 
-void FCale::ImpostaAnno(int anno) { VScroll1->setValue(-anno); }
+void FCale::ImpostaAnno(int anno) {
+    VScroll1->setValue(-anno);
+}
 
 void FCale::VaiAOggi() {
     ImpostaAnno(oggi.year());
@@ -173,7 +179,8 @@ void FCale::MettiCornice(int cella) {
         return;
     }
     const QRect r = G[cella]->geometry();
-    Shape1->setGeometry(r.adjusted(-PixelDaTwips(100, this) / 2, -PixelDaTwips(50, this) / 2, 2, 2));
+    Shape1->setGeometry(
+        r.adjusted(-PixelDaTwips(100, this) / 2, -PixelDaTwips(50, this) / 2, 2, 2));
     Shape1->show();
     Shape1->raise();
 }

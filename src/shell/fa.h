@@ -1,16 +1,70 @@
 #pragma once
 
+#include "common/finestraarchivio.h"
+#include "shell/fini.h"
+
+#include <QList>
 #include <QMainWindow>
+#include <QMap>
+#include <QPointer>
+#include <functional>
 
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
 
-// La finestra principale: una cornice a documenti multipli.
-class FA : public QMainWindow {
+// La finestra principale: cornice a documenti multipli con la barra degli archivi TB1,
+// la barra delle azioni TB2 e i menu.
+class FA : public QMainWindow, public FinestraPrincipale {
     Q_OBJECT
 public:
-    explicit FA(QWidget* parent = nullptr);
+    // Le finestre d'archivio ("FOPC", "FANA") si creano di nuovo a ogni cambio d'archivio.
+    using CreaFinestra = std::function<FinestraArchivio*()>;
+    // I dialoghi modali ("FCrea", "FSalva").
+    using ApriDialogo = std::function<void(QWidget* padre)>;
+
+    explicit FA(QWidget* padre = nullptr);
+    ~FA() override;
+
+    void RegistraFinestra(const QString& nome, CreaFinestra crea);
+    void RegistraDialogo(const QString& nome, ApriDialogo apri);
+
     QMdiArea* area() const { return mdi; }
+    QToolBar* TB1;
+    QToolBar* TB2;
+    QList<QAction*> pulsantiTB1;
+    QList<QAction*> pulsantiTB2; // undici posizioni, separatori compresi
+    QAction* AzioneTB2(const QString& chiave) const;
+    QAction* Menu(const QString& nome) const { return menu.value(nome); }
+    FinestraArchivio* Figlio() const { return figlio; }
+    FINI* Iniziale() const { return iniziale; }
+
+    void ImpostaTB2(const QString& stato) override;
+    void ClicTB1(int posizione) override;
+    void ClicTB2(const QString& chiave);
+    void Entra();
+    void EsciConConferma();
+    void SalvaORipristina(const QString& modo);
+    void ApriGuida();
+    void MostraVersione();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
 
 private:
+    void CreaBarre();
+    void CreaMenu();
+    void MostraFinestra(const QString& nome);
+    void ChiudiFinestraCorrente();
+    void ApriDialogoRegistrato(const QString& nome);
+
     QMdiArea* mdi;
+    QPointer<FinestraArchivio> figlio;
+    QPointer<QMdiSubWindow> sottofinestra;
+    QPointer<FINI> iniziale;
+    QMap<QString, CreaFinestra> finestre;
+    QMap<QString, ApriDialogo> dialoghi;
+    QMap<QString, QAction*> menu;
+    bool centrata = false;
 };

@@ -47,8 +47,12 @@ struct Finestra {
     }
 };
 
-QColor Sfondo(QWidget* w) { return w->palette().color(QPalette::Base); }
-QColor Testo(QWidget* w) { return w->palette().color(QPalette::Text); }
+QColor Sfondo(QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
+QColor Testo(QWidget* w) {
+    return w->palette().color(QPalette::Text);
+}
 
 } // namespace
 
@@ -91,7 +95,8 @@ private slots:
         SegnalaErrore(campo, "Data non valida");
         QCOMPARE(dialoghi.mostrati.size(), 1);
         QCOMPARE(dialoghi.mostrati[0].titolo, QString("Errore"));
-        QCOMPARE(dialoghi.mostrati[0].testo, QString(42, ' ') + "Data non valida" + QString(42, ' '));
+        QCOMPARE(dialoghi.mostrati[0].testo,
+                 QString(42, ' ') + "Data non valida" + QString(42, ' '));
         QCOMPARE(dialoghi.mostrati[0].icona, Icona::Nessuna);
         QCOMPARE(Sfondo(campo), ColoreFuoco());
         QVERIFY(Testo(campo) != QColor(Qt::white));
@@ -102,8 +107,10 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("dopo");
         QTest::addColumn<bool>("errore");
-        QTest::newRow("normalizzata") << "010209" << "01/02/2009" << false;
-        QTest::newRow("non valida") << "30/02/2008" << "30/02/2008" << true;
+        QTest::newRow("normalizzata") << "010209"
+                                      << "01/02/2009" << false;
+        QTest::newRow("non valida") << "30/02/2008"
+                                    << "30/02/2008" << true;
     }
     void controlloDeiCampiData() {
         QFETCH(QString, testo);
@@ -146,7 +153,8 @@ private slots:
         QCOMPARE(f.scelta->currentText(), QString("Prima"));
 
         AbilitaCampi(&f.w, false);
-        for (QWidget* w : std::initializer_list<QWidget*>{f.testo, f.dentro, f.casella, f.uno, f.pulsante})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.testo, f.dentro, f.casella, f.uno, f.pulsante})
             QVERIFY(!w->isEnabled());
         QVERIFY(f.scelta->isEnabled());
         AbilitaCampi(&f.w, true);

@@ -46,13 +46,13 @@ private slots:
     void initTestCase() {
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
         for (const QStringList& r : QList<QStringList>{{"MILAZZO", "ME", "98057"},
-                                                        {"MILANO", "MI", "20100"},
-                                                        {"ROMA", "RM", "00100"},
-                                                        {"SANT'ANTIOCO", "SU", "09017"},
-                                                        {"SANT'ANGELO LODIGIANO", "LO", "26866"},
-                                                        {"SANTA MARIA", "XX", "00000"},
-                                                        {QString::fromUtf8("CANTÙ"), "CO", "22063"},
-                                                        {"CANTELLO", "VA", "21050"}})
+                                                       {"MILANO", "MI", "20100"},
+                                                       {"ROMA", "RM", "00100"},
+                                                       {"SANT'ANTIOCO", "SU", "09017"},
+                                                       {"SANT'ANGELO LODIGIANO", "LO", "26866"},
+                                                       {"SANTA MARIA", "XX", "00000"},
+                                                       {QString::fromUtf8("CANTÙ"), "CO", "22063"},
+                                                       {"CANTELLO", "VA", "21050"}})
             db->c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES (?, ?, ?)",
                            {r[0], r[1], r[2]});
         comuni = db->c().Apri("SELECT * From T_COMUNI ORDER BY T_COMUNI.COMUNE");
@@ -130,10 +130,14 @@ private slots:
     void nascitaDelBeneficiario_data() {
         QTest::addColumn<QString>("stato");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("IT") << "IT" << "MILANO";
-        QTest::newRow("vuoto") << "" << "MIL";
-        QTest::newRow("minuscolo") << "it" << "MIL";
-        QTest::newRow("altro stato") << "DE" << "MIL";
+        QTest::newRow("IT") << "IT"
+                            << "MILANO";
+        QTest::newRow("vuoto") << ""
+                               << "MIL";
+        QTest::newRow("minuscolo") << "it"
+                                   << "MIL";
+        QTest::newRow("altro stato") << "DE"
+                                     << "MIL";
     }
     void nascitaDelBeneficiario() {
         QFETCH(QString, stato);
@@ -152,11 +156,17 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("dopo");
         QTest::addColumn<QString>("cap");
-        QTest::newRow("minuscolo") << "roma" << "ROMA" << "00100";
+        QTest::newRow("minuscolo") << "roma"
+                                   << "ROMA"
+                                   << "00100";
         QTest::newRow("accento") << QString::fromUtf8("cantù") << QString::fromUtf8("CANTÙ")
                                  << "22063";
-        QTest::newRow("spazio finale") << "ROMA " << "ROMA " << "";
-        QTest::newRow("vuoto") << "" << "" << "";
+        QTest::newRow("spazio finale") << "ROMA "
+                                       << "ROMA "
+                                       << "";
+        QTest::newRow("vuoto") << ""
+                               << ""
+                               << "";
     }
     void uscitaDallaSedeLegale() {
         QFETCH(QString, testo);

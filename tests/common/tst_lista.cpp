@@ -29,9 +29,9 @@ int LarghezzaTesto(ListaVista& lista, const QString& testo) {
 
 void ClicIntestazione(ListaVista& lista, int colonna) {
     QHeaderView* h = lista.header();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                      QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2,
-                             h->height() / 2));
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2, h->height() / 2));
 }
 
 QStringList TestiColonna(const ListaVista& lista, int colonna) {
@@ -88,8 +88,10 @@ private slots:
         QCOMPARE(lista->LarghezzaTwips(2), LarghezzaTesto(*lista, "Importo"));
         for (int nascosta : {4, 5, 6})
             QCOMPARE(lista->LarghezzaTwips(nascosta), 0);
-        QCOMPARE(lista->modello()->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole)
-                     .value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+        QCOMPARE(lista->modello()
+                         ->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole)
+                         .value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
                  Qt::AlignRight);
     }
 
@@ -125,7 +127,10 @@ private slots:
         QCOMPARE(TestiColonna(*lista, 3), (QStringList{"05/03/2007", "", ""}));
         QCOMPARE(TestiColonna(*lista, 4), (QStringList{"1", "2", "3"}));
         auto allineamento = [&](int colonna) {
-            return lista->modello()->index(0, colonna).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+            return lista->modello()
+                       ->index(0, colonna)
+                       .data(Qt::TextAlignmentRole)
+                       .value<Qt::Alignment>() &
                    Qt::AlignHorizontal_Mask;
         };
         QCOMPARE(allineamento(1), Qt::AlignLeft);

@@ -58,11 +58,10 @@ private slots:
     void init() {
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
         ImpostaDb(&db->c());
-        db->c().Esegui(
-            "INSERT INTO DTAB (TIPO, COD, DES) VALUES ('VAL', 'EUR', 'EURO'), "
-            "('VAL', 'USD', 'DOLLARO USA'), ('VAL', 'CHF', 'FRANCO SVIZZERO'), "
-            "('VAL', 'GBP', 'STERLINA BRITANNICA'), ('STA', 'IT', 'ITALIA'), "
-            "('STA', 'DE', 'GERMANIA'), ('STA', 'GB', 'REGNO UNITO')");
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('VAL', 'EUR', 'EURO'), "
+                       "('VAL', 'USD', 'DOLLARO USA'), ('VAL', 'CHF', 'FRANCO SVIZZERO'), "
+                       "('VAL', 'GBP', 'STERLINA BRITANNICA'), ('STA', 'IT', 'ITALIA'), "
+                       "('STA', 'DE', 'GERMANIA'), ('STA', 'GB', 'REGNO UNITO')");
         Liste() = StatoLista();
     }
     void cleanup() {

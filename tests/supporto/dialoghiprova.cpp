@@ -14,8 +14,8 @@ DialoghiProva::~DialoghiProva() {
     ImpostaFile(nullptr);
 }
 
-Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& testo,
-                               Icona icona, Risposta predefinita) {
+Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& testo, Icona icona,
+                               Risposta predefinita) {
     mostrati.append({titolo, testo, icona, true, predefinita});
     if (durante)
         durante(mostrati.last());

@@ -30,8 +30,7 @@ public:
 
     Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
                     Risposta predefinita) override;
-    void Informa(QWidget* padre, const QString& titolo, const QString& testo,
-                 Icona icona) override;
+    void Informa(QWidget* padre, const QString& titolo, const QString& testo, Icona icona) override;
     QString FileDaSalvare(QWidget* padre, const QString& titolo, const QString& proposto,
                           const QString& filtro) override;
     QString FileDaAprire(QWidget* padre, const QString& titolo, const QString& cartella,

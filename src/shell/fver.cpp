@@ -1,0 +1,103 @@
+#include "shell/fver.h"
+
+#include "common/dialoghi.h"
+#include "common/twips.h"
+#include "shell/configurazione.h"
+#include "shell/dichiarazioni.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+// I contatti si leggono dalla sezione "contatti" della configurazione.
+QString Contatto(const char* chiave, const QString& predefinito) {
+    const QString valore = LeggiIni(FileConfigurazione(Globali().cartella), "contatti", chiave);
+    return valore.isEmpty() ? predefinito : valore;
+}
+
+QLabel* Indirizzo(const QString& testo, QWidget* padre) {
+    auto* e = new QLabel(testo, padre);
+    e->setStyleSheet("color: blue; font-weight: bold; font-style: italic; "
+                     "text-decoration: underline;");
+    e->setCursor(Qt::PointingHandCursor);
+    return e;
+}
+
+} // namespace
+
+FVer::FVer(QWidget* padre)
+    : QDialog(padre), Versione(new QLabel(Globali().VersionePgm, this)),
+      Nrel(new QLabel(Globali().TestoRelease, this)), Label1(new QLabel("Contatti ", this)),
+      Label2(new QLabel("Ufficio Commerciale:", this)),
+      Label9(new QLabel(Contatto("TelefonoCommerciale", "Tel. non indicato"), this)),
+      Label11(Indirizzo(Contatto("EmailCommerciale", "commerciale@example.com"), this)),
+      Label12(new QLabel("Ufficio Tecnico:", this)),
+      Label13(new QLabel(Contatto("TelefonoTecnico", "Tel. non indicato"), this)),
+      Label14(Indirizzo(Contatto("EmailTecnico", "assistenza@example.com"), this)),
+      Command1(new QPushButton("Chiudi", this)) {
+    setObjectName("FVer");
+    setWindowTitle("VELTA - Versione");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(PixelDaTwips(7785, this), PixelDaTwips(4560, this));
+    QFont grande = Versione->font();
+    grande.setPointSize(14);
+    grande.setBold(true);
+    Versione->setFont(grande);
+    QFont grassetto = Nrel->font();
+    grassetto.setBold(true);
+    Nrel->setFont(grassetto);
+    Label1->setFont(grassetto);
+    for (QLabel* e : {Versione, Nrel})
+        e->setAlignment(Qt::AlignCenter);
+
+    auto* griglia = new QGridLayout(this);
+    griglia->addWidget(Versione, 0, 0, 1, 3);
+    griglia->addWidget(Nrel, 1, 0, 1, 3);
+    griglia->addWidget(Label1, 2, 0, 1, 3);
+    griglia->addWidget(Label2, 3, 0);
+    griglia->addWidget(Label9, 3, 1);
+    griglia->addWidget(Label11, 3, 2);
+    griglia->addWidget(Label12, 4, 0);
+    griglia->addWidget(Label13, 4, 1);
+    griglia->addWidget(Label14, 4, 2);
+    griglia->addWidget(Command1, 5, 2, Qt::AlignRight);
+    Label11->installEventFilter(this);
+    Label14->installEventFilter(this);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void FVer::showEvent(QShowEvent* evento) {
+    if (const QScreen* schermo = screen())
+        move(schermo->availableGeometry().center() - rect().center());
+    QDialog::showEvent(evento);
+}
+
+bool FVer::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (evento->type() == QEvent::MouseButtonRelease &&
+        (oggetto == Label11 || oggetto == Label14)) {
+        ScriviA(static_cast<QLabel*>(oggetto)->text());
+        return true;
+    }
+    return false;
+}
+
+void FVer::ScriviA(const QString& indirizzo) {
+    QUrl messaggio("mailto:" + indirizzo);
+    QUrlQuery oggetto;
+    oggetto.addQueryItem("subject", Oggetto());
+    messaggio.setQuery(oggetto);
+    if (!QDesktopServices::openUrl(messaggio))
+        Messaggi().Informa(this, "VELTA - Versione",
+                           "Nessun programma di posta può aprire il messaggio.\n"
+                           "Scrivere a: " +
+                               indirizzo,
+                           Icona::Informazione);
+}
