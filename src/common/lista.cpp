@@ -5,13 +5,13 @@
 #include "common/valori.h"
 #include "data/campiquery.h"
 #include "data/connessione.h"
+#include "data/lettore.h"
 #include "data/programma.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -23,36 +23,39 @@ bool ColonnaNascosta(const QString& titolo) {
 }
 
 struct Letto {
-    QList<ModelloLista::Riga> righe;
+    ModelloLista::Contenuto righe;
     bool vuoto = true; // la query non ha restituito record
 };
 
 // Legge la query riga per riga: tiene solo le celle formattate delle righe accettate.
-Letto LeggiRighe(QSqlQuery& query, const QList<int>& codici, const QStringList& nomi,
+Letto LeggiRighe(Lettore& query, const QList<int>& codici, const QStringList& nomi,
                  const QList<TipoColonna>& tipi) {
     const Dialetto& d = Db().dialetto();
     const int n = int(codici.size());
-    Letto letto;
+    Letto letto{ModelloLista::Contenuto(n + 1)};
+    // Le colonne che decidono l'icona: 'O' per DACO..., 'E' per ERR.
+    QByteArray icone(n, '\0');
+    for (int i = 0; i < n; ++i) {
+        const QString prefisso = nomi.at(i).left(4);
+        icone[i] = prefisso == "DACO" ? 'O' : prefisso == "ERR" ? 'E' : '\0';
+    }
     QVariantList valori(n);
-    while (query.next()) {
+    while (query.Avanti()) {
         letto.vuoto = false;
         for (int i = 0; i < n; ++i)
-            valori[i] = d.ValoreLetto(query.value(i), tipi.at(i));
+            valori[i] = d.ValoreLetto(query.Valore(i), tipi.at(i));
         if (!FiltraRiga(valori))
             continue;
-        ModelloLista::Riga riga;
-        riga.celle.reserve(n + 1);
-        riga.celle << QString();
+        letto.righe.NuovaRiga();
+        letto.righe.Cella(QString());
         for (int i = 0; i < n; ++i) {
-            riga.celle << FormattaValore(valori.at(i), codici.at(i));
+            letto.righe.Cella(FormattaValore(valori.at(i), codici.at(i)));
             // Se sono "1" entrambi, vince il campo che viene dopo (ERR dopo DACO).
-            const QString prefisso = nomi.at(i).left(4);
-            if (valori.at(i).toString() == "1" && (prefisso == "DACO" || prefisso == "ERR")) {
-                riga.icona = prefisso == "DACO" ? "OK" : "ER";
+            if (icone.at(i) && valori.at(i).toString() == "1") {
+                letto.righe.Icona(icone.at(i));
                 Liste().IconeMostrate = true;
             }
         }
-        letto.righe << std::move(riga);
     }
     return letto;
 }
@@ -74,7 +77,9 @@ StatoLista& Liste() {
 
 void RiempiLista(ListaVista* lista) {
     StatoLista& s = Liste();
-    QSqlQuery query = Db().Interroga(s.SqlLista);
+    Lettore query(Db(), s.SqlLista, s.ParametriLista);
+    // Le righe di prima si lasciano andare subito: non servono due liste in memoria.
+    lista->modello()->Imposta({}, ModelloLista::Contenuto());
     lista->setUpdatesEnabled(false);
     lista->colonnaOrdinata = 0;
     s.ValoriLetti = QStringList{QString()};
@@ -129,8 +134,9 @@ Qt::Alignment AllineaColonna(int codiceTipo) {
 QString FormattaValore(const QVariant& valore, int codiceTipo) {
     if (valore.isNull())
         return "";
+    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
     if (codiceTipo == 5)
-        return QLocale(QLocale::Italian, QLocale::Italy).toString(valore.toDouble(), 'f', 2);
+        return italiano.toString(valore.toDouble(), 'f', 2);
     if (codiceTipo == 7 || codiceTipo == 135) {
         const QDate data = valore.toDate();
         return EDataZero(data) ? QString("") : data.toString("dd/MM/yyyy");

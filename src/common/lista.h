@@ -10,7 +10,8 @@ class ListaVista;
 // ricerca nelle tabelle, il testo da cercare); chi legge la selezione indica i titoli.
 struct StatoLista {
     QString SqlLista;
-    QString TestoRicerca; // vale per il riempimento successivo, poi si svuota
+    QVariantList ParametriLista; // valori legati ai "?" di SqlLista
+    QString TestoRicerca;        // vale per il riempimento successivo, poi si svuota
     QStringList TitoliDaLeggere;
     QStringList ValoriLetti{QString()};
     bool IconeMostrate = false;

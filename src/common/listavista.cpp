@@ -8,32 +8,51 @@
 #include <algorithm>
 #include <numeric>
 
-void ModelloLista::Imposta(QList<Colonna> nuoveColonne, QList<Riga> nuoveRighe) {
+void ModelloLista::Imposta(QList<Colonna> nuoveColonne, Contenuto contenuto) {
     beginResetModel();
     colonne = std::move(nuoveColonne);
-    righe = std::move(nuoveRighe);
+    righe = std::move(contenuto);
+    righe.colonne = int(colonne.size());
+    righe.inizi.append(quint32(righe.testi.size()));
+    ordine.resize(righe.Righe());
+    std::iota(ordine.begin(), ordine.end(), 0);
     endResetModel();
 }
 
-void ModelloLista::Ordina(int colonna, Qt::SortOrder ordine) {
+QStringView ModelloLista::Vista(int riga, int colonna) const {
+    const qsizetype cella = qsizetype(ordine.at(riga)) * righe.colonne + colonna;
+    const quint32 inizio = righe.inizi.at(cella);
+    return QStringView(righe.testi).mid(inizio, righe.inizi.at(cella + 1) - inizio);
+}
+
+QString ModelloLista::IconaRiga(int riga) const {
+    switch (righe.icone.at(ordine.at(riga))) {
+    case 'O':
+        return "OK";
+    case 'E':
+        return "ER";
+    default:
+        return "";
+    }
+}
+
+void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
     if (colonna < 0 || colonna >= colonne.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<int> posizioni(righe.size());
+    QList<int> posizioni(ordine.size());
     std::iota(posizioni.begin(), posizioni.end(), 0);
     std::stable_sort(posizioni.begin(), posizioni.end(), [&](int a, int b) {
-        const int confronto = righe.at(a).celle.at(colonna).compare(righe.at(b).celle.at(colonna),
-                                                                    Qt::CaseInsensitive);
-        return ordine == Qt::AscendingOrder ? confronto < 0 : confronto > 0;
+        const int confronto = Vista(a, colonna).compare(Vista(b, colonna), Qt::CaseInsensitive);
+        return verso == Qt::AscendingOrder ? confronto < 0 : confronto > 0;
     });
-    QList<Riga> ordinate;
-    ordinate.reserve(righe.size());
-    QList<int> nuovaPosizione(righe.size());
+    QList<int> nuovoOrdine(ordine.size());
+    QList<int> nuovaPosizione(ordine.size());
     for (int i = 0; i < posizioni.size(); ++i) {
-        ordinate << std::move(righe[posizioni.at(i)]);
+        nuovoOrdine[i] = ordine.at(posizioni.at(i));
         nuovaPosizione[posizioni.at(i)] = i;
     }
-    righe = std::move(ordinate);
+    ordine = std::move(nuovoOrdine);
     // Selezione e riga corrente seguono le loro righe.
     const QModelIndexList vecchi = persistentIndexList();
     QModelIndexList nuovi;
@@ -50,7 +69,7 @@ void ModelloLista::ImpostaIconaIntestazione(int indice, const QString& chiave) {
 }
 
 int ModelloLista::rowCount(const QModelIndex& padre) const {
-    return padre.isValid() ? 0 : int(righe.size());
+    return padre.isValid() ? 0 : int(ordine.size());
 }
 
 int ModelloLista::columnCount(const QModelIndex& padre) const {
@@ -60,13 +79,12 @@ int ModelloLista::columnCount(const QModelIndex& padre) const {
 QVariant ModelloLista::data(const QModelIndex& indice, int ruolo) const {
     if (!indice.isValid())
         return {};
-    const Riga& riga = righe.at(indice.row());
     switch (ruolo) {
     case Qt::DisplayRole:
-        return riga.celle.at(indice.column());
+        return Testo(indice.row(), indice.column());
     case Qt::DecorationRole:
-        if (indice.column() == 0 && !riga.icona.isEmpty())
-            return Icona(riga.icona);
+        if (indice.column() == 0 && !IconaRiga(indice.row()).isEmpty())
+            return Icona(IconaRiga(indice.row()));
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(colonne.at(indice.column()).allineamento | Qt::AlignVCenter);

@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <QTreeView>
 
-// Le righe di una lista: per ogni riga i testi delle celle (la prima colonna è quella
-// dell'icona di stato, con testo vuoto) e la chiave della sua icona.
+// Le righe di una lista. I testi di tutte le celle stanno in un solo testo con gli
+// indici d'inizio di ogni cella: poche allocazioni anche con centinaia di migliaia di righe.
+// La prima colonna è quella dell'icona di stato, con testo vuoto.
 class ModelloLista : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -16,21 +17,38 @@ public:
         Qt::Alignment allineamento = Qt::AlignLeft;
         QString iconaIntestazione; // "AZ", "ZA" o ""
     };
-    struct Riga {
-        QString icona; // "OK", "ER" o ""
-        QStringList celle;
+
+    // Le righe mentre si leggono: NuovaRiga, poi una Cella per colonna.
+    class Contenuto {
+    public:
+        explicit Contenuto(int colonne = 0) : colonne(colonne) {}
+        void NuovaRiga() { icone.append('\0'); }
+        void Cella(const QString& testo) {
+            inizi.append(quint32(testi.size()));
+            testi.append(testo);
+        }
+        void Icona(char chiave) { icone.back() = chiave; } // 'O' OK, 'E' ER
+        int Righe() const { return int(icone.size()); }
+
+    private:
+        friend class ModelloLista;
+        int colonne;
+        QString testi;
+        QList<quint32> inizi;
+        QByteArray icone;
     };
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Imposta(QList<Colonna> colonne, QList<Riga> righe);
+    void Imposta(QList<Colonna> colonne, Contenuto contenuto);
     // Ordina per testo mostrato, senza riguardo a maiuscole; stabile.
     void Ordina(int colonna, Qt::SortOrder ordine);
 
     const Colonna& colonna(int indice) const { return colonne.at(indice); }
     void ImpostaIconaIntestazione(int indice, const QString& chiave);
-    QString Testo(int riga, int colonna) const { return righe.at(riga).celle.at(colonna); }
-    QString IconaRiga(int riga) const { return righe.at(riga).icona; }
+    QStringView Vista(int riga, int colonna) const;
+    QString Testo(int riga, int colonna) const { return Vista(riga, colonna).toString(); }
+    QString IconaRiga(int riga) const;
 
     int rowCount(const QModelIndex& padre = {}) const override;
     int columnCount(const QModelIndex& padre = {}) const override;
@@ -39,7 +57,8 @@ public:
 
 private:
     QList<Colonna> colonne;
-    QList<Riga> righe;
+    Contenuto righe;
+    QList<int> ordine; // riga mostrata -> riga letta
 };
 
 // La lista in vista dettagli che il servizio delle liste riempie, con le larghezze

@@ -21,8 +21,11 @@ int Numero(const QString& testo, bool* ok) {
 }
 
 QString NumeroItaliano(double valore) {
-    QLocale italiano(QLocale::Italian, QLocale::Italy);
-    italiano.setNumberOptions(QLocale::OmitGroupSeparator);
+    static const QLocale italiano = [] {
+        QLocale l(QLocale::Italian, QLocale::Italy);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
     return italiano.toString(valore, 'g', 15);
 }
 

@@ -149,6 +149,19 @@ int Connessione::Esegui(const QString& sql, const QVariantList& parametri) {
     return query.numRowsAffected();
 }
 
+void Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(d.AdattaSql(sql)))
+        Errore(query.lastError().text());
+    for (const QVariantList& riga : righe) {
+        for (int i = 0; i < riga.size(); ++i)
+            query.bindValue(i, d.Parametro(riga.at(i)));
+        if (!query.exec())
+            Errore(query.lastError().text());
+    }
+}
+
 void Connessione::Inizia() {
     if (transazioni > 0)
         throw ErroreVelta("Transazione già in corso");

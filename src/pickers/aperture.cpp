@@ -6,23 +6,18 @@
 #include "pickers/ftab.h"
 
 #include <QLineEdit>
+#include <QMap>
 
 QString PreparaRicerca(const QString& tipo) {
-    const QString query = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" + tipo +
-                          "' ORDER BY DES ";
-    if (tipo == "STA") {
-        Liste().SqlLista = query;
-        return " Tabella Stati (Tutto il Mondo)";
-    }
-    if (tipo == "SEU") {
-        Liste().SqlLista = query;
-        return " Tabella Stati (Unione Europea)";
-    }
-    if (tipo == "VAL") {
-        Liste().SqlLista = query;
-        return " Tabella Valute ";
-    }
-    return {};
+    static const QMap<QString, QString> titoli{{"STA", " Tabella Stati (Tutto il Mondo)"},
+                                               {"SEU", " Tabella Stati (Unione Europea)"},
+                                               {"VAL", " Tabella Valute "}};
+    if (!titoli.contains(tipo))
+        return {};
+    Liste().SqlLista = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" + tipo +
+                       "' ORDER BY DES ";
+    Liste().ParametriLista.clear();
+    return titoli.value(tipo);
 }
 
 void Ricerca(QLineEdit* campo, const QString& tipo) {

@@ -1,4 +1,5 @@
 #include "data/errore.h"
+#include "data/lettore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 
@@ -201,6 +202,31 @@ private slots:
                                {"ROMA"});
         QCOMPARE(mid.NomeCampo(0), QString("Parte Nome"));
         QCOMPARE(mid.Campo(0).toString(), QString("OMA"));
+    }
+
+    void letturaInAvanti_data() { Prova::RighePerMotore(); }
+    void letturaInAvanti() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        db.c().Esegui("INSERT INTO DANA (OCOD, APROG, ACOG, DCIMPO, ANASD) VALUES (?, ?, ?, ?, ?)",
+                      {"D'A", 1, QString::fromUtf8("MÜLLER"), 12.5, QDate(1980, 2, 3)});
+        db.c().Esegui("INSERT INTO DANA (OCOD, APROG) VALUES (?, ?)", {"D'A", 2});
+        Lettore l(db.c(),
+                  "SELECT APROG, ACOG as [Cognome], DCIMPO, ANASD FROM DANA "
+                  "WHERE OCOD = ? AND APROG >= ? AND ANASD IS NOT NULL OR ACOG IS NULL",
+                  {"D'A", 1});
+        QCOMPARE(l.record().count(), 4);
+        QCOMPARE(l.record().fieldName(1), QString("Cognome"));
+        const Dialetto& d = db.c().dialetto();
+        QVERIFY(l.Avanti());
+        QCOMPARE(l.Valore(0).toInt(), 1);
+        QCOMPARE(l.Valore(1).toString(), QString::fromUtf8("MÜLLER"));
+        QCOMPARE(l.Valore(2).toDouble(), 12.5);
+        QCOMPARE(d.ValoreLetto(l.Valore(3), TipoColonna::Data), QVariant(QDate(1980, 2, 3)));
+        QVERIFY(l.Avanti());
+        QVERIFY(l.Valore(1).isNull());
+        QVERIFY(!l.Avanti());
+        QVERIFY_THROWS_EXCEPTION(ErroreVelta, Lettore(db.c(), "SELECT NONCE FROM DANA"));
     }
 
     void transazioneAnnullata_data() { Prova::RighePerMotore(); }

@@ -1,0 +1,82 @@
+// Riempimento e ordinamento della lista dei beneficiari su un archivio grande, accanto
+// alla shell sqlite3 che esegue la stessa query verso /dev/null.
+// Uso: bench_lista [RIGHE]   (predefinito 100000)
+#include "generatore.h"
+#include "misure.h"
+
+#include "common/lista.h"
+#include "common/listavista.h"
+#include "data/connessione.h"
+#include "data/creadatabase.h"
+#include "data/programma.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int righe = argc > 1 ? atoi(argv[1]) : 100000;
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/VELTA.sqlite";
+    std::unique_ptr<Connessione> c(Connessione::ApriSqlite(file, true));
+    CreaDatabase(*c, {false, false});
+    GeneraBeneficiari(*c, "01234567890", righe, false);
+    ImpostaDb(c.get());
+
+    const QString query =
+        "SELECT DANA.APROG as Prog, ASTATO AS Stato, DANA.CONOME as [Cognome Nome], "
+        "DANA.ACF as [Codice Fiscale], DANA.DCANNO as [Anno Pagamento], DANA.DCIMPO as [Importo], "
+        "ADACOD as [Prossima Comunicazione], UCANNO as Anno, DANA.ADACO as DACO, AERR as ERR  "
+        "FROM DANA WHERE DANA.OCOD=%1 ORDER BY DANA.CONOME ";
+    const double shell = Misure::ComandoMigliore(5, "sqlite3", {file, query.arg("'01234567890'")});
+
+    const double memoriaPrima = Misure::PiccoMemoriaMB();
+    ListaVista lista;
+    lista.resize(1000, 600);
+    lista.show();
+    const double riempimento = Misure::Migliore(5, [&] {
+        Liste().SqlLista = query.arg("?");
+        Liste().ParametriLista = {"01234567890"};
+        RiempiLista(&lista);
+        QApplication::processEvents();
+    });
+    if (lista.Righe() != righe)
+        qFatal("la lista ha %d righe invece di %d", lista.Righe(), righe);
+    // Primo clic: discendente; secondo clic: ascendente; poi un'altra colonna.
+    const double ordinaNome = Misure::Migliore(1, [&] {
+        OrdinaColonna(&lista, 4);
+        QApplication::processEvents();
+    });
+    const double ordinaDiNuovo = Misure::Migliore(1, [&] {
+        OrdinaColonna(&lista, 4);
+        QApplication::processEvents();
+    });
+    const double ordinaImporto = Misure::Migliore(1, [&] {
+        OrdinaColonna(&lista, 7);
+        QApplication::processEvents();
+    });
+    const double picco = Misure::PiccoMemoriaMB();
+
+    out << "Lista dei beneficiari, " << righe << " righe (SQLite)\n";
+    out << QString("  shell sqlite3, stessa query verso /dev/null: %1 ms\n").arg(shell, 0, 'f', 0);
+    out << QString("  riempimento della lista:                     %1 ms (%2 volte la shell)\n")
+               .arg(riempimento, 0, 'f', 0)
+               .arg(riempimento / shell, 0, 'f', 2);
+    out << QString("  ordinamento per Cognome Nome (1o clic):      %1 ms\n")
+               .arg(ordinaNome, 0, 'f', 0);
+    out << QString("  ordinamento per Cognome Nome (2o clic):      %1 ms\n")
+               .arg(ordinaDiNuovo, 0, 'f', 0);
+    out << QString("  ordinamento per Importo:                     %1 ms\n")
+               .arg(ordinaImporto, 0, 'f', 0);
+    out << QString("  memoria di picco: %1 MB (prima della lista %2 MB)\n")
+               .arg(picco, 0, 'f', 0)
+               .arg(memoriaPrima, 0, 'f', 0);
+    ImpostaDb(nullptr);
+    return 0;
+}

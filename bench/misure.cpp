@@ -1,0 +1,40 @@
+#include "misure.h"
+
+#include <QProcess>
+#include <limits>
+#include <sys/resource.h>
+
+namespace Misure {
+
+double Migliore(int prove, const std::function<void()>& lavoro) {
+    double migliore = std::numeric_limits<double>::max();
+    for (int i = 0; i < prove; ++i) {
+        QElapsedTimer t;
+        t.start();
+        lavoro();
+        migliore = qMin(migliore, t.nsecsElapsed() / 1e6);
+    }
+    return migliore;
+}
+
+double ComandoMigliore(int prove, const QString& programma, const QStringList& argomenti,
+                       const QString& ingresso) {
+    return Migliore(prove, [&] {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        if (!ingresso.isEmpty())
+            p.setStandardInputFile(ingresso);
+        p.start(programma, argomenti);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            qFatal("%s non riuscito: %s", qPrintable(programma),
+                   p.readAllStandardError().constData());
+    });
+}
+
+double PiccoMemoriaMB() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss / 1024.0;
+}
+
+} // namespace Misure
