@@ -33,7 +33,7 @@ const QHash<QString, Disegno>& Disegni() {
         {"CREAC", {QColor(170, 60, 120), QString::fromUtf8("✉")}},
         {"HEL", {QColor(40, 120, 160), "?"}},
         {"ANN", {QColor(200, 110, 20), QString::fromUtf8("↶")}},
-        {"ESC", {QColor(70, 70, 70), QString::fromUtf8("⏻")}},
+        {"ESC", {QColor(70, 70, 70), QString::fromUtf8("×")}},
     };
     return disegni;
 }

@@ -99,11 +99,17 @@ void FCale::CostruisciGriglia() {
     for (int i = 0; i < Celle; ++i) {
         auto* cella = new QLabel(pctCAL);
         cella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cella->setIndent(PixelDaTwips(60, this));
         cella->setFont(grassetto);
         cella->installEventFilter(this);
         G << cella;
         griglia->addWidget(cella, 2 + i / 7, i % 7);
     }
+    // Colonne uguali: le celle dei giorni non devono toccarsi.
+    for (int colonna = 0; colonna < 7; ++colonna)
+        griglia->setColumnStretch(colonna, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblMESE, lblANNO})
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label1 = Etichetta("Scegli con doppio click", pctCAL);
     griglia->addWidget(Label1, 8, 0, 1, 7);
     Shape1 = new QFrame(pctCAL);

@@ -1,0 +1,77 @@
+// Scrive le immagini delle finestre del programma, disegnate fuori schermo, in una cartella.
+// Uso: velta-immagini CARTELLA
+#include "common/lista.h"
+#include "data/connessione.h"
+#include "data/creadatabase.h"
+#include "pickers/aperture.h"
+#include "pickers/fcale.h"
+#include "pickers/ftab.h"
+#include "shell/dichiarazioni.h"
+#include "shell/fa.h"
+#include "shell/fver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <memory>
+
+namespace {
+
+void Salva(QWidget* finestra, const QString& cartella, const QString& nome) {
+    QApplication::processEvents();
+    const QString file = cartella + "/" + nome + ".png";
+    if (!finestra->grab().save(file))
+        qFatal("impossibile scrivere %s", qPrintable(file));
+    QTextStream(stdout) << file << "\n";
+}
+
+void PreparaCartella(const QString& cartella) {
+    QDir(cartella).mkpath("DataBase");
+    QFile ini(cartella + "/configurazione_VELTA.ini");
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[opzioni]\r\nTipoDb=M\r\nPC=A\r\n");
+    ini.close();
+    std::unique_ptr<Connessione> c(
+        Connessione::ApriSqlite(cartella + "/DataBase/VELTA.sqlite", true));
+    CreaDatabase(*c);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (argc < 2) {
+        QTextStream(stderr) << "Uso: velta-immagini CARTELLA\n";
+        return 2;
+    }
+    const QString uscita = QDir(argv[1]).absolutePath();
+    QDir().mkpath(uscita);
+    QTemporaryDir programma;
+    PreparaCartella(programma.path());
+    Avvia(programma.path());
+
+    FA fa;
+    fa.show();
+    Salva(&fa, uscita, "finestra-principale");
+
+    FVer versione;
+    versione.show();
+    Salva(&versione, uscita, "versione");
+
+    FTAB ricerca;
+    ricerca.vtabella->setText(PreparaRicerca("STA"));
+    ricerca.show();
+    ricerca.Lista();
+    Salva(&ricerca, uscita, "ricerca-tabelle");
+
+    FCale calendario;
+    calendario.show();
+    Salva(&calendario, uscita, "calendario");
+    Termina();
+    return 0;
+}
