@@ -1,6 +1,7 @@
 #include "shell/dichiarazioni.h"
 
 #include "common/colori.h"
+#include "common/elencocomuni.h"
 #include "data/errore.h"
 #include "shell/aggiornastruttura.h"
 
@@ -63,15 +64,8 @@ void Avvia(const QString& cartella) {
 
 void Termina() {
     Dichiarazioni& g = Globali();
-    g.RsComuni.Chiudi();
-    g.ComuniCaricati = false;
+    ChiudiComuni();
     ImpostaDb(nullptr);
     g.connessione.reset();
     g = Dichiarazioni();
-}
-
-void CaricaComuni() {
-    Dichiarazioni& g = Globali();
-    g.RsComuni = Db().Apri("SELECT * From T_COMUNI ORDER BY T_COMUNI.COMUNE");
-    g.ComuniCaricati = true;
 }

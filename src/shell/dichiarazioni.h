@@ -2,7 +2,6 @@
 
 #include "data/connessione.h"
 #include "data/programma.h"
-#include "data/recordset.h"
 #include "shell/configurazione.h"
 
 #include <QColor>
@@ -20,8 +19,6 @@ struct Dichiarazioni {
     QColor ColoreFuoco;
     QColor ColoreNormale;
     std::unique_ptr<Connessione> connessione;
-    RecordSet RsComuni;
-    bool ComuniCaricati = false;
 };
 
 Dichiarazioni& Globali();
@@ -36,5 +33,3 @@ QString FileDatabase(const QString& cartella);
 QString FileControllo(const QString& cartella);
 // Apre la connessione che la configurazione della cartella indica.
 Connessione* ApriConnessione(const QString& cartella, const Configurazione& configurazione);
-
-void CaricaComuni();

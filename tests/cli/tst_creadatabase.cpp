@@ -1,4 +1,5 @@
 #include "cli/comandi.h"
+#include "data/recordset.h"
 #include "shell/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
 

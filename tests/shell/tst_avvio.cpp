@@ -1,4 +1,6 @@
 #include "data/errore.h"
+#include "common/elencocomuni.h"
+#include "data/recordset.h"
 #include "shell/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
 
@@ -189,10 +191,10 @@ private slots:
                           {QString(nome)});
         db.Chiudi();
         Avvia(db.cartella());
-        QVERIFY(!Globali().ComuniCaricati);
+        QVERIFY(!ComuniCaricati());
         CaricaComuni();
-        QVERIFY(Globali().ComuniCaricati);
-        RecordSet& rs = Globali().RsComuni;
+        QVERIFY(ComuniCaricati());
+        RecordSet& rs = RsComuni();
         QCOMPARE(rs.Conteggio(), 3);
         QCOMPARE(rs.Campo("COMUNE").toString(), QString("MILANO"));
         QVERIFY(rs.Trova("COMUNE", RecordSet::Confronto::IniziaCon, "ro"));
