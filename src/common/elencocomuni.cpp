@@ -9,9 +9,13 @@ RecordSet comuni;
 bool caricati = false;
 } // namespace
 
-RecordSet& RsComuni() { return comuni; }
+RecordSet& RsComuni() {
+    return comuni;
+}
 
-bool ComuniCaricati() { return caricati; }
+bool ComuniCaricati() {
+    return caricati;
+}
 
 void CaricaComuni() {
     comuni = Db().Apri("SELECT * From T_COMUNI ORDER BY T_COMUNI.COMUNE");

@@ -185,9 +185,13 @@ void FA::MostraFinestra(const QString& nome) {
 }
 
 void FA::ChiudiFinestraCorrente() {
+    // La chiusura può partire da un gestore della finestra stessa (doppio clic): la si
+    // toglie subito dall'area e la si distrugge quando il gestore è finito.
     if (figlio && figlio->Nome() == Nav().FinestraCorrente && sottofinestra) {
         mdi->removeSubWindow(sottofinestra);
-        delete sottofinestra;
+        sottofinestra->hide();
+        sottofinestra->deleteLater();
+        figlio = nullptr;
     }
 }
 

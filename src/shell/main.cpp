@@ -1,5 +1,6 @@
 #include "common/cartellaprogramma.h"
 #include "data/errore.h"
+#include "entities/fopc.h"
 #include "shell/dichiarazioni.h"
 #include "shell/fa.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     FA finestra;
+    finestra.RegistraFinestra("FOPC", [] { return new FOPC; });
     finestra.show();
     const int esito = app.exec();
     Termina();

@@ -1,5 +1,5 @@
-#include "data/errore.h"
 #include "common/elencocomuni.h"
+#include "data/errore.h"
 #include "data/recordset.h"
 #include "shell/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"

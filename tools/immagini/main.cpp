@@ -1,8 +1,11 @@
 // Scrive le immagini delle finestre del programma, disegnate fuori schermo, in una cartella.
 // Uso: velta-immagini CARTELLA
 #include "common/lista.h"
+#include "common/listavista.h"
 #include "data/connessione.h"
 #include "data/creadatabase.h"
+#include "entities/fopc.h"
+#include "entities/soggetti.h"
 #include "pickers/aperture.h"
 #include "pickers/fcale.h"
 #include "pickers/ftab.h"
@@ -37,6 +40,33 @@ void PreparaCartella(const QString& cartella) {
     std::unique_ptr<Connessione> c(
         Connessione::ApriSqlite(cartella + "/DataBase/VELTA.sqlite", true));
     CreaDatabase(*c);
+    SchedaSoggetto banca;
+    banca.codice = "01234567890";
+    banca.ragioneSociale = "BANCA DI ESEMPIO S.P.A.";
+    banca.indirizzo = "PIAZZA DEGLI AFFARI 3";
+    banca.comune = "MILANO";
+    banca.provincia = "MI";
+    banca.cap = "20123";
+    banca.stato = "IT";
+    banca.contattoCognome = "BIANCHI";
+    banca.contattoNome = "LUCA";
+    banca.email = "LUCA.BIANCHI@ESEMPIO.IT";
+    SalvaSoggetto(*c, SoggettoDaScheda(banca));
+    SchedaSoggetto persona;
+    persona.codice = "ZZZKKK75E41F205V";
+    persona.pnf = false;
+    persona.cognome = "VERDI";
+    persona.nome = "ANNA";
+    persona.dataNascita = "01/05/1975";
+    persona.comuneNascita = "MILANO";
+    persona.provinciaNascita = "MI";
+    persona.statoNascita = "IT";
+    persona.indirizzo = "VIA DANTE 7";
+    persona.comune = "ROMA";
+    persona.provincia = "RM";
+    persona.cap = "00100";
+    persona.stato = "IT";
+    SalvaSoggetto(*c, SoggettoDaScheda(persona));
 }
 
 } // namespace
@@ -58,6 +88,14 @@ int main(int argc, char* argv[]) {
     FA fa;
     fa.show();
     Salva(&fa, uscita, "finestra-principale");
+
+    fa.RegistraFinestra("FOPC", [] { return new FOPC; });
+    fa.Entra();
+    auto* soggetti = qobject_cast<FOPC*>(fa.Figlio());
+    Salva(&fa, uscita, "soggetti-pnf");
+    SelezionaRiga(soggetti->LVOpe, "ZZZKKK75E41F205V", "Codice Fiscale");
+    soggetti->Selezione();
+    Salva(&fa, uscita, "soggetti-pf");
 
     FVer versione;
     versione.show();

@@ -1,0 +1,403 @@
+#include "entities/fopc.h"
+
+#include "common/campi.h"
+#include "common/codicefiscale.h"
+#include "common/comuni.h"
+#include "common/dialoghi.h"
+#include "common/elencocomuni.h"
+#include "common/lista.h"
+#include "common/listavista.h"
+#include "common/navigazione.h"
+#include "common/valori.h"
+#include "data/connessione.h"
+#include "data/errore.h"
+#include "data/programma.h"
+#include "data/recordset.h"
+#include "pickers/aperture.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString QueryLista = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [Ragione Sociale], "
+                           "DOPE.OSCOM as [Comune], DOPE.OSIND AS [Indirizzo] FROM DOPE ORDER BY "
+                           "DOPE.Odes";
+
+QLineEdit* Casella(const char* nome, int lunghezza, QWidget* padre) {
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(nome);
+    c->setMaxLength(lunghezza);
+    // Le caselle corte (sigle, CAP) non si allargano quanto le altre.
+    if (lunghezza <= 9)
+        c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QString(lunghezza + 2, 'W')));
+    return c;
+}
+
+QPushButton* Pulsante(const char* nome, const QString& testo, QWidget* padre) {
+    auto* b = new QPushButton(testo, padre);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void Riga(QGridLayout* g, int riga, const QString& etichetta, QWidget* campo, int colonna = 0,
+          int ampiezza = 1) {
+    g->addWidget(new QLabel(etichetta), riga, colonna);
+    g->addWidget(campo, riga, colonna + 1, 1, ampiezza);
+}
+
+QString SenzaSpaziIniziali(const QString& testo) {
+    qsizetype i = 0;
+    while (i < testo.size() && testo.at(i) == ' ')
+        ++i;
+    return testo.mid(i);
+}
+
+} // namespace
+
+FOPC::FOPC(QWidget* padre) : FinestraArchivio(padre) {
+    setObjectName("FOPC");
+    setWindowTitle("Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
+                   "(DL 18 Aprile 2005, N. 84)");
+    setAttribute(Qt::WA_DeleteOnClose);
+    CreaCampi();
+    auto* divisore = new QSplitter(Qt::Vertical, this);
+    divisore->addWidget(LVOpe);
+    divisore->addWidget(CreaDettaglio());
+    divisore->setStretchFactor(0, 1);
+    (new QVBoxLayout(this))->addWidget(divisore);
+    PreparaCampi(this);
+    Collega();
+
+    Nav().FinestraCorrente = "FOPC";
+    if (!ComuniCaricati())
+        CaricaComuni();
+    if (Principale())
+        Principale()->ImpostaTB2("FOPC");
+    Lista();
+}
+
+void FOPC::CreaCampi() {
+    LVOpe = new ListaVista(this);
+    LVOpe->setObjectName("LVOpe");
+    dettaglio = new QGroupBox(" Dettaglio Soggetto obbligato ", this);
+    topiva = Casella("topiva", 16, dettaglio);
+    // Un codice fiscale o una partita IVA hanno solo lettere e cifre.
+    topiva->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9]*"), topiva));
+    Rs3 = Pulsante("Rs3", "Ricerca", dettaglio);
+    o1 = new QRadioButton("PNF", dettaglio);
+    o1->setObjectName("o1");
+    o2 = new QRadioButton("PF", dettaglio);
+    o2->setObjectName("o2");
+    FPNF = new QGroupBox(dettaglio);
+    FPNF->setObjectName("FPNF");
+    torag = Casella("torag", 70, FPNF);
+    FPF = new QGroupBox(dettaglio);
+    FPF->setObjectName("FPF");
+    vOCOG = Casella("vOCOG", 35, FPF);
+    vONOME = Casella("vONOME", 35, FPF);
+    vONDT = Casella("vONDT", 26, FPF);
+    rdata = Pulsante("rdata", "Calendario ", FPF);
+    vONCOM = Casella("vONCOM", 35, FPF);
+    vONPRO = Casella("vONPRO", 2, FPF);
+    vONSTA = Casella("vONSTA", 2, FPF);
+    rStato2 = Pulsante("rStato2", "Ricerca", FPF);
+    vOSIND = Casella("vOSIND", 70, dettaglio);
+    vOSCOM = Casella("vOSCOM", 35, dettaglio);
+    vOSPRO = Casella("vOSPRO", 2, dettaglio);
+    vOSCAP = Casella("vOSCAP", 9, dettaglio);
+    vOSSTA = Casella("vOSSTA", 2, dettaglio);
+    rSTATO = Pulsante("rSTATO", "Ricerca", dettaglio);
+    vOOPZ = new QCheckBox("Soggetto che ha effettuato l'opzione asi sensi dell'art. 1, co. 4, "
+                          "D.Leg. 84/2005",
+                          dettaglio);
+    vOOPZ->setObjectName("vOOPZ");
+    vTCOG = Casella("vTCOG", 35, dettaglio);
+    vTNOME = Casella("vTNOME", 35, dettaglio);
+    vTEMAIL = Casella("vTEMAIL", 100, dettaglio);
+    Cmd_Conferma = Pulsante("Cmd_Conferma", "Conferma", dettaglio);
+}
+
+QWidget* FOPC::CreaDettaglio() {
+    auto* pnf = new QGridLayout(FPNF);
+    Riga(pnf, 0, "Ragione Sociale", torag);
+    auto* pf = new QGridLayout(FPF);
+    Riga(pf, 0, "Cognome", vOCOG);
+    Riga(pf, 0, "Nome", vONOME, 2, 3);
+    Riga(pf, 1, "Data di nascita", vONDT);
+    pf->addWidget(rdata, 1, 2);
+    Riga(pf, 2, "Comune di nascita", vONCOM);
+    Riga(pf, 2, "Prov.", vONPRO, 2);
+    Riga(pf, 2, "Stato", vONSTA, 4);
+    pf->addWidget(rStato2, 2, 6);
+
+    auto* g = new QGridLayout(dettaglio);
+    Riga(g, 0, "Codice Fiscale ", topiva);
+    g->addWidget(Rs3, 0, 2);
+    auto* tipo = new QHBoxLayout;
+    tipo->addWidget(new QLabel("Tipo "));
+    tipo->addWidget(o1);
+    tipo->addWidget(o2);
+    tipo->addStretch();
+    g->addLayout(tipo, 0, 3, 1, 4);
+    g->addWidget(FPNF, 1, 0, 1, 8);
+    g->addWidget(FPF, 2, 0, 1, 8);
+    Riga(g, 3, "Indirizzo", vOSIND, 0, 3);
+    Riga(g, 4, "Comune", vOSCOM);
+    Riga(g, 4, "Prov.", vOSPRO, 2);
+    Riga(g, 4, "Cap", vOSCAP, 4);
+    Riga(g, 4, "Stato", vOSSTA, 6);
+    g->addWidget(rSTATO, 4, 8);
+    Riga(g, 5, "Opzione:", vOOPZ, 0, 7);
+    g->addWidget(new QLabel("Persona da contattare in caso di problemi relativi alla "
+                            "trasmissione:"),
+                 6, 0, 1, 8);
+    Riga(g, 7, "Cognome", vTCOG);
+    Riga(g, 7, "Nome", vTNOME, 2, 3);
+    Riga(g, 8, "Indirizzo Email", vTEMAIL, 0, 5);
+    g->addWidget(Cmd_Conferma, 8, 7, 1, 2);
+    return dettaglio;
+}
+
+void FOPC::Collega() {
+    connect(LVOpe, &QAbstractItemView::clicked, this, &FOPC::Selezione);
+    connect(LVOpe, &QAbstractItemView::doubleClicked, this, [this] {
+        Selezione();
+        // La finestra principale chiude questa e apre i beneficiari del soggetto.
+        if (Principale())
+            Principale()->ClicTB1(2);
+    });
+    LVOpe->installEventFilter(this);
+    connect(o1, &QRadioButton::toggled, this, &FOPC::MostraTipo);
+    connect(o2, &QRadioButton::toggled, this, &FOPC::MostraTipo);
+    connect(Rs3, &QPushButton::clicked, this, &FOPC::LeggiCodiceFiscale);
+    connect(rdata, &QPushButton::clicked, this, [this] {
+        ApriCalendario(vONDT);
+        vONDT->setFocus();
+    });
+    connect(rSTATO, &QPushButton::clicked, this, [this] {
+        Ricerca(vOSSTA, "STA");
+        vOSSTA->setFocus();
+    });
+    connect(rStato2, &QPushButton::clicked, this, [this] {
+        Ricerca(vONSTA, "STA");
+        vONSTA->setFocus();
+    });
+    connect(Cmd_Conferma, &QPushButton::clicked, this, [this] {
+        if (Principale())
+            Principale()->ImpostaTB2("CONF");
+        Conferma();
+    });
+    new CompletamentoComune(RsComuni(), CasellaComune::SedeLegale,
+                            {vOSCOM, vOSPRO, vOSCAP, vOSSTA});
+    new CompletamentoComune(RsComuni(), CasellaComune::Nascita, {vONCOM, vONPRO, nullptr, vONSTA});
+    topiva->installEventFilter(this);
+    vONDT->installEventFilter(this);
+    // Invio in un campo del dettaglio conferma, come il pulsante predefinito.
+    for (QWidget* campo : dettaglio->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
+            campo->installEventFilter(this);
+}
+
+bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == LVOpe && evento->type() == QEvent::KeyRelease) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
+            Selezione();
+        return false;
+    }
+    if (evento->type() == QEvent::KeyPress && oggetto != LVOpe) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            Cmd_Conferma->click();
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::FocusOut) {
+        if (oggetto == topiva)
+            topiva->setText(topiva->text().toUpper().trimmed());
+        else if (oggetto == vONDT && !vONDT->text().trimmed().isEmpty())
+            ControllaCampoData(vONDT);
+    }
+    return false;
+}
+
+void FOPC::Lista() {
+    Liste().SqlLista = QueryLista;
+    Liste().ParametriLista.clear();
+    RiempiLista(LVOpe);
+    Selezione();
+}
+
+void FOPC::Selezione() {
+    Navigazione& n = Nav();
+    Liste().TitoliDaLeggere = {"Codice Fiscale"};
+    if (!n.OcodDaRiselezionare.isEmpty()) {
+        SelezionaRiga(LVOpe, n.OcodDaRiselezionare, "Codice Fiscale");
+        n.OcodCorrente = n.OcodDaRiselezionare;
+        n.OcodDaRiselezionare.clear();
+    } else {
+        LeggiSelezione(LVOpe);
+        n.OcodCorrente = Liste().ValoriLetti.value(0);
+        SelezionaRiga(LVOpe, n.OcodCorrente, "Codice Fiscale");
+    }
+    Dettaglio();
+}
+
+void FOPC::Dettaglio() {
+    RecordSet rs = Db().Apri("SELECT * From DOPE WHERE OCOD=?", {Nav().OcodCorrente});
+    if (rs.Fine()) {
+        Aggiungi();
+        topiva->setEnabled(true);
+        ImpostaCorrente();
+        return;
+    }
+    auto testo = [&](const char* colonna) { return SenzaNull(rs.Campo(colonna)).toString(); };
+    torag->setText(testo("ORAG"));
+    topiva->setText(testo("OCOD"));
+    vOOPZ->setChecked(rs.Campo("OOPZ").toInt() == 1);
+    vTNOME->setText(testo("Tnome"));
+    vTCOG->setText(testo("TCOG"));
+    vTEMAIL->setText(testo("TEMAIL"));
+    vOSCOM->setText(testo("OSCOM"));
+    vOSPRO->setText(testo("OSPRO"));
+    vOSIND->setText(testo("OSIND"));
+    vOSCAP->setText(testo("OScap"));
+    vOSSTA->setText(testo("OSsta"));
+    MostraDescrizione(vOSSTA, "STA");
+    if (testo("OSTP") == "0") {
+        vOCOG->setText(testo("OCOG"));
+        vONOME->setText(testo("ONOME"));
+        vONDT->setText(TestoData(rs.Campo("ONDT")));
+        vONCOM->setText(testo("ONCOM"));
+        vONPRO->setText(testo("ONPRO"));
+        vONSTA->setText(testo("ONSTA"));
+        MostraDescrizione(vONSTA, "STA");
+        o2->setChecked(true);
+    } else {
+        o1->setChecked(true);
+        topiva->setEnabled(false);
+    }
+    MostraTipo();
+    ImpostaCorrente();
+}
+
+void FOPC::ImpostaCorrente() {
+    Nav().OcodCorrente = topiva->text();
+    Nav().NomeSoggetto = !torag->text().isEmpty()
+                             ? torag->text()
+                             : vOCOG->text().trimmed() + " " + vONOME->text().trimmed();
+}
+
+void FOPC::MostraTipo() {
+    FPF->setVisible(o2->isChecked());
+    FPNF->setVisible(!o2->isChecked());
+}
+
+void FOPC::LeggiCodiceFiscale() {
+    if (topiva->text().trimmed().isEmpty() || !o2->isChecked())
+        return;
+    topiva->setText(topiva->text().toUpper());
+    const auto dati = DatiDaCodiceFiscale(topiva->text(), Db());
+    if (!dati)
+        return;
+    vONDT->setText(dati->data);
+    if (dati->comuneTrovato) {
+        vONCOM->setText(dati->comune);
+        vONPRO->setText(dati->provincia);
+    }
+    vONSTA->setText(dati->stato);
+}
+
+void FOPC::Aggiungi() {
+    PulisciCampi(this);
+    // Un soggetto nuovo parte come non persona fisica: cornice e regole coincidono.
+    o1->setChecked(true);
+    MostraTipo();
+    topiva->setEnabled(true);
+    topiva->setFocus();
+}
+
+void FOPC::Conferma() {
+    Aggiorna();
+    if (!DatiValidi)
+        return;
+    Nav().OcodDaRiselezionare = Nav().OcodCorrente;
+    Lista();
+}
+
+SchedaSoggetto FOPC::Scheda() const {
+    SchedaSoggetto s;
+    s.codice = topiva->text();
+    s.pnf = o1->isChecked();
+    s.ragioneSociale = torag->text();
+    s.cognome = vOCOG->text();
+    s.nome = vONOME->text();
+    s.dataNascita = vONDT->text();
+    s.comuneNascita = vONCOM->text();
+    s.provinciaNascita = vONPRO->text();
+    s.statoNascita = vONSTA->text();
+    s.indirizzo = vOSIND->text();
+    s.comune = vOSCOM->text();
+    s.provincia = vOSPRO->text();
+    s.cap = vOSCAP->text();
+    s.stato = vOSSTA->text();
+    s.opzione = vOOPZ->isChecked();
+    s.contattoCognome = vTCOG->text();
+    s.contattoNome = vTNOME->text();
+    s.email = vTEMAIL->text();
+    return s;
+}
+
+void FOPC::Aggiorna() {
+    for (QLineEdit* c : findChildren<QLineEdit*>())
+        c->setText(SenzaSpaziIniziali(c->text().toUpper()));
+    DatiValidi = false;
+    const SchedaSoggetto scheda = Scheda();
+    const EsitoControllo esito = ControllaSoggetto(scheda);
+    if (!esito.valido) {
+        SegnalaErrore(findChild<QWidget*>(esito.campo), esito.messaggio);
+        return;
+    }
+    try {
+        SalvaSoggetto(Db(), SoggettoDaScheda(scheda));
+    } catch (const ErroreVelta& e) {
+        Messaggi().Informa(this, "Errore", e.messaggio(), Icona::Errore);
+        return;
+    }
+    Nav().OcodCorrente = scheda.codice;
+    DatiValidi = true;
+}
+
+void FOPC::Elimina() {
+    const QString titolo = "Richiesta conferma";
+    if (Messaggi().Chiedi(this, titolo, "Confermi l'Eliminazione di questo Soggetto Obbligato?",
+                          Icona::Informazione, Risposta::No) != Risposta::Si)
+        return;
+    if (Messaggi().Chiedi(this, titolo,
+                          "Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E "
+                          "TUTTE LE COMUNICAZIONI di questo intermediario. Confermi?",
+                          Icona::Informazione, Risposta::No) != Risposta::Si)
+        return;
+    try {
+        EliminaSoggetto(Db(), Nav().OcodCorrente);
+    } catch (const ErroreVelta& e) {
+        Messaggi().Informa(this, "Errore", e.messaggio(), Icona::Errore);
+        return;
+    }
+    Nav().OcodCorrente.clear();
+    Lista();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "common/soggetto.h"
+
+#include <QString>
+
+class Connessione;
+
+// Il dettaglio di un soggetto obbligato come lo scrive l'utente: testi già in maiuscolo
+// e senza spazi iniziali.
+struct SchedaSoggetto {
+    QString codice;
+    bool pnf = true; // non persona fisica; falso: persona fisica
+    QString ragioneSociale;
+    QString cognome, nome, dataNascita, comuneNascita, provinciaNascita, statoNascita;
+    QString indirizzo, comune, provincia, cap, stato;
+    bool opzione = false;
+    QString contattoCognome, contattoNome, email;
+};
+
+// Il primo campo sbagliato (nome del campo della finestra) e il suo messaggio.
+struct EsitoControllo {
+    bool valido = true;
+    QString campo;
+    QString messaggio;
+};
+
+EsitoControllo ControllaSoggetto(const SchedaSoggetto& scheda);
+// La riga di DOPE che la scheda scrive; la scheda deve aver superato il controllo.
+Soggetto SoggettoDaScheda(const SchedaSoggetto& scheda);
+// Aggiunge il soggetto, o sovrascrive quello con lo stesso codice.
+void SalvaSoggetto(Connessione& c, const Soggetto& soggetto);
+// Cancella il soggetto con i suoi beneficiari e il suo storico, tutto o niente.
+// Il contatore degli identificativi resta.
+void EliminaSoggetto(Connessione& c, const QString& ocod);

@@ -1,0 +1,302 @@
+#include "common/elencocomuni.h"
+#include "common/listavista.h"
+#include "common/navigazione.h"
+#include "data/programma.h"
+#include "data/recordset.h"
+#include "entities/fopc.h"
+#include "shell/fa.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/dialoghiprova.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+
+void Scrivi(QLineEdit* campo, const QString& testo) {
+    campo->setFocus();
+    campo->clear();
+    for (QChar c : testo)
+        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestFOPC : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<FA> fa;
+    std::unique_ptr<DialoghiProva> dialoghi;
+
+    FOPC* Finestra() const { return qobject_cast<FOPC*>(fa->Figlio()); }
+    void Apri() {
+        fa = std::make_unique<FA>();
+        fa->RegistraFinestra("FOPC", [] { return new FOPC; });
+        fa->show();
+        QVERIFY(QTest::qWaitForWindowActive(fa.get()));
+        fa->Entra();
+        QVERIFY(Finestra());
+    }
+    void Inserisci(const QString& ocod, const QString& ostp, const QString& odes) {
+        db->c().Esegui("INSERT INTO DOPE (OCOD, OSTP, ORAG, ODES, OCOG, ONOME, OSCOM, OSsta) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, 'IT')",
+                       {ocod, ostp, ostp == "1" ? odes : "", odes, ostp == "0" ? odes : "",
+                        ostp == "0" ? "N" : "", "COMUNE " + ocod});
+    }
+    int Conta(const QString& tabella) {
+        return db->c().Apri("SELECT COUNT(*) FROM " + tabella).Campo(0).toInt();
+    }
+
+private slots:
+    void init() {
+        db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
+        ImpostaDb(&db->c());
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA')");
+        db->c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES ('MILANO', 'MI', '20100'), "
+                       "('ROMA', 'RM', '00100')");
+        db->c().Esegui("INSERT INTO T_COMUNICF (key_tab, DESCRIZION, CD_PROV) VALUES "
+                       "('F205', 'MILANO', 'MI')");
+        Nav() = Navigazione();
+        dialoghi = std::make_unique<DialoghiProva>();
+    }
+    void cleanup() {
+        fa.reset();
+        dialoghi.reset();
+        ChiudiComuni();
+        ImpostaDb(nullptr);
+        db.reset();
+    }
+
+    void archivioVuoto() {
+        Apri();
+        FOPC* f = Finestra();
+        QCOMPARE(f->LVOpe->Righe(), 0);
+        QCOMPARE(f->LVOpe->Titolo(1), QString("Codice Fiscale"));
+        QCOMPARE(f->LVOpe->Titolo(2), QString("Ragione Sociale"));
+        QVERIFY(f->topiva->isEnabled());
+        QVERIFY(f->topiva->hasFocus());
+        QVERIFY(f->o1->isChecked());
+        QVERIFY(f->FPNF->isVisible() && !f->FPF->isVisible());
+        QVERIFY(Nav().OcodCorrente.isEmpty());
+        QCOMPARE(Nav().FinestraCorrente, QString("FOPC"));
+        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+    }
+
+    void nuovoSoggettoNonPersonaFisica() {
+        Inserisci("ZZZ", "1", "ZETA SPA");
+        Apri();
+        FOPC* f = Finestra();
+        fa->AzioneTB2("ADD")->trigger();
+        Scrivi(f->topiva, "01234567890");
+        Scrivi(f->torag, "  banca di prova");
+        Scrivi(f->vOSCOM, "roma");
+        f->vOSIND->setFocus();
+        QCOMPARE(f->vOSCAP->text(), QString("00100"));
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QVERIFY(dialoghi->mostrati.isEmpty());
+
+        RecordSet r = db->c().Apri("SELECT * FROM DOPE WHERE OCOD = '01234567890'");
+        QCOMPARE(r.Conteggio(), 1);
+        QCOMPARE(r.Campo("OSTP").toString(), QString("1"));
+        QCOMPARE(r.Campo("ORAG").toString(), QString("BANCA DI PROVA"));
+        QCOMPARE(r.Campo("ODES").toString(), QString("BANCA DI PROVA"));
+        QCOMPARE(r.Campo("OCOG").toString(), QString(""));
+        QVERIFY(r.Campo("ONDT").isNull());
+        QCOMPARE(r.Campo("OSsta").toString(), QString("IT"));
+        QCOMPARE(f->LVOpe->Righe(), 2);
+        const int riga = f->LVOpe->RigaSelezionata();
+        QCOMPARE(f->LVOpe->Testo(riga, 1), QString("01234567890"));
+        QCOMPARE(riga, 0); // in ordine di ODES
+        QCOMPARE(Nav().OcodCorrente, QString("01234567890"));
+        QCOMPARE(Nav().NomeSoggetto, QString("BANCA DI PROVA"));
+        QVERIFY(!f->topiva->isEnabled());
+    }
+
+    void nuovaPersonaFisicaConInvio() {
+        Apri();
+        FOPC* f = Finestra();
+        QTest::mouseClick(f->o2, Qt::LeftButton);
+        QVERIFY(f->FPF->isVisible() && !f->FPNF->isVisible());
+        Scrivi(f->topiva, "drsmra65t71h501z");
+        Scrivi(f->vOCOG, "  de rossi");
+        Scrivi(f->vONOME, "maria");
+        Scrivi(f->vONDT, "311265");
+        Scrivi(f->vONCOM, "ROMA");
+        QCOMPARE(f->vONDT->text(), QString("31/12/1965"));
+        Scrivi(f->vONPRO, "rm");
+        Scrivi(f->vONSTA, "it");
+        Scrivi(f->vOSIND, "via roma 1  ");
+        Scrivi(f->vTEMAIL, "maria@esempio.it");
+        QTest::keyClick(f->vTEMAIL, Qt::Key_Return);
+        QVERIFY2(dialoghi->mostrati.isEmpty(),
+                 qPrintable(dialoghi->mostrati.value(0).testo.trimmed()));
+
+        RecordSet r = db->c().Apri("SELECT * FROM DOPE");
+        QCOMPARE(r.Conteggio(), 1);
+        QCOMPARE(r.Campo("OCOD").toString(), QString("DRSMRA65T71H501Z"));
+        QCOMPARE(r.Campo("OSTP").toString(), QString("0"));
+        QCOMPARE(r.Campo("ODES").toString(), QString("DE ROSSI MARIA"));
+        QCOMPARE(r.Campo("OCOG").toString(), QString("DE ROSSI"));
+        QCOMPARE(r.Campo("ONDT"), QVariant(QDate(1965, 12, 31)));
+        QCOMPARE(r.Campo("ONSTA").toString(), QString("IT"));
+        QCOMPARE(r.Campo("OSIND").toString(), QString("VIA ROMA 1  "));
+        QCOMPARE(r.Campo("TEMAIL").toString(), QString("MARIA@ESEMPIO.IT"));
+        QCOMPARE(r.Campo("ORAG").toString(), QString(""));
+        QCOMPARE(Nav().NomeSoggetto, QString("DE ROSSI MARIA"));
+        QVERIFY(f->topiva->isEnabled());
+    }
+
+    void unMessaggioPerTentativo() {
+        Apri();
+        FOPC* f = Finestra();
+        Scrivi(f->topiva, "01234567890");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(),
+                 QString("Ragione Sociale Intermediario - campo non valido."));
+        QVERIFY(f->torag->hasFocus());
+        Scrivi(f->torag, "BANCA");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(dialoghi->mostrati[1].testo.trimmed(),
+                 QString("Indicare il comune della sede legale"));
+        QVERIFY(f->vOSCOM->hasFocus());
+        QCOMPARE(Conta("DOPE"), 0);
+        // Senza indirizzo né CAP il soggetto passa.
+        Scrivi(f->vOSCOM, "X");
+        Scrivi(f->vOSPRO, "XX");
+        Scrivi(f->vOSSTA, "IT");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(Conta("DOPE"), 1);
+    }
+
+    void dataCheNonEUnaData() {
+        Apri();
+        FOPC* f = Finestra();
+        QTest::mouseClick(f->o2, Qt::LeftButton);
+        f->topiva->setText("X");
+        f->vOCOG->setText("A");
+        f->vONOME->setText("B");
+        f->vONCOM->setText("C");
+        f->vONPRO->setText("D");
+        f->vONSTA->setText("IT");
+        f->vONDT->setText("31/02/1965");
+        f->Aggiorna();
+        QVERIFY(!f->DatiValidi);
+        QCOMPARE(dialoghi->mostrati.last().testo.trimmed(), QString("Data non valida"));
+        QCOMPARE(Conta("DOPE"), 0);
+    }
+
+    void codiceDisabilitatoDallaNonPersonaFisica() {
+        Inserisci("PNF1", "1", "A BANCA");
+        Inserisci("PF1", "0", "B PERSONA");
+        Apri();
+        FOPC* f = Finestra();
+        QCOMPARE(f->topiva->text(), QString("PNF1"));
+        QVERIFY(!f->topiva->isEnabled());
+        QTest::keyClick(f->LVOpe, Qt::Key_Down);
+        QCOMPARE(f->topiva->text(), QString("PF1"));
+        QVERIFY(f->o2->isChecked());
+        QVERIFY(!f->topiva->isEnabled());
+        QCOMPARE(f->vOCOG->text(), QString("B PERSONA"));
+        QVERIFY(f->vONDT->text().isEmpty());
+    }
+
+    void personaFisicaPrimaLasciaIlCodiceAbilitato() {
+        Inserisci("PF1", "0", "A PERSONA");
+        Apri();
+        QVERIFY(Finestra()->topiva->isEnabled());
+        QCOMPARE(Nav().NomeSoggetto, QString("A PERSONA N"));
+    }
+
+    void frecceEPaginaGiu() {
+        for (const QString& c : {QString("A1"), QString("B2"), QString("C3")})
+            Inserisci(c, "1", c);
+        Apri();
+        FOPC* f = Finestra();
+        QTest::keyClick(f->LVOpe, Qt::Key_Down);
+        QCOMPARE(f->topiva->text(), QString("B2"));
+        QCOMPARE(Nav().OcodCorrente, QString("B2"));
+        QTest::keyClick(f->LVOpe, Qt::Key_PageDown);
+        QCOMPARE(f->LVOpe->RigaSelezionata(), 2);
+        QCOMPARE(f->topiva->text(), QString("B2"));
+        QTest::keyClick(f->LVOpe, Qt::Key_Up);
+        QCOMPARE(f->topiva->text(), QString("B2"));
+    }
+
+    void datiDalCodiceFiscale() {
+        Apri();
+        FOPC* f = Finestra();
+        f->topiva->setText("zzzkkk75e41f205v");
+        QTest::mouseClick(f->Rs3, Qt::LeftButton);
+        QVERIFY(f->vONDT->text().isEmpty());
+        QTest::mouseClick(f->o2, Qt::LeftButton);
+        QTest::mouseClick(f->Rs3, Qt::LeftButton);
+        QCOMPARE(f->topiva->text(), QString("ZZZKKK75E41F205V"));
+        QCOMPARE(f->vONDT->text(), QString("01/05/1975"));
+        QCOMPARE(f->vONCOM->text(), QString("MILANO"));
+        QCOMPARE(f->vONPRO->text(), QString("MI"));
+        QCOMPARE(f->vONSTA->text(), QString("IT"));
+    }
+
+    void eliminazione() {
+        Inserisci("A1", "1", "A1");
+        Inserisci("B2", "1", "B2");
+        db->c().Esegui("INSERT INTO DANA (OCOD, APROG) VALUES ('A1', 1)");
+        db->c().Esegui("INSERT INTO DSTO (OCOD, APROG) VALUES ('A1', 1)");
+        Apri();
+        FOPC* f = Finestra();
+        dialoghi->Rispondi(Risposta::No);
+        fa->AzioneTB2("ELI")->trigger();
+        dialoghi->Rispondi(Risposta::Si);
+        dialoghi->Rispondi(Risposta::No);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(Conta("DOPE") + Conta("DANA") + Conta("DSTO"), 4);
+        QCOMPARE(dialoghi->mostrati.size(), 3);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Richiesta conferma"));
+        QCOMPARE(dialoghi->mostrati[0].icona, Icona::Informazione);
+        QCOMPARE(dialoghi->mostrati[0].predefinita, Risposta::No);
+        QVERIFY(dialoghi->mostrati[2].testo.startsWith("Con questa Eliminazione"));
+
+        dialoghi->Rispondi(Risposta::Si);
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(Conta("DOPE"), 1);
+        QCOMPARE(Conta("DANA") + Conta("DSTO"), 0);
+        QCOMPARE(Nav().OcodCorrente, QString("B2"));
+        QCOMPARE(f->LVOpe->Righe(), 1);
+
+        dialoghi->Rispondi(Risposta::Si);
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(f->LVOpe->Righe(), 0);
+        QVERIFY(Nav().OcodCorrente.isEmpty());
+        QVERIFY(f->topiva->isEnabled() && f->topiva->text().isEmpty());
+    }
+
+    void doppioClicApreIBeneficiari() {
+        Inserisci("A1", "1", "A1");
+        Apri();
+        FOPC* f = Finestra();
+        const QRect riga = f->LVOpe->visualRect(f->LVOpe->model()->index(0, 1));
+        QTest::mouseClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
+        QTest::mouseDClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
+        QVERIFY(Nav().ArchivioBeneficiari);
+        QCOMPARE(Nav().OcodCorrente, QString("A1"));
+        QTRY_VERIFY(!fa->Figlio());
+        QCOMPARE(fa->area()->subWindowList().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestFOPC)
+#include "tst_fopc.moc"
