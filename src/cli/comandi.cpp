@@ -1,5 +1,6 @@
 #include "cli/comandi.h"
 
+#include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
 #include "common/cartellaprogramma.h"
 #include "data/errore.h"
@@ -29,6 +30,14 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   configurazione (file DataBase/VELTA.sqlite, oppure l'origine\n"
           "                   dati ODBC VELTA se TipoDb=S); un database esistente non viene\n"
           "                   modificato"}},
+        {"comunicazione",
+         {[](const QString& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              ComunicazioneComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --anno AAAA --file PERCORSO [--sovrascrivi]\n"
+          "                   crea il file della comunicazione del soggetto per l'anno e\n"
+          "                   registra le righe comunicate; senza --sovrascrivi un file\n"
+          "                   esistente non viene toccato"}},
     };
     return comandi;
 }

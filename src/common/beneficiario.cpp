@@ -3,21 +3,23 @@
 #include "common/valori.h"
 #include "data/recordset.h"
 
-Beneficiario Beneficiario::DaRecordSet(const RecordSet& rs) {
-    auto testo = [&](const char* nome) { return SenzaNull(rs.Campo(nome)).toString(); };
+namespace {
+
+Beneficiario Leggi(const std::function<QVariant(const char*)>& campo) {
+    auto testo = [&](const char* nome) { return SenzaNull(campo(nome)).toString(); };
     Beneficiario b;
-    b.APROG = rs.Campo("APROG").toInt();
+    b.APROG = campo("APROG").toInt();
     b.ACF = testo("ACF");
     b.ASTATO = testo("ASTATO");
     b.ACOG = testo("ACOG");
     b.ANOME = testo("ANOME");
     b.CONOME = testo("CONOME");
-    b.ANASD = rs.Campo("ANASD");
+    b.ANASD = campo("ANASD");
     b.ANASCOM = testo("ANASCOM");
     b.ANASSTA = testo("ANASSTA");
     b.TIPOSOG = testo("TIPOSOG");
-    b.COI = rs.Campo("COI").toInt();
-    b.TRC = rs.Campo("TRC").toInt();
+    b.COI = campo("COI").toInt();
+    b.TRC = campo("TRC").toInt();
     b.CFBEN = testo("CFBEN");
     b.ATP1 = testo("ATP1");
     b.A1VIA = testo("A1VIA");
@@ -32,7 +34,7 @@ Beneficiario Beneficiario::DaRecordSet(const RecordSet& rs) {
     b.A2PRO = testo("A2PRO");
     b.A2LIBERO = testo("A2LIBERO");
     b.DCTIPO = testo("DCTIPO");
-    b.DCIMPO = rs.Campo("DCIMPO").toDouble();
+    b.DCIMPO = campo("DCIMPO").toDouble();
     b.DCVAL = testo("DCVAL");
     b.DCANNO = testo("DCANNO");
     b.DCMESE = testo("DCMESE");
@@ -41,4 +43,19 @@ Beneficiario Beneficiario::DaRecordSet(const RecordSet& rs) {
     b.ADACOT = testo("ADACOT");
     b.IDREC = testo("IDREC");
     return b;
+}
+
+} // namespace
+
+Beneficiario Beneficiario::DaRecordSet(const RecordSet& rs) {
+    return Leggi([&](const char* nome) { return rs.Campo(nome); });
+}
+
+Beneficiario Beneficiario::DaValori(const QStringList& nomi, const QVariantList& valori) {
+    return Leggi([&](const char* nome) {
+        for (qsizetype i = 0; i < nomi.size(); ++i)
+            if (nomi.at(i).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return valori.at(i);
+        return QVariant();
+    });
 }

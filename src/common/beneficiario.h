@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <QVariant>
 
 class RecordSet;
@@ -21,4 +24,6 @@ struct Beneficiario {
     QString ADACOT, IDREC;
 
     static Beneficiario DaRecordSet(const RecordSet& rs);
+    // Da una riga di DANA letta altrove: nomi dei campi e valori nello stesso ordine.
+    static Beneficiario DaValori(const QStringList& nomi, const QVariantList& valori);
 };

@@ -162,17 +162,33 @@ void Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList
     }
 }
 
+// Su SQLite la transazione prende subito il blocco in scrittura (BEGIN IMMEDIATE): due
+// processi che scrivono si mettono in fila invece di fallire a metà lavoro.
 void Connessione::Inizia() {
     if (transazioni > 0)
         throw ErroreVelta("Transazione già in corso");
-    if (!db.transaction())
+    if (d.motore() == Motore::SQLite) {
+        QSqlQuery query(db);
+        if (!query.exec("BEGIN IMMEDIATE"))
+            Errore(query.lastError().text());
+    } else if (!db.transaction()) {
         Errore(db.lastError().text());
+    }
     transazioni = 1;
 }
 
 void Connessione::Conferma() {
-    if (!db.commit()) {
-        const QString testo = db.lastError().text();
+    bool riuscita;
+    QString testo;
+    if (d.motore() == Motore::SQLite) {
+        QSqlQuery query(db);
+        riuscita = query.exec("COMMIT");
+        testo = query.lastError().text();
+    } else {
+        riuscita = db.commit();
+        testo = db.lastError().text();
+    }
+    if (!riuscita) {
         Annulla();
         Errore(testo);
     }
@@ -182,7 +198,10 @@ void Connessione::Conferma() {
 void Connessione::Annulla() noexcept {
     if (transazioni == 0)
         return;
-    db.rollback();
+    if (d.motore() == Motore::SQLite)
+        QSqlQuery(db).exec("ROLLBACK");
+    else
+        db.rollback();
     transazioni = 0;
 }
 

@@ -26,6 +26,9 @@ public:
     QString MeseDi(const QString& colonna) const;
     QString GiornoDi(const QString& colonna) const;
 
+    // Da aggiungere a una SELECT per bloccare le righe lette fino alla fine della transazione.
+    QString BloccoRighe() const { return m == Motore::PostgreSQL ? " FOR UPDATE" : ""; }
+
     QString TipoSql(const Colonna& colonna) const;
     QString CreaTabella(const Tabella& tabella, bool strutturaPrecedente) const;
     QString CreaIndice(const Tabella& tabella) const;

@@ -71,6 +71,11 @@ QVariant RecordSet::Campo(int indice) const {
     return righe.at(posizione).at(indice);
 }
 
+QVariantList RecordSet::Riga() const {
+    ControllaRiga();
+    return modifiche.isEmpty() ? righe.at(posizione) : modifiche;
+}
+
 void RecordSet::Imposta(int indice, const QVariant& valore) {
     ControllaRiga();
     if (modifiche.isEmpty()) {

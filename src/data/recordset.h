@@ -36,6 +36,9 @@ public:
     // Null è un QVariant non valido; i valori sono QString, int, double o QDate.
     QVariant Campo(const QString& nome) const { return Campo(Indice(nome)); }
     QVariant Campo(int indice) const;
+    // I valori della riga corrente, nell'ordine dei campi.
+    QVariantList Riga() const;
+    QStringList Nomi() const { return nomi; }
     void Imposta(const QString& nome, const QVariant& valore) { Imposta(Indice(nome), valore); }
     void Imposta(int indice, const QVariant& valore);
 

@@ -1,0 +1,25 @@
+#include "cli/opzioni.h"
+
+#include "data/errore.h"
+
+Opzioni::Opzioni(const QStringList& argomenti, const QStringList& conValore,
+                 const QStringList& senzaValore) {
+    for (qsizetype i = 0; i < argomenti.size(); ++i) {
+        const QString nome = argomenti.at(i);
+        if (senzaValore.contains(nome)) {
+            valori.insert(nome, QString());
+        } else if (conValore.contains(nome)) {
+            if (i + 1 >= argomenti.size())
+                throw ErroreVelta("Manca il valore di " + nome);
+            valori.insert(nome, argomenti.at(++i));
+        } else {
+            throw ErroreVelta("Opzione sconosciuta: " + nome);
+        }
+    }
+}
+
+QString Opzioni::Obbligatoria(const QString& nome) const {
+    if (!valori.contains(nome))
+        throw ErroreVelta("Manca l'opzione " + nome);
+    return valori.value(nome);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// Il file VELTALOG.txt della cartella del programma: la traccia della creazione
+// della comunicazione, scritta solo con l'opzione "debug" a "1".
+class Registro {
+public:
+    static QString Percorso(const QString& cartella);
+    // Svuota il file e vi scrive la sola riga "log VELTA".
+    static void Prepara(const QString& cartella);
+
+    Registro(const QString& cartella, bool attivo);
+    void Scrivi(const QString& riga);
+    bool Attivo() const { return attivo; }
+
+private:
+    bool attivo;
+    QFile file;
+};

@@ -1,0 +1,65 @@
+#include "supporto/righeprova.h"
+
+#include "data/connessione.h"
+#include "data/recordset.h"
+
+#include <QDate>
+
+void InserisciSoggetto(Connessione& c, const QString& ocod) {
+    c.Esegui("INSERT INTO DOPE (OCOD, OSTP, ORAG, ODES, OSIND, OSCOM, OSPRO, OScap, OSsta, OOPZ) "
+             "VALUES (?, '1', 'BANCA DI PROVA', 'BANCA DI PROVA', 'VIA ROMA 1', 'MILANO', 'MI', "
+             "'20121', 'IT', 0)",
+             {ocod});
+}
+
+void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
+                           const QMap<QString, QVariant>& valori) {
+    QMap<QString, QVariant> v{{"OCOD", ocod},
+                              {"APROG", aprog},
+                              {"ACF", QString("TIN%1").arg(aprog)},
+                              {"ASTATO", "DE"},
+                              {"ACOG", QString("COGNOME%1").arg(aprog)},
+                              {"ANOME", "NOME"},
+                              {"CONOME", QString("COGNOME%1 NOME").arg(aprog)},
+                              {"ANASD", QDate(1970, 3, 5)},
+                              {"TIPOSOG", "1"},
+                              {"COI", 0},
+                              {"TRC", 1},
+                              {"ATP1", "0"},
+                              {"A1VIA", "HAUPTSTRASSE 1"},
+                              {"A1CITTA", "BERLINO"},
+                              {"A1STATO", "DE"},
+                              {"DCTIPO", "2"},
+                              {"DCIMPO", 1500.0},
+                              {"DCVAL", "EUR"},
+                              {"DCANNO", "2008"},
+                              {"DCMESE", "06"},
+                              {"DCGIO", "30"},
+                              {"ADACO", "1"},
+                              {"ADACOT", "1"},
+                              {"ADACOD", "Prima Comunicazione"},
+                              {"AERR", "0"},
+                              {"IDREC", ""}};
+    for (auto it = valori.begin(); it != valori.end(); ++it)
+        v.insert(it.key(), it.value());
+    QStringList segnaposto(v.size(), "?");
+    c.Esegui("INSERT INTO DANA (" + QStringList(v.keys()).join(", ") + ") VALUES (" +
+                 segnaposto.join(", ") + ")",
+             v.values());
+}
+
+QStringList Fotografia(Connessione& c) {
+    QStringList righe;
+    const QList<std::pair<QString, QString>> tabelle{
+        {"DOPE", "OCOD"}, {"DANA", "OCOD, APROG"}, {"DSTO", "OCOD, APROG"}, {"DTAB", "TIPO, COD"}};
+    for (const auto& [tabella, ordine] : tabelle) {
+        RecordSet rs = c.Apri("SELECT * FROM " + tabella + " ORDER BY " + ordine);
+        for (; !rs.Fine(); rs.Successivo()) {
+            QStringList valori{tabella};
+            for (const QVariant& v : rs.Riga())
+                valori << (v.isNull() ? QString("<Null>") : v.toString());
+            righe << valori.join("|");
+        }
+    }
+    return righe;
+}

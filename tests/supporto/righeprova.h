@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Connessione;
+
+// Righe di prova per DOPE e DANA, con valori verosimili che la prova può cambiare.
+void InserisciSoggetto(Connessione& c, const QString& ocod);
+void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
+                           const QMap<QString, QVariant>& valori = {});
+// Tutte le righe di DOPE, DANA, DSTO e DTAB come testo, per confrontare prima e dopo.
+QStringList Fotografia(Connessione& c);
