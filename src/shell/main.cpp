@@ -1,5 +1,6 @@
 #include "common/cartellaprogramma.h"
 #include "data/errore.h"
+#include "communication/fcrea.h"
 #include "entities/fopc.h"
 #include "shell/dichiarazioni.h"
 #include "shell/fa.h"
@@ -28,6 +29,12 @@ int main(int argc, char* argv[]) {
     }
     FA finestra;
     finestra.RegistraFinestra("FOPC", [] { return new FOPC; });
+    finestra.RegistraDialogo("FCrea", [&finestra](QWidget* padre) {
+        FCrea crea(Globali().cartella, Globali().configurazione.debug == "1", padre);
+        // Dopo la creazione si torna all'elenco dei soggetti, riletto dal database.
+        if (crea.exec() == QDialog::Accepted)
+            finestra.ClicTB1(1);
+    });
     finestra.show();
     const int esito = app.exec();
     Termina();

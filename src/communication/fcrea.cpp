@@ -1,0 +1,155 @@
+#include "communication/fcrea.h"
+
+#include "common/campi.h"
+#include "common/testovalido.h"
+#include "common/dialoghi.h"
+#include "common/navigazione.h"
+#include "communication/creazione.h"
+#include "communication/registro.h"
+#include "data/errore.h"
+#include "data/programma.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre,
+             const QDate& giorno)
+    : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
+      TANA1(new QLabel(this)), Esclusi(new QLabel(this)), NOMEFILE1(new QLineEdit(this)),
+      PB1(new QProgressBar(this)), Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),
+      Command3(new QPushButton("Chiudi", this)), cartella(cartellaProgramma), debug(conTraccia),
+      oggi(giorno) {
+    setObjectName("FCrea");
+    setWindowTitle("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) ");
+    NOMEFILE1->setEnabled(false);
+    CANNO->setMaxLength(4);
+    Cmd_Crea->setDefault(true);
+    Command3->setAutoDefault(false);
+    QFont grassetto = vRAG->font();
+    grassetto.setBold(true);
+    for (QLabel* e : {vRAG, vPIVA, TANA1})
+        e->setFont(grassetto);
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel("Soggetto Obbligato:"), 0, 0);
+    g->addWidget(vRAG, 0, 1, 1, 3);
+    g->addWidget(new QLabel("Codice Fiscale:"), 1, 0);
+    g->addWidget(vPIVA, 1, 1, 1, 3);
+    g->addWidget(new QLabel("Periodo di Riferimento:"), 2, 0);
+    g->addWidget(new QLabel("Anno"), 2, 1);
+    g->addWidget(CANNO, 2, 2);
+    g->addWidget(new QLabel("Totale Beneficiari"), 3, 0);
+    g->addWidget(TANA1, 3, 1);
+    g->addWidget(Esclusi, 3, 2, 1, 2);
+    g->addWidget(new QLabel("Archivio da comunicare"), 4, 0);
+    g->addWidget(NOMEFILE1, 4, 1, 1, 3);
+    g->addWidget(PB1, 5, 0, 1, 4);
+    g->addWidget(Cmd_Crea, 6, 0, 1, 2);
+    g->addWidget(Command3, 6, 2, 1, 2);
+
+    ColoriFuoco(CANNO);
+    LimitaTesto(CANNO);
+    CANNO->installEventFilter(this);
+    connect(Cmd_Crea, &QPushButton::clicked, this, &FCrea::Crea);
+    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
+    Carica();
+}
+
+void FCrea::showEvent(QShowEvent* evento) {
+    if (const QScreen* schermo = screen())
+        move(schermo->availableGeometry().center() - rect().center());
+    QDialog::showEvent(evento);
+}
+
+void FCrea::Carica() {
+    PB1->hide();
+    try {
+        Registro::Prepara(cartella);
+    } catch (const ErroreVelta& e) {
+        Messaggi().Informa(this, "VELTA", e.messaggio(), Icona::Avviso);
+    }
+    CANNO->setText(QString::number(oggi.year() - 1));
+    vRAG->setText(Nav().NomeSoggetto);
+    vPIVA->setText(Nav().OcodCorrente);
+    NOMEFILE1->clear();
+    NumeroBeneficiari = ContaDaComunicare(Db(), Nav().OcodCorrente);
+    const int esclusi = ContaEsclusePerErrori(Db(), Nav().OcodCorrente);
+    if (esclusi > 0)
+        Esclusi->setText(QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
+    if (NumeroBeneficiari == 0) {
+        Messaggi().Informa(this, "Nessuna anagrafica da spedire",
+                           "Non sono stati selezionati beneficiari per la comunicazione",
+                           Icona::Nessuna);
+        return;
+    }
+    TANA1->setText(QString::number(NumeroBeneficiari));
+    ProponiNomeFile();
+}
+
+void FCrea::ProponiNomeFile() {
+    if (NumeroBeneficiari > 0)
+        NOMEFILE1->setText(NomeFileProposto(Nav().OcodCorrente, CANNO->text()));
+}
+
+bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == CANNO && evento->type() == QEvent::FocusOut)
+        ProponiNomeFile();
+    return false;
+}
+
+void FCrea::AvanzaProgresso() {
+    if (PB1->value() == PB1->maximum())
+        PB1->setValue(0);
+    PB1->setValue(PB1->value() + 1);
+}
+
+bool FCrea::Crea() {
+    PB1->show();
+    PB1->setRange(0, 100);
+    QString proposto = NOMEFILE1->text();
+    if (QFileInfo(proposto).isRelative())
+        proposto = QDir::home().filePath(proposto);
+    const QString percorso = File().FileDaSalvare(
+        this, "Indica dove salvare il file di comunicazione", proposto, "Txt Files (*.TXT)");
+    if (percorso.isEmpty())
+        return false;
+    NOMEFILE1->setText(percorso);
+    if (!percorso.trimmed().isEmpty() && QFileInfo::exists(percorso) &&
+        Messaggi().Chiedi(this, " File già esistente",
+                          " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
+                          Icona::Nessuna, Risposta::Si) != Risposta::Si)
+        return false;
+
+    RichiestaComunicazione r;
+    r.ocod = Nav().OcodCorrente;
+    r.anno = CANNO->text();
+    r.percorso = percorso;
+    r.cartella = cartella;
+    r.debug = debug;
+    r.oggi = oggi;
+    try {
+        const EsitoComunicazione esito = CreaComunicazione(Db(), r, [this](int, int) {
+            AvanzaProgresso();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        if (!esito.soggettoTrovato)
+            return false;
+    } catch (const ErroreVelta& e) {
+        Messaggi().Informa(this, "VELTA", e.messaggio(), Icona::Errore);
+        return false;
+    }
+    Messaggi().Informa(this, "Crea comunicazione",
+                       " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
+                           Nav().OcodCorrente + " - " + Nav().NomeSoggetto,
+                       Icona::Informazione);
+    accept();
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// Crea il file della comunicazione del soggetto corrente per l'anno scelto.
+class FCrea : public QDialog {
+    Q_OBJECT
+public:
+    FCrea(const QString& cartella, bool debug, QWidget* padre = nullptr,
+          const QDate& oggi = QDate::currentDate());
+
+    QLabel* vRAG;
+    QLabel* vPIVA;
+    QLineEdit* CANNO;
+    QLabel* TANA1;
+    QLabel* Esclusi;
+    QLineEdit* NOMEFILE1;
+    QProgressBar* PB1;
+    QPushButton* Cmd_Crea;
+    QPushButton* Command3;
+    int NumeroBeneficiari = 0;
+
+    void ProponiNomeFile();
+    // Vero se la comunicazione è stata creata (e la finestra chiusa).
+    bool Crea();
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void Carica();
+    void AvanzaProgresso();
+
+    QString cartella;
+    bool debug;
+    QDate oggi;
+};

@@ -1,0 +1,161 @@
+#include "common/navigazione.h"
+#include "communication/fcrea.h"
+#include "data/programma.h"
+#include "data/recordset.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/dialoghiprova.h"
+#include "supporto/righeprova.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+const QString Ocod = "01234567890";
+const QDate Oggi(2009, 6, 15);
+
+} // namespace
+
+class TestFCrea : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<DialoghiProva> dialoghi;
+    std::unique_ptr<QTemporaryDir> uscita;
+
+    std::unique_ptr<FCrea> Apri() {
+        auto f = std::make_unique<FCrea>(db->cartella(), false, nullptr, Oggi);
+        f->show();
+        return f;
+    }
+
+private slots:
+    void init() {
+        db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
+        ImpostaDb(&db->c());
+        InserisciSoggetto(db->c(), Ocod);
+        Nav() = Navigazione();
+        Nav().OcodCorrente = Ocod;
+        Nav().NomeSoggetto = "BANCA DI PROVA";
+        dialoghi = std::make_unique<DialoghiProva>();
+        uscita = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup() {
+        dialoghi.reset();
+        ImpostaDb(nullptr);
+        db.reset();
+    }
+
+    void apertura() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        InserisciBeneficiario(db->c(), Ocod, 2);
+        InserisciBeneficiario(db->c(), Ocod, 3, {{"AERR", "1"}});
+        auto f = Apri();
+        QCOMPARE(f->windowTitle(), QString("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) "));
+        QCOMPARE(f->CANNO->text(), QString("2008"));
+        QCOMPARE(f->vRAG->text(), QString("BANCA DI PROVA"));
+        QCOMPARE(f->vPIVA->text(), Ocod);
+        QCOMPARE(f->TANA1->text(), QString("2"));
+        QVERIFY(f->Esclusi->text().contains("1 segnati con errori"));
+        QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2008.TXT");
+        QVERIFY(!f->NOMEFILE1->isEnabled());
+        QVERIFY(!f->PB1->isVisible());
+        QVERIFY(dialoghi->mostrati.isEmpty());
+        QFile registro(db->cartella() + "/VELTALOG.txt");
+        QVERIFY(registro.open(QIODevice::ReadOnly));
+        QCOMPARE(registro.readAll(), QByteArray("log VELTA\r\n"));
+
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->CANNO->setFocus();
+        f->CANNO->selectAll();
+        QTest::keyClicks(f->CANNO, "2007");
+        QTest::keyClick(f->CANNO, Qt::Key_Tab);
+        QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2007.TXT");
+    }
+
+    void nessunaRigaDaSpedire() {
+        auto f = Apri();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Nessuna anagrafica da spedire"));
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Non sono stati selezionati beneficiari per la comunicazione"));
+        QVERIFY(f->TANA1->text().isEmpty());
+        QVERIFY(f->NOMEFILE1->text().isEmpty());
+        QVERIFY(f->Cmd_Crea->isEnabled());
+    }
+
+    void creazioneConInvio() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        auto f = Apri();
+        const QString percorso = uscita->path() + "/scelto.TXT";
+        dialoghi->DaiFile(percorso);
+        QTest::keyClick(f->CANNO, Qt::Key_Return);
+        QCOMPARE(dialoghi->titoliFile, QStringList{"Indica dove salvare il file di comunicazione"});
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(QFile(percorso).size(), 3 * 2902);
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Crea comunicazione"));
+        QCOMPARE(dialoghi->mostrati.last().icona, Icona::Informazione);
+        QCOMPARE(dialoghi->mostrati.last().testo,
+                 " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + Ocod +
+                     " - BANCA DI PROVA");
+        QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
+        QCOMPARE(f->PB1->value(), 1);
+    }
+
+    void noAllaSovrascrittura() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        const QString percorso = uscita->path() + "/esistente.TXT";
+        QFile vecchio(percorso);
+        QVERIFY(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("VECCHIO");
+        vecchio.close();
+        const QStringList prima = Fotografia(db->c());
+        auto f = Apri();
+        dialoghi->DaiFile(percorso);
+        dialoghi->Rispondi(Risposta::No);
+        QVERIFY(!f->Crea());
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString(" File già esistente"));
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?");
+        QVERIFY(vecchio.open(QIODevice::ReadOnly));
+        QCOMPARE(vecchio.readAll(), QByteArray("VECCHIO"));
+        QCOMPARE(Fotografia(db->c()), prima);
+        QVERIFY(f->isVisible());
+
+        // Sì sovrascrive.
+        dialoghi->DaiFile(percorso);
+        dialoghi->Rispondi(Risposta::Si);
+        QVERIFY(f->Crea());
+        QCOMPARE(QFile(percorso).size(), 3 * 2902);
+    }
+
+    void annullaNelDialogoDeiFile() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        const QStringList prima = Fotografia(db->c());
+        auto f = Apri();
+        QVERIFY(!f->Crea());
+        QVERIFY(f->PB1->isVisible());
+        QCOMPARE(Fotografia(db->c()), prima);
+    }
+
+    void erroreMostrato() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', ?, '32767')", {Ocod});
+        auto f = Apri();
+        const QString percorso = uscita->path() + "/c.TXT";
+        dialoghi->DaiFile(percorso);
+        QVERIFY(!f->Crea());
+        QCOMPARE(dialoghi->mostrati.last().testo,
+                 QString("Errore ATTRIBUZIONE FILE UNIVOCO: 6 Overflow"));
+        QVERIFY(!QFile::exists(percorso));
+        QVERIFY(f->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFCrea)
+#include "tst_fcrea.moc"
