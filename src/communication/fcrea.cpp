@@ -114,6 +114,7 @@ void FCrea::AvanzaProgresso() {
 bool FCrea::Crea() {
     PB1->show();
     PB1->setRange(0, 100);
+    PB1->setValue(0);
     QString proposto = NOMEFILE1->text();
     if (QFileInfo(proposto).isRelative())
         proposto = QDir::home().filePath(proposto);
