@@ -51,11 +51,17 @@ Beneficiario Beneficiario::DaRecordSet(const RecordSet& rs) {
     return Leggi([&](const char* nome) { return rs.Campo(nome); });
 }
 
-Beneficiario Beneficiario::DaValori(const QStringList& nomi, const QVariantList& valori) {
+Beneficiario Beneficiario::DaValori(const QHash<QString, int>& posizioni,
+                                   const QVariantList& valori) {
     return Leggi([&](const char* nome) {
-        for (qsizetype i = 0; i < nomi.size(); ++i)
-            if (nomi.at(i).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-                return valori.at(i);
-        return QVariant();
+        const int i = posizioni.value(QLatin1String(nome), -1);
+        return i < 0 ? QVariant() : valori.at(i);
     });
+}
+
+QHash<QString, int> Beneficiario::Posizioni(const QStringList& nomi) {
+    QHash<QString, int> posizioni;
+    for (int i = 0; i < nomi.size(); ++i)
+        posizioni.insert(nomi.at(i).toUpper(), i);
+    return posizioni;
 }

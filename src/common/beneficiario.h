@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -24,6 +25,8 @@ struct Beneficiario {
     QString ADACOT, IDREC;
 
     static Beneficiario DaRecordSet(const RecordSet& rs);
-    // Da una riga di DANA letta altrove: nomi dei campi e valori nello stesso ordine.
-    static Beneficiario DaValori(const QStringList& nomi, const QVariantList& valori);
+    // Da una riga di DANA letta altrove: la posizione di ogni campo (nome in maiuscolo)
+    // e i valori.
+    static Beneficiario DaValori(const QHash<QString, int>& posizioni, const QVariantList& valori);
+    static QHash<QString, int> Posizioni(const QStringList& nomi);
 };

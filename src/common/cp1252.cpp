@@ -36,11 +36,14 @@ bool Rappresentabile(const QString& testo) {
 
 QByteArray Codifica(const QString& testo, bool* nonValidi) {
     QByteArray risultato(testo.size(), Qt::Uninitialized);
+    char* uscita = risultato.data();
+    const char16_t* ingresso = reinterpret_cast<const char16_t*>(testo.utf16());
     bool trovati = false;
     for (qsizetype i = 0; i < testo.size(); ++i) {
-        const int b = ByteDi(testo.at(i));
+        const char16_t c = ingresso[i];
+        const int b = c < 0x80 ? c : ByteDi(QChar(c));
         trovati = trovati || b < 0;
-        risultato[i] = static_cast<char>(b < 0 ? '?' : b);
+        uscita[i] = static_cast<char>(b < 0 ? '?' : b);
     }
     if (nonValidi)
         *nonValidi = trovati;

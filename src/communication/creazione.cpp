@@ -6,7 +6,9 @@
 #include "communication/registro.h"
 #include "communication/tracciato.h"
 #include "data/connessione.h"
+#include "data/campiquery.h"
 #include "data/errore.h"
+#include "data/lettore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 
@@ -112,6 +114,7 @@ struct Lavoro {
     const QString& testa;
     QStringList colonne;
     QList<TipoColonna> tipi;
+    QHash<QString, int> posizioni;
     int prossimo; // numero del prossimo identificativo
     int fatti = 0;
 };
@@ -120,13 +123,13 @@ struct Lavoro {
 QVariantList Elabora(Lavoro& l, QVariantList riga) {
     for (int i = 0; i < riga.size(); ++i)
         riga[i] = SenzaNullo(riga.at(i), l.tipi.at(i));
-    l.registro.Scrivi(" Legge : " + TestoDi(riga.at(l.colonne.indexOf("CONOME"))));
-    const Beneficiario b = Beneficiario::DaValori(l.colonne, riga);
+    l.registro.Scrivi(" Legge : " + TestoDi(riga.at(l.posizioni.value("CONOME"))));
+    const Beneficiario b = Beneficiario::DaValori(l.posizioni, riga);
     const QString identificativo = Identificativo(l.r.ocod, l.r.anno, l.prossimo++);
     l.scrittura.Riga(CreaRecordBeneficiario(b, l.testa, identificativo));
-    riga[l.colonne.indexOf("IDREC")] = identificativo;
-    riga[l.colonne.indexOf("UCANNO")] = l.r.anno;
-    riga[l.colonne.indexOf("ADACO")] = QString("0");
+    riga[l.posizioni.value("IDREC")] = identificativo;
+    riga[l.posizioni.value("UCANNO")] = l.r.anno;
+    riga[l.posizioni.value("ADACO")] = QString("0");
     if (l.registro.Attivo())
         for (int i = 0; i < riga.size(); ++i)
             l.registro.Scrivi("Storico - Campo " + QString::number(i) +
@@ -134,57 +137,84 @@ QVariantList Elabora(Lavoro& l, QVariantList riga) {
     return riga;
 }
 
-QString Assegnazioni(const QStringList& colonne) {
-    QStringList a;
-    for (const QString& c : colonne)
-        a << c + "=?";
-    return a.join(", ");
+// Il valore di una colonna Null, scritto nel testo SQL: valori fissi del programma.
+QString ValoreAlPostoDelNull(const Dialetto& d, TipoColonna tipo) {
+    switch (tipo) {
+    case TipoColonna::Data:
+        return d.DataSql(DataZero());
+    case TipoColonna::Doppio:
+    case TipoColonna::Intero:
+    case TipoColonna::Check:
+        return "0";
+    default:
+        return "''";
+    }
 }
 
-// Le righe di un blocco tornano in DANA e lo storico ne prende la copia, colonna per colonna.
-void Registra(Lavoro& l, const QList<QVariantList>& righe) {
-    QList<QVariantList> aggiornamenti;
-    QVariantList chiavi{l.r.ocod};
-    QStringList segnaposto;
-    for (QVariantList riga : righe) {
-        const QVariant aprog = riga.at(l.colonne.indexOf("APROG"));
-        for (int i = 0; i < riga.size(); ++i)
-            riga[i] = l.c.dialetto().ValoreDaScrivere(riga.at(i), l.tipi.at(i));
-        riga << l.r.ocod << aprog;
-        aggiornamenti << riga;
-        chiavi << aprog;
-        segnaposto << "?";
+// Le righe di un blocco tornano in DANA con i Null sostituiti, l'identificativo, l'anno e
+// ADACO "0" (un'istruzione per tutto il blocco: gli identificativi seguono APROG come nel
+// file), e lo storico ne prende la copia, colonna per colonna.
+void Registra(Lavoro& l, const QList<QVariantList>& righe, int primoNumero) {
+    const Dialetto& d = l.c.dialetto();
+    const int aprog = l.posizioni.value("APROG");
+    const QVariant primo = righe.first().at(aprog), ultimo = righe.last().at(aprog);
+    QStringList assegnazioni{"IDREC=" + d.IdentificativoSql("?", "? + R.N - 1"), "UCANNO=?",
+                             "ADACO='0'"};
+    for (int i = 0; i < l.colonne.size(); ++i) {
+        const QString& c = l.colonne.at(i);
+        if (c != "IDREC" && c != "UCANNO" && c != "ADACO" && c != "OCOD" && c != "APROG")
+            assegnazioni << c + "=COALESCE(" + c + ", " + ValoreAlPostoDelNull(d, l.tipi.at(i)) + ")";
     }
-    l.c.EseguiPerOgniRiga("UPDATE DANA SET " + Assegnazioni(l.colonne) + " WHERE OCOD=? AND APROG=?",
-                          aggiornamenti);
-    const QString elenco = "OCOD=? AND APROG IN (" + segnaposto.join(",") + ")";
-    l.c.Esegui("DELETE FROM DSTO WHERE " + elenco, chiavi);
-    l.c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE " + elenco, chiavi);
+    const int aggiornate = l.c.Esegui(
+        "UPDATE DANA SET " + assegnazioni.join(", ") +
+            " FROM (SELECT APROG AS P, ROW_NUMBER() OVER (ORDER BY APROG) AS N FROM DANA WHERE " +
+            Segnate + " AND OCOD=? AND APROG BETWEEN ? AND ?) AS R WHERE DANA.OCOD=? AND "
+                      "DANA.APROG=R.P",
+        {l.r.ocod + "-" + l.r.anno + "-", primoNumero, l.r.anno, l.r.ocod, primo, ultimo,
+         l.r.ocod});
+    if (aggiornate != righe.size())
+        throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
+    // Le righe del blocco, e solo quelle: gli identificativi appena dati sono nuovi.
+    const QString blocco = "OCOD=? AND APROG BETWEEN ? AND ? AND IDREC BETWEEN ? AND ?";
+    const QVariantList chiavi{
+        l.r.ocod, primo, ultimo, Identificativo(l.r.ocod, l.r.anno, primoNumero),
+        Identificativo(l.r.ocod, l.r.anno, primoNumero + int(righe.size()) - 1)};
+    l.c.Esegui("DELETE FROM DSTO WHERE OCOD=? AND APROG IN (SELECT APROG FROM DANA WHERE " +
+                   blocco + ")",
+               QVariantList{l.r.ocod} + chiavi);
+    l.c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE " + blocco, chiavi);
 }
 
 void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
     int ultimoAprog = -1;
+    const Dialetto& d = l.c.dialetto();
     for (;;) {
-        RecordSet blocco = l.c.Apri("SELECT * FROM DANA WHERE " + Segnate +
-                                        " AND OCOD=? AND APROG>? ORDER BY APROG LIMIT " +
-                                        QString::number(RighePerBlocco),
-                                    {l.r.ocod, ultimoAprog});
-        if (blocco.Fine())
-            return;
-        if (l.colonne.isEmpty())
-            for (int i = 0; i < blocco.NumeroCampi(); ++i) {
-                l.colonne << blocco.NomeCampo(i);
-                l.tipi << blocco.TipoCampo(i);
-            }
+        const QString sql = "SELECT * FROM DANA WHERE " + Segnate +
+                            " AND OCOD=? AND APROG>? ORDER BY APROG LIMIT " +
+                            QString::number(RighePerBlocco);
+        Lettore blocco(l.c, sql, {l.r.ocod, ultimoAprog});
+        if (l.colonne.isEmpty()) {
+            const CampiQuery campi = DescriviCampi(sql, blocco.record());
+            l.colonne = campi.nomi;
+            l.tipi = campi.tipi;
+            l.posizioni = Beneficiario::Posizioni(l.colonne);
+        }
+        const int aprog = l.posizioni.value("APROG");
+        const int primoNumero = l.prossimo;
         QList<QVariantList> righe;
-        for (; !blocco.Fine(); blocco.Successivo()) {
-            righe << Elabora(l, blocco.Riga());
-            ultimoAprog = blocco.Campo("APROG").toInt();
+        while (blocco.Avanti()) {
+            QVariantList riga(l.colonne.size());
+            for (int i = 0; i < riga.size(); ++i)
+                riga[i] = d.ValoreLetto(blocco.Valore(i), l.tipi.at(i));
+            ultimoAprog = riga.at(aprog).toInt();
+            righe << Elabora(l, riga);
             ++l.fatti;
             if (avanzamento)
                 avanzamento(l.fatti, totale);
         }
-        Registra(l, righe);
+        if (righe.isEmpty())
+            return;
+        Registra(l, righe, primoNumero);
     }
 }
 
@@ -224,7 +254,7 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
 
     Scrittura scrittura(r.percorso);
     scrittura.Riga(testa);
-    Lavoro lavoro{c, r, registro, scrittura, testa, {}, {}, primo};
+    Lavoro lavoro{c, r, registro, scrittura, testa, {}, {}, {}, primo};
     ElaboraRighe(lavoro, totale, avanzamento);
     if (lavoro.fatti != totale)
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");

@@ -2,6 +2,7 @@
 
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "data/sqlitediretto.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -144,12 +145,31 @@ RecordSet Connessione::Apri(const QString& sql, const QVariantList& parametri) {
 }
 
 int Connessione::Esegui(const QString& sql, const QVariantList& parametri) {
+    if (d.motore() == Motore::SQLite) {
+        IstruzioneSqlite istruzione(IstruzioneSqlite::Handle(db.driver()->handle()), sql);
+        for (int i = 0; i < parametri.size(); ++i)
+            istruzione.Lega(i + 1, d.Parametro(parametri.at(i)));
+        while (istruzione.Passo()) {
+        }
+        return istruzione.Modificate();
+    }
     QSqlQuery query(db);
     Prepara(query, sql, parametri);
     return query.numRowsAffected();
 }
 
 void Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe) {
+    if (d.motore() == Motore::SQLite) {
+        IstruzioneSqlite istruzione(IstruzioneSqlite::Handle(db.driver()->handle()), sql);
+        for (const QVariantList& riga : righe) {
+            for (int i = 0; i < riga.size(); ++i)
+                istruzione.Lega(i + 1, d.Parametro(riga.at(i)));
+            while (istruzione.Passo()) {
+            }
+            istruzione.Ricomincia();
+        }
+        return;
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(d.AdattaSql(sql)))

@@ -61,6 +61,17 @@ QString Dialetto::GiornoDi(const QString& colonna) const {
                                : "to_char(" + colonna + ", 'DD')";
 }
 
+QString Dialetto::IdentificativoSql(const QString& prefisso, const QString& numero) const {
+    if (m == Motore::SQLite)
+        return "printf('%-32s', " + prefisso + " || printf('%05d', " + numero + "))";
+    return "rpad(" + prefisso + " || lpad(CAST(" + numero + " AS text), 5, '0'), 32)";
+}
+
+QString Dialetto::DataSql(const QDate& data) const {
+    const QString iso = data.toString(Qt::ISODate);
+    return m == Motore::SQLite ? "'" + iso + "'" : "DATE '" + iso + "'";
+}
+
 QString Dialetto::TipoSql(const Colonna& colonna) const {
     const bool lite = m == Motore::SQLite;
     switch (colonna.tipo) {

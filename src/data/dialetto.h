@@ -26,6 +26,12 @@ public:
     QString MeseDi(const QString& colonna) const;
     QString GiornoDi(const QString& colonna) const;
 
+    // L'identificativo di un record in SQL: prefisso (testo) + numero di cinque cifre,
+    // allineato a sinistra in 32 caratteri.
+    QString IdentificativoSql(const QString& prefisso, const QString& numero) const;
+    // Una data scritta nel testo SQL (per valori fissi del programma, mai per dati dell'utente).
+    QString DataSql(const QDate& data) const;
+
     // Da aggiungere a una SELECT per bloccare le righe lette fino alla fine della transazione.
     QString BloccoRighe() const { return m == Motore::PostgreSQL ? " FOR UPDATE" : ""; }
 

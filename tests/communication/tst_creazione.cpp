@@ -134,6 +134,20 @@ private slots:
         QCOMPARE(storico.Campo("IDREC").toString(), Id("2008", 2));
     }
 
+    void storicoDelleRigheNonSegnateResta_data() { Prova::RighePerMotore(); }
+    void storicoDelleRigheNonSegnateResta() {
+        for (int p = 1; p <= 3; ++p)
+            InserisciBeneficiario(db->c(), Ocod, p, {{"ADACO", p == 2 ? "1" : "0"}});
+        CreaComunicazione(db->c(), Richiesta());
+        // La riga 2, comunicata, viene cambiata senza segnarla; le sue vicine si comunicano.
+        db->c().Esegui("UPDATE DANA SET ACOG='MODIFICATO' WHERE APROG=2");
+        db->c().Esegui("UPDATE DANA SET ADACO='1' WHERE APROG<>2");
+        CreaComunicazione(db->c(), Richiesta("2008", "d.TXT"));
+        QCOMPARE(Valore("DSTO", 2, "ACOG").toString(), QString("COGNOME2"));
+        QCOMPARE(Valore("DSTO", 2, "IDREC").toString(), Id("2008", 1));
+        QCOMPARE(Valore("DSTO", 3, "IDREC").toString(), Id("2008", 3));
+    }
+
     void annoScelto_data() { Prova::RighePerMotore(); }
     void annoScelto() {
         InserisciBeneficiario(db->c(), Ocod, 1);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Un'istruzione SQLite preparata e usata con la libreria di SQLite direttamente.
+// Il driver di Qt lega i parametri per nome anche quando sono posizionali e converte
+// ogni testo in UTF-16: nelle scritture e letture di molte righe costa più di SQLite.
+class IstruzioneSqlite {
+public:
+    IstruzioneSqlite(sqlite3* db, const QString& sql); // ErroreVelta se non si prepara
+    ~IstruzioneSqlite();
+    IstruzioneSqlite(const IstruzioneSqlite&) = delete;
+    IstruzioneSqlite& operator=(const IstruzioneSqlite&) = delete;
+
+    static sqlite3* Handle(const QVariant& handleDelDriver);
+
+    int Colonne() const;
+    QString NomeColonna(int i) const;
+    QString TipoDichiarato(int i) const;
+    // Il valore già pronto per il motore (Null, numero, testo; le date come testo ISO).
+    void Lega(int posizione, const QVariant& valore); // da 1
+    bool Passo();                                       // vero se c'è una riga
+    QVariant Valore(int i) const;
+    void Ricomincia(); // per rieseguirla con altri valori
+    int Modificate() const;
+
+private:
+    [[noreturn]] void Errore() const;
+    sqlite3* db;
+    sqlite3_stmt* istruzione = nullptr;
+};
