@@ -1,6 +1,6 @@
 // Creazione della comunicazione su N beneficiari segnati, accanto alla shell sqlite3 che fa
 // lo stesso lavoro a insiemi (aggiorna le righe, le copia nello storico, scrive N+2 righe
-// di 2902 byte).
+// di 2902 byte e le porta sul disco, come fa la creazione prima di confermare).
 // Uso: bench_comunicazione [N] [--server]
 //   --server: sull'origine dati ODBC VELTA (utente e password in VELTA_PROVA_PG_UTENTE e
 //   VELTA_PROVA_PG_PASSWORD); le tabelle del programma vengono ricreate.
@@ -34,6 +34,8 @@ SELECT printf('%-2900s', '0EUSDI28' || OCOD) || char(13) FROM DOPE WHERE OCOD = 
 SELECT printf('%-2900s', ADACOT || ASTATO || ACF || ACOG || ANOME || IDREC) || char(13)
   FROM DANA WHERE OCOD = '%1' ORDER BY APROG;
 SELECT printf('%-2900s', '9EUSDI28' || OCOD) || char(13) FROM DOPE WHERE OCOD = '%1';
+.output stdout
+.system sync %3
 )")
         .arg(Ocod)
         .arg(n)
@@ -65,15 +67,16 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
 
     if (server) {
-        std::unique_ptr<Connessione> c(Connessione::ApriOdbc(
-            "VELTA", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
-            qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD")));
+        std::unique_ptr<Connessione> c(
+            Connessione::ApriOdbc("VELTA", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
+                                  qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD")));
         for (const char* t : {"DOPE", "DANA", "DSTO", "DTAB", "T_COMUNI", "T_COMUNICF"})
             c->Esegui(QString("DROP TABLE IF EXISTS ") + t);
         CreaDatabase(*c, {false, false});
         GeneraBeneficiari(*c, Ocod, n, true);
         const double memoriaPrima = Misure::PiccoMemoriaMB();
-        const double creazione = Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); });
+        const double creazione =
+            Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); });
         Controlla(Richiesta(dir.path()).percorso, n);
         out << QString("Comunicazione di %1 beneficiari (PostgreSQL via ODBC)\n").arg(n);
         out << QString("  creazione: %1 ms\n").arg(creazione, 0, 'f', 0);
@@ -111,9 +114,8 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 3; ++i) {
         copia();
         std::unique_ptr<Connessione> c(Connessione::ApriSqlite(lavoro));
-        creazione = qMin(creazione, Misure::Migliore(1, [&] {
-                             CreaComunicazione(*c, Richiesta(dir.path()));
-                         }));
+        creazione = qMin(
+            creazione, Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); }));
     }
     Controlla(Richiesta(dir.path()).percorso, n);
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <functional>
-#include <QVariant>
 
 class RecordSet;
 
@@ -25,8 +24,8 @@ struct Beneficiario {
     QString ADACOT, IDREC;
 
     static Beneficiario DaRecordSet(const RecordSet& rs);
-    // Da una riga di DANA letta altrove: la posizione di ogni campo (nome in maiuscolo)
-    // e i valori.
-    static Beneficiario DaValori(const QHash<QString, int>& posizioni, const QVariantList& valori);
-    static QHash<QString, int> Posizioni(const QStringList& nomi);
+    // Da una riga di DANA letta altrove: le posizioni dei campi, calcolate una volta per
+    // tutte le righe dai nomi delle colonne, e i valori.
+    static QList<int> Posizioni(const QStringList& nomi);
+    static Beneficiario DaValori(const QList<int>& posizioni, const QVariantList& valori);
 };

@@ -35,13 +35,17 @@ bool Rappresentabile(const QString& testo) {
 }
 
 QByteArray Codifica(const QString& testo, bool* nonValidi) {
-    QByteArray risultato(testo.size(), Qt::Uninitialized);
+    // Quasi tutto il testo è Latin-1: la conversione di Qt fa il grosso, poi si correggono
+    // i caratteri della tabella 0x80-0x9F e quelli che Windows-1252 non ha.
+    QByteArray risultato = testo.toLatin1();
     char* uscita = risultato.data();
     const char16_t* ingresso = reinterpret_cast<const char16_t*>(testo.utf16());
     bool trovati = false;
     for (qsizetype i = 0; i < testo.size(); ++i) {
         const char16_t c = ingresso[i];
-        const int b = c < 0x80 ? c : ByteDi(QChar(c));
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            continue;
+        const int b = ByteDi(QChar(c));
         trovati = trovati || b < 0;
         uscita[i] = static_cast<char>(b < 0 ? '?' : b);
     }

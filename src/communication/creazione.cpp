@@ -5,8 +5,8 @@
 #include "common/valori.h"
 #include "communication/registro.h"
 #include "communication/tracciato.h"
-#include "data/connessione.h"
 #include "data/campiquery.h"
+#include "data/connessione.h"
 #include "data/errore.h"
 #include "data/lettore.h"
 #include "data/recordset.h"
@@ -115,16 +115,22 @@ struct Lavoro {
     QStringList colonne;
     QList<TipoColonna> tipi;
     QHash<QString, int> posizioni;
-    int prossimo; // numero del prossimo identificativo
+    QList<int> campiBeneficiario;
+    QList<bool> conNull; // colonne con almeno un Null nel blocco in corso
+    int prossimo;        // numero del prossimo identificativo
     int fatti = 0;
 };
 
 // Una riga: nulli sostituiti, record scritto, nuovi valori per DANA.
 QVariantList Elabora(Lavoro& l, QVariantList riga) {
-    for (int i = 0; i < riga.size(); ++i)
+    for (int i = 0; i < riga.size(); ++i) {
+        if (!riga.at(i).isNull())
+            continue;
+        l.conNull[i] = true;
         riga[i] = SenzaNullo(riga.at(i), l.tipi.at(i));
+    }
     l.registro.Scrivi(" Legge : " + TestoDi(riga.at(l.posizioni.value("CONOME"))));
-    const Beneficiario b = Beneficiario::DaValori(l.posizioni, riga);
+    const Beneficiario b = Beneficiario::DaValori(l.campiBeneficiario, riga);
     const QString identificativo = Identificativo(l.r.ocod, l.r.anno, l.prossimo++);
     l.scrittura.Riga(CreaRecordBeneficiario(b, l.testa, identificativo));
     riga[l.posizioni.value("IDREC")] = identificativo;
@@ -162,14 +168,16 @@ void Registra(Lavoro& l, const QList<QVariantList>& righe, int primoNumero) {
                              "ADACO='0'"};
     for (int i = 0; i < l.colonne.size(); ++i) {
         const QString& c = l.colonne.at(i);
-        if (c != "IDREC" && c != "UCANNO" && c != "ADACO" && c != "OCOD" && c != "APROG")
-            assegnazioni << c + "=COALESCE(" + c + ", " + ValoreAlPostoDelNull(d, l.tipi.at(i)) + ")";
+        if (l.conNull.at(i) && c != "IDREC" && c != "UCANNO" && c != "ADACO")
+            assegnazioni << c + "=COALESCE(" + c + ", " + ValoreAlPostoDelNull(d, l.tipi.at(i)) +
+                                ")";
     }
     const int aggiornate = l.c.Esegui(
         "UPDATE DANA SET " + assegnazioni.join(", ") +
             " FROM (SELECT APROG AS P, ROW_NUMBER() OVER (ORDER BY APROG) AS N FROM DANA WHERE " +
-            Segnate + " AND OCOD=? AND APROG BETWEEN ? AND ?) AS R WHERE DANA.OCOD=? AND "
-                      "DANA.APROG=R.P",
+            Segnate +
+            " AND OCOD=? AND APROG BETWEEN ? AND ?) AS R WHERE DANA.OCOD=? AND "
+            "DANA.APROG=R.P",
         {l.r.ocod + "-" + l.r.anno + "-", primoNumero, l.r.anno, l.r.ocod, primo, ultimo,
          l.r.ocod});
     if (aggiornate != righe.size())
@@ -197,10 +205,13 @@ void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
             const CampiQuery campi = DescriviCampi(sql, blocco.record());
             l.colonne = campi.nomi;
             l.tipi = campi.tipi;
-            l.posizioni = Beneficiario::Posizioni(l.colonne);
+            for (int i = 0; i < l.colonne.size(); ++i)
+                l.posizioni.insert(l.colonne.at(i).toUpper(), i);
+            l.campiBeneficiario = Beneficiario::Posizioni(l.colonne);
         }
         const int aprog = l.posizioni.value("APROG");
         const int primoNumero = l.prossimo;
+        l.conNull = QList<bool>(l.colonne.size(), false);
         QList<QVariantList> righe;
         while (blocco.Avanti()) {
             QVariantList riga(l.colonne.size());
@@ -243,7 +254,8 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
     Transazione transazione(c);
     // Prima di tutto la riga del soggetto, bloccata: due creazioni per lo stesso soggetto
     // (anche da due postazioni) si mettono in fila. SQLite blocca già all'inizio.
-    RecordSet dope = c.Apri("SELECT * FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {r.ocod});
+    RecordSet dope =
+        c.Apri("SELECT * FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {r.ocod});
     if (dope.Fine()) {
         esito.soggettoTrovato = false;
         return esito;
@@ -254,7 +266,7 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
 
     Scrittura scrittura(r.percorso);
     scrittura.Riga(testa);
-    Lavoro lavoro{c, r, registro, scrittura, testa, {}, {}, {}, primo};
+    Lavoro lavoro{c, r, registro, scrittura, testa, {}, {}, {}, {}, {}, primo};
     ElaboraRighe(lavoro, totale, avanzamento);
     if (lavoro.fatti != totale)
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");

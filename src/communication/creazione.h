@@ -8,10 +8,10 @@ class Connessione;
 
 struct RichiestaComunicazione {
     QString ocod;
-    QString anno;             // anno di riferimento, quattro cifre
-    QString percorso;         // il file da scrivere (sovrascritto se esiste)
-    QString cartella;         // cartella del programma, per VELTALOG.txt
-    bool debug = false;       // traccia nel registro
+    QString anno;       // anno di riferimento, quattro cifre
+    QString percorso;   // il file da scrivere (sovrascritto se esiste)
+    QString cartella;   // cartella del programma, per VELTALOG.txt
+    bool debug = false; // traccia nel registro
     QDate oggi = QDate::currentDate();
 };
 

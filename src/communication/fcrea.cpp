@@ -1,9 +1,9 @@
 #include "communication/fcrea.h"
 
 #include "common/campi.h"
-#include "common/testovalido.h"
 #include "common/dialoghi.h"
 #include "common/navigazione.h"
+#include "common/testovalido.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
 #include "data/errore.h"
@@ -20,8 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre,
-             const QDate& giorno)
+FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre, const QDate& giorno)
     : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
       TANA1(new QLabel(this)), Esclusi(new QLabel(this)), NOMEFILE1(new QLineEdit(this)),
       PB1(new QProgressBar(this)), Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),

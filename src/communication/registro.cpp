@@ -3,7 +3,9 @@
 #include "common/cp1252.h"
 #include "data/errore.h"
 
-QString Registro::Percorso(const QString& cartella) { return cartella + "/VELTALOG.txt"; }
+QString Registro::Percorso(const QString& cartella) {
+    return cartella + "/VELTALOG.txt";
+}
 
 void Registro::Prepara(const QString& cartella) {
     QFile file(Percorso(cartella));
@@ -11,7 +13,8 @@ void Registro::Prepara(const QString& cartella) {
         throw ErroreVelta("Impossibile scrivere " + file.fileName() + ": " + file.errorString());
 }
 
-Registro::Registro(const QString& cartella, bool attivo) : attivo(attivo), file(Percorso(cartella)) {
+Registro::Registro(const QString& cartella, bool attivo)
+    : attivo(attivo), file(Percorso(cartella)) {
     if (attivo && !file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw ErroreVelta("Impossibile scrivere " + file.fileName() + ": " + file.errorString());
 }

@@ -16,8 +16,8 @@ public:
     Record() : testo(LunghezzaRecord, ' ') {}
     explicit Record(const QString& base) : testo(base) {}
     void Metti(int da, int a, const QString& valore) {
-        const int larghezza = a - da + 1;
-        testo.replace(da - 1, qMin<qsizetype>(valore.size(), larghezza), valore.left(larghezza));
+        const qsizetype n = qMin<qsizetype>(valore.size(), a - da + 1);
+        std::copy_n(valore.constData(), n, testo.data() + da - 1);
     }
     QString Parte(int da, int a) const { return testo.mid(da - 1, a - da + 1); }
     const QString& Testo() const { return testo; }

@@ -11,13 +11,17 @@ IstruzioneSqlite::IstruzioneSqlite(sqlite3* handle, const QString& sql) : db(han
         Errore();
 }
 
-IstruzioneSqlite::~IstruzioneSqlite() { sqlite3_finalize(istruzione); }
+IstruzioneSqlite::~IstruzioneSqlite() {
+    sqlite3_finalize(istruzione);
+}
 
 sqlite3* IstruzioneSqlite::Handle(const QVariant& handleDelDriver) {
     return *static_cast<sqlite3* const*>(handleDelDriver.data());
 }
 
-int IstruzioneSqlite::Colonne() const { return sqlite3_column_count(istruzione); }
+int IstruzioneSqlite::Colonne() const {
+    return sqlite3_column_count(istruzione);
+}
 
 QString IstruzioneSqlite::NomeColonna(int i) const {
     return QString::fromUtf8(sqlite3_column_name(istruzione, i));
@@ -72,6 +76,10 @@ void IstruzioneSqlite::Ricomincia() {
     sqlite3_clear_bindings(istruzione);
 }
 
-int IstruzioneSqlite::Modificate() const { return sqlite3_changes(db); }
+int IstruzioneSqlite::Modificate() const {
+    return sqlite3_changes(db);
+}
 
-void IstruzioneSqlite::Errore() const { throw ErroreVelta(QString::fromUtf8(sqlite3_errmsg(db))); }
+void IstruzioneSqlite::Errore() const {
+    throw ErroreVelta(QString::fromUtf8(sqlite3_errmsg(db)));
+}

@@ -23,7 +23,7 @@ public:
     QString TipoDichiarato(int i) const;
     // Il valore già pronto per il motore (Null, numero, testo; le date come testo ISO).
     void Lega(int posizione, const QVariant& valore); // da 1
-    bool Passo();                                       // vero se c'è una riga
+    bool Passo();                                     // vero se c'è una riga
     QVariant Valore(int i) const;
     void Ricomincia(); // per rieseguirla con altri valori
     int Modificate() const;

@@ -1,6 +1,6 @@
 #include "common/cartellaprogramma.h"
-#include "data/errore.h"
 #include "communication/fcrea.h"
+#include "data/errore.h"
 #include "entities/fopc.h"
 #include "shell/dichiarazioni.h"
 #include "shell/fa.h"

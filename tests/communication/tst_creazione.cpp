@@ -27,10 +27,13 @@ QList<QByteArray> Righe(const QString& percorso) {
     return righe;
 }
 
-QByteArray Campo(const QByteArray& riga, int da, int a) { return riga.mid(da - 1, a - da + 1); }
+QByteArray Campo(const QByteArray& riga, int da, int a) {
+    return riga.mid(da - 1, a - da + 1);
+}
 
 QString Id(const QString& anno, int numero) {
-    return (Ocod + "-" + anno + "-" + QString("%1").arg(numero, 5, 10, QChar('0'))).leftJustified(32);
+    return (Ocod + "-" + anno + "-" + QString("%1").arg(numero, 5, 10, QChar('0')))
+        .leftJustified(32);
 }
 
 } // namespace
@@ -50,8 +53,8 @@ class TestCreazione : public QObject {
         return r;
     }
     QVariant Valore(const QString& tabella, int aprog, const QString& colonna) {
-        RecordSet rs = db->c().Apri("SELECT * FROM " + tabella + " WHERE OCOD=? AND APROG=?",
-                                    {Ocod, aprog});
+        RecordSet rs =
+            db->c().Apri("SELECT * FROM " + tabella + " WHERE OCOD=? AND APROG=?", {Ocod, aprog});
         return rs.Fine() ? QVariant("<nessuna riga>") : rs.Campo(colonna);
     }
     QString Contatore() {
@@ -219,15 +222,18 @@ private slots:
         QTest::addColumn<QString>("messaggio");
         for (const QString& m : Prova::Motori()) {
             QTest::addRow("%s 32767", qPrintable(m))
-                << m << "32767" << "Errore ATTRIBUZIONE FILE UNIVOCO: 6 Overflow";
+                << m << "32767"
+                << "Errore ATTRIBUZIONE FILE UNIVOCO: 6 Overflow";
             QTest::addRow("%s non numero", qPrintable(m))
-                << m << "ABCDE" << "Errore ATTRIBUZIONE FILE UNIVOCO: 13 Tipo non corrispondente";
+                << m << "ABCDE"
+                << "Errore ATTRIBUZIONE FILE UNIVOCO: 13 Tipo non corrispondente";
         }
     }
     void contatoreEsaurito() {
         QFETCH(QString, contatore);
         InserisciBeneficiario(db->c(), Ocod, 1);
-        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', ?, ?)", {Ocod, contatore});
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', ?, ?)",
+                       {Ocod, contatore});
         const QStringList prima = Fotografia(db->c());
         try {
             CreaComunicazione(db->c(), Richiesta());

@@ -55,7 +55,8 @@ private slots:
         InserisciBeneficiario(db->c(), Ocod, 2);
         InserisciBeneficiario(db->c(), Ocod, 3, {{"AERR", "1"}});
         auto f = Apri();
-        QCOMPARE(f->windowTitle(), QString("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) "));
+        QCOMPARE(f->windowTitle(),
+                 QString("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) "));
         QCOMPARE(f->CANNO->text(), QString("2008"));
         QCOMPARE(f->vRAG->text(), QString("BANCA DI PROVA"));
         QCOMPARE(f->vPIVA->text(), Ocod);

@@ -18,7 +18,9 @@ namespace {
 
 const QString Ocod = "01234567890";
 
-QString Programma() { return qEnvironmentVariable("VELTA_CLI"); }
+QString Programma() {
+    return qEnvironmentVariable("VELTA_CLI");
+}
 
 QProcess* Avvia(const QString& cartella, const QString& file) {
     auto* p = new QProcess;
@@ -98,11 +100,10 @@ private slots:
             const Stato s = LeggiStato(db.c());
             db.Chiudi();
             const bool prima = s.segnate == Righe && s.storico == 0 && s.contatore == "assente";
-            const bool dopo =
-                s.segnate == 0 && s.storico == Righe &&
-                s.contatore == QString("%1").arg(Righe, 5, 10, QChar('0'));
+            const bool dopo = s.segnate == 0 && s.storico == Righe &&
+                              s.contatore == QString("%1").arg(Righe, 5, 10, QChar('0'));
             QVERIFY2(prima || dopo, qPrintable(QString("prova %1: %2 segnate, %3 nello storico, "
-                                                      "contatore %4")
+                                                       "contatore %4")
                                                    .arg(prova)
                                                    .arg(s.segnate)
                                                    .arg(s.storico)
@@ -139,8 +140,8 @@ private slots:
         QVERIFY2(a->exitCode() == 0, a->readAllStandardError().constData());
         QVERIFY2(b->exitCode() == 0, b->readAllStandardError().constData());
 
-        const QStringList id = Identificativi(uscita.path() + "/a.TXT") +
-                               Identificativi(uscita.path() + "/b.TXT");
+        const QStringList id =
+            Identificativi(uscita.path() + "/a.TXT") + Identificativi(uscita.path() + "/b.TXT");
         QCOMPARE(id.size(), Righe);
         QCOMPARE(QSet<QString>(id.begin(), id.end()).size(), Righe);
         const Stato s = LeggiStato(db.c());
