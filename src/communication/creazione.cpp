@@ -187,9 +187,10 @@ void Registra(Lavoro& l, const QList<QVariantList>& righe, int primoNumero) {
     const QVariantList chiavi{
         l.r.ocod, primo, ultimo, Identificativo(l.r.ocod, l.r.anno, primoNumero),
         Identificativo(l.r.ocod, l.r.anno, primoNumero + int(righe.size()) - 1)};
-    l.c.Esegui("DELETE FROM DSTO WHERE OCOD=? AND APROG IN (SELECT APROG FROM DANA WHERE " +
+    l.c.Esegui("DELETE FROM DSTO WHERE OCOD=? AND APROG BETWEEN ? AND ? AND APROG IN "
+               "(SELECT APROG FROM DANA WHERE " +
                    blocco + ")",
-               QVariantList{l.r.ocod} + chiavi);
+               QVariantList{l.r.ocod, primo, ultimo} + chiavi);
     l.c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE " + blocco, chiavi);
 }
 
