@@ -79,17 +79,11 @@ void MostraDescrizione(QLineEdit* campo, const QString& tipo) {
 }
 
 void TogliSpaziSinistra(QWidget* finestra) {
-    auto senzaSpazi = [](QString testo) {
-        qsizetype i = 0;
-        while (i < testo.size() && testo.at(i) == ' ')
-            ++i;
-        return testo.mid(i);
-    };
     for (QLineEdit* c : finestra->findChildren<QLineEdit*>())
-        c->setText(senzaSpazi(c->text()));
+        c->setText(SenzaSpaziIniziali(c->text()));
     for (QComboBox* c : finestra->findChildren<QComboBox*>())
         if (c->isEditable())
-            c->setEditText(senzaSpazi(c->currentText()));
+            c->setEditText(SenzaSpaziIniziali(c->currentText()));
 }
 
 void PulisciCampi(QWidget* finestra) {

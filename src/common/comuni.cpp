@@ -1,19 +1,13 @@
 #include "common/comuni.h"
 
 #include "common/colori.h"
+#include "common/valori.h"
 #include "data/recordset.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
-
-QString SenzaSpaziIniziali(const QString& testo) {
-    qsizetype i = 0;
-    while (i < testo.size() && testo.at(i) == ' ')
-        ++i;
-    return testo.mid(i);
-}
 
 void Scrivi(QLineEdit* casella, const QString& testo) {
     if (casella)

@@ -1,5 +1,6 @@
 #include "common/twips.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -9,4 +10,9 @@ int PixelDaTwips(int twips, const QWidget* widget) {
 
 int TwipsDaPixel(int pixel, const QWidget* widget) {
     return int(std::lround(pixel * 1440.0 / widget->logicalDpiX()));
+}
+
+void CentraSulloSchermo(QWidget* finestra) {
+    if (const QScreen* schermo = finestra->screen())
+        finestra->move(schermo->availableGeometry().center() - finestra->rect().center());
 }

@@ -121,6 +121,13 @@ int AnalizzaData(const QVariant& valore) {
     return 2;
 }
 
+QString SenzaSpaziIniziali(const QString& testo) {
+    qsizetype i = 0;
+    while (i < testo.size() && testo.at(i) == ' ')
+        ++i;
+    return testo.mid(i);
+}
+
 QString ModelloLike(const QString& testo) {
     return "%" + testo + "%";
 }

@@ -28,6 +28,9 @@ QString SenzaBarre(const QVariant& valore);
 int AnalizzaData(const QVariant& valore);
 extern QString DataNormalizzata;
 
+// Il testo senza gli spazi iniziali (quelli finali restano).
+QString SenzaSpaziIniziali(const QString& testo);
+
 QString ModelloLike(const QString& testo);
 QString TraApici(const QString& testo);
 QString RaddoppiaApici(const QString& testo);

@@ -4,6 +4,7 @@
 #include "common/dialoghi.h"
 #include "common/navigazione.h"
 #include "common/testovalido.h"
+#include "common/twips.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
 #include "data/errore.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre, const QDate& giorno)
     : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
@@ -63,8 +63,7 @@ FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre, 
 }
 
 void FCrea::showEvent(QShowEvent* evento) {
-    if (const QScreen* schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this);
     QDialog::showEvent(evento);
 }
 

@@ -58,13 +58,6 @@ void Riga(QGridLayout* g, int riga, const QString& etichetta, QWidget* campo, in
     g->addWidget(campo, riga, colonna + 1, 1, ampiezza);
 }
 
-QString SenzaSpaziIniziali(const QString& testo) {
-    qsizetype i = 0;
-    while (i < testo.size() && testo.at(i) == ' ')
-        ++i;
-    return testo.mid(i);
-}
-
 } // namespace
 
 FOPC::FOPC(QWidget* padre) : FinestraArchivio(padre) {

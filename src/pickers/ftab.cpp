@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 FTAB::FTAB(QWidget* padre)
@@ -64,8 +63,7 @@ FTAB::FTAB(QWidget* padre)
 }
 
 void FTAB::showEvent(QShowEvent* evento) {
-    if (const QScreen* schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this);
     QDialog::showEvent(evento);
 }
 

@@ -3,6 +3,7 @@
 #include "common/dialoghi.h"
 #include "common/immagini.h"
 #include "common/navigazione.h"
+#include "common/twips.h"
 #include "shell/dichiarazioni.h"
 #include "shell/fini.h"
 #include "shell/fver.h"
@@ -12,7 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScreen>
 #include <QToolBar>
 
 namespace {
@@ -81,8 +81,8 @@ FA::~FA() {
 }
 
 void FA::showEvent(QShowEvent* evento) {
-    if (!centrata && screen()) {
-        move(screen()->availableGeometry().center() - rect().center());
+    if (!centrata) {
+        CentraSulloSchermo(this);
         centrata = true;
     }
     QMainWindow::showEvent(evento);

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -75,8 +74,7 @@ FVer::FVer(QWidget* padre)
 }
 
 void FVer::showEvent(QShowEvent* evento) {
-    if (const QScreen* schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
+    CentraSulloSchermo(this);
     QDialog::showEvent(evento);
 }
 
