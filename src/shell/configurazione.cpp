@@ -22,14 +22,6 @@ QString TogliSpazi(const QString& testo) {
     return testo.mid(inizio, fine - inizio);
 }
 
-// Come il lettore dei profili: un valore racchiuso fra apici o virgolette li perde.
-QString SenzaVirgolette(const QString& valore) {
-    if (valore.size() >= 2 && (valore.front() == '"' || valore.front() == '\'') &&
-        valore.back() == valore.front())
-        return valore.mid(1, valore.size() - 2);
-    return valore;
-}
-
 } // namespace
 
 QString LeggiIni(const QString& fileIni, const QString& sezione, const QString& chiave) {
@@ -51,7 +43,7 @@ QString LeggiIni(const QString& fileIni, const QString& sezione, const QString& 
         if (!nellaSezione || uguale < 0)
             continue;
         if (TogliSpazi(riga.left(uguale)).compare(chiave, Qt::CaseInsensitive) == 0)
-            return SenzaVirgolette(TogliSpazi(riga.mid(uguale + 1))).left(LunghezzaMassima);
+            return TogliSpazi(riga.mid(uguale + 1)).left(LunghezzaMassima);
     }
     return {};
 }
