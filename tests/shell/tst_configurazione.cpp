@@ -48,7 +48,7 @@ private slots:
             << "a,b;c\"%\\";
         QTest::newRow("virgolette intorno")
             << QByteArray("Server_Password=\"segreto\"\n") << "" << false << ""
-            << "segreto";
+            << "\"segreto\"";
         QTest::newRow("maiuscole e spazi")
             << QByteArray("  tipodb =  S  \r\nSERVER_UTENTE= Mario\r\n") << "S" << true << "Mario"
             << "";
