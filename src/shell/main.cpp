@@ -4,6 +4,7 @@
 #include "entities/fopc.h"
 #include "shell/dichiarazioni.h"
 #include "shell/fa.h"
+#include "shell/finestre.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,13 +29,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     FA finestra;
-    finestra.RegistraFinestra("FOPC", [] { return new FOPC; });
-    finestra.RegistraDialogo("FCrea", [&finestra](QWidget* padre) {
-        FCrea crea(Globali().cartella, Globali().configurazione.debug == "1", padre);
-        // Dopo la creazione si torna all'elenco dei soggetti, riletto dal database.
-        if (crea.exec() == QDialog::Accepted)
-            finestra.ClicTB1(1);
-    });
+    RegistraFinestre(finestra);
     finestra.show();
     const int esito = app.exec();
     Termina();

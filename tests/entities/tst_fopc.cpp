@@ -1,16 +1,22 @@
 #include "common/elencocomuni.h"
 #include "common/listavista.h"
 #include "common/navigazione.h"
+#include "communication/fcrea.h"
 #include "data/programma.h"
 #include "data/recordset.h"
 #include "entities/fopc.h"
+#include "shell/dichiarazioni.h"
 #include "shell/fa.h"
+#include "shell/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/righeprova.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -39,7 +45,7 @@ class TestFOPC : public QObject {
     FOPC* Finestra() const { return qobject_cast<FOPC*>(fa->Figlio()); }
     void Apri() {
         fa = std::make_unique<FA>();
-        fa->RegistraFinestra("FOPC", [] { return new FOPC; });
+        RegistraFinestre(*fa);
         fa->show();
         QVERIFY(QTest::qWaitForWindowActive(fa.get()));
         fa->Entra();
@@ -65,6 +71,7 @@ private slots:
         db->c().Esegui("INSERT INTO T_COMUNICF (key_tab, DESCRIZION, CD_PROV) VALUES "
                        "('F205', 'MILANO', 'MI')");
         Nav() = Navigazione();
+        Globali().cartella = db->cartella();
         dialoghi = std::make_unique<DialoghiProva>();
     }
     void cleanup() {
@@ -282,6 +289,27 @@ private slots:
         QCOMPARE(f->LVOpe->Righe(), 0);
         QVERIFY(Nav().OcodCorrente.isEmpty());
         QVERIFY(f->topiva->isEnabled() && f->topiva->text().isEmpty());
+    }
+
+    void comunicazioneDalSoggettoCorrente() {
+        Inserisci("A1", "1", "A1");
+        InserisciBeneficiario(db->c(), "A1", 1);
+        Apri();
+        QTemporaryDir uscita;
+        dialoghi->DaiFile(uscita.path() + "/c.TXT");
+        QuandoSiApre([](QWidget* finestra) {
+            auto* crea = qobject_cast<FCrea*>(finestra);
+            QVERIFY(crea);
+            QCOMPARE(crea->vPIVA->text(), QString("A1"));
+            QTest::mouseClick(crea->Cmd_Crea, Qt::LeftButton);
+        });
+        fa->ImpostaTB2("");
+        fa->AzioneTB2("CREAC")->trigger();
+        QVERIFY(QFile::exists(uscita.path() + "/c.TXT"));
+        // Dopo la creazione si torna all'elenco dei soggetti, aperto di nuovo.
+        QTRY_VERIFY(Finestra());
+        QCOMPARE(Nav().OcodCorrente, QString("A1"));
+        QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
     }
 
     void doppioClicApreIBeneficiari() {

@@ -11,6 +11,7 @@
 #include "pickers/ftab.h"
 #include "shell/dichiarazioni.h"
 #include "shell/fa.h"
+#include "shell/finestre.h"
 #include "shell/fver.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ int main(int argc, char* argv[]) {
     fa.show();
     Salva(&fa, uscita, "finestra-principale");
 
-    fa.RegistraFinestra("FOPC", [] { return new FOPC; });
+    RegistraFinestre(fa);
     fa.Entra();
     auto* soggetti = qobject_cast<FOPC*>(fa.Figlio());
     Salva(&fa, uscita, "soggetti-pnf");
