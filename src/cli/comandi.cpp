@@ -2,6 +2,7 @@
 
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
+#include "cli/opzioni.h"
 #include "common/cartellaprogramma.h"
 #include "data/errore.h"
 
@@ -22,8 +23,7 @@ const std::map<QString, VoceComando>& Comandi() {
     static const std::map<QString, VoceComando> comandi{
         {"crea-database",
          {[](const QString& cartella, const QStringList& opzioni, QTextStream& uscita) {
-              if (!opzioni.isEmpty())
-                  throw ErroreVelta("Opzione sconosciuta: " + opzioni.first());
+              Opzioni(opzioni, {}); // nessuna opzione
               CreaDatabaseComando(cartella, uscita);
           },
           "crea le tabelle e carica stati, valute e comuni nel database indicato dalla\n"

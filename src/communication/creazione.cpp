@@ -112,13 +112,14 @@ struct Lavoro {
     Registro& registro;
     Scrittura& scrittura;
     const QString& testa;
-    QStringList colonne;
-    QList<TipoColonna> tipi;
-    QHash<QString, int> posizioni;
-    QList<int> campiBeneficiario;
-    QList<bool> conNull; // colonne con almeno un Null nel blocco in corso
-    int prossimo;        // numero del prossimo identificativo
+    int prossimo; // numero del prossimo identificativo
     int fatti = 0;
+    // Dalle colonne della prima lettura.
+    QStringList colonne = {};
+    QList<TipoColonna> tipi = {};
+    QHash<QString, int> posizioni = {};
+    QList<int> campiBeneficiario = {};
+    QList<bool> conNull = {}; // colonne con almeno un Null nel blocco in corso
 };
 
 // Una riga: nulli sostituiti, record scritto, nuovi valori per DANA.
@@ -267,7 +268,7 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
 
     Scrittura scrittura(r.percorso);
     scrittura.Riga(testa);
-    Lavoro lavoro{c, r, registro, scrittura, testa, {}, {}, {}, {}, {}, primo};
+    Lavoro lavoro{c, r, registro, scrittura, testa, primo};
     ElaboraRighe(lavoro, totale, avanzamento);
     if (lavoro.fatti != totale)
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");

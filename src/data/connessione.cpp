@@ -51,7 +51,7 @@ void FunzioneMaiuscolo(sqlite3_context* contesto, int, sqlite3_value** valori) {
 }
 
 void RegistraFunzioni(QSqlDatabase& db) {
-    auto* handle = *static_cast<sqlite3* const*>(db.driver()->handle().data());
+    sqlite3* handle = IstruzioneSqlite::Handle(db.driver()->handle());
     const int opzioni = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(handle, "MID", 2, opzioni, nullptr, FunzioneMid, nullptr, nullptr,
                                nullptr);
@@ -145,20 +145,11 @@ RecordSet Connessione::Apri(const QString& sql, const QVariantList& parametri) {
 }
 
 int Connessione::Esegui(const QString& sql, const QVariantList& parametri) {
-    if (d.motore() == Motore::SQLite) {
-        IstruzioneSqlite istruzione(IstruzioneSqlite::Handle(db.driver()->handle()), sql);
-        for (int i = 0; i < parametri.size(); ++i)
-            istruzione.Lega(i + 1, d.Parametro(parametri.at(i)));
-        while (istruzione.Passo()) {
-        }
-        return istruzione.Modificate();
-    }
-    QSqlQuery query(db);
-    Prepara(query, sql, parametri);
-    return query.numRowsAffected();
+    return EseguiPerOgniRiga(sql, {parametri});
 }
 
-void Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe) {
+int Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe) {
+    int modificate = 0;
     if (d.motore() == Motore::SQLite) {
         IstruzioneSqlite istruzione(IstruzioneSqlite::Handle(db.driver()->handle()), sql);
         for (const QVariantList& riga : righe) {
@@ -166,9 +157,10 @@ void Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList
                 istruzione.Lega(i + 1, d.Parametro(riga.at(i)));
             while (istruzione.Passo()) {
             }
+            modificate += istruzione.Modificate();
             istruzione.Ricomincia();
         }
-        return;
+        return modificate;
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -179,7 +171,9 @@ void Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList
             query.bindValue(i, d.Parametro(riga.at(i)));
         if (!query.exec())
             Errore(query.lastError().text());
+        modificate += query.numRowsAffected();
     }
+    return modificate;
 }
 
 // Su SQLite la transazione prende subito il blocco in scrittura (BEGIN IMMEDIATE): due

@@ -31,8 +31,9 @@ public:
     RecordSet Apri(const QString& sql, const QVariantList& parametri = {});
     // Un'istruzione senza risultati; restituisce le righe toccate.
     int Esegui(const QString& sql, const QVariantList& parametri = {});
-    // La stessa istruzione, preparata una volta, eseguita per ogni riga di valori.
-    void EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe);
+    // La stessa istruzione, preparata una volta, eseguita per ogni riga di valori;
+    // restituisce le righe toccate in tutto.
+    int EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe);
     // Una query pronta ed eseguita, in sola lettura in avanti, per chi legge molte righe.
     QSqlQuery Interroga(const QString& sql, const QVariantList& parametri = {});
 

@@ -30,7 +30,6 @@ public:
 
     int NumeroCampi() const { return int(nomi.size()); }
     QString NomeCampo(int indice) const { return nomi.at(indice); }
-    TipoColonna TipoCampo(int indice) const { return tipi.at(indice); }
     int CodiceTipo(int indice) const;
 
     // Null è un QVariant non valido; i valori sono QString, int, double o QDate.
@@ -38,7 +37,6 @@ public:
     QVariant Campo(int indice) const;
     // I valori della riga corrente, nell'ordine dei campi.
     QVariantList Riga() const;
-    QStringList Nomi() const { return nomi; }
     void Imposta(const QString& nome, const QVariant& valore) { Imposta(Indice(nome), valore); }
     void Imposta(int indice, const QVariant& valore);
 
