@@ -2,7 +2,7 @@
 # Installa con apt i pacchetti che mancano per compilare VELTA, provarlo e usarlo.
 set -euo pipefail
 
-PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc
+PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
     qt6-translations-l10n libsqlite3-dev sqlite3 fonts-dejavu-core unixodbc
     odbc-postgresql postgresql)
 

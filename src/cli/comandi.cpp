@@ -3,7 +3,7 @@
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
 #include "cli/opzioni.h"
-#include "common/cartellaprogramma.h"
+#include "avvio/cartellaprogramma.h"
 #include "data/errore.h"
 
 #include <functional>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using Comando =
-    std::function<void(const QString& cartella, const QStringList& opzioni, QTextStream& uscita)>;
+using Comando = std::function<void(const CartellaProgramma& cartella, const QStringList& opzioni,
+                                   QTextStream& uscita)>;
 
 struct VoceComando {
     Comando esegui;
@@ -22,7 +22,7 @@ struct VoceComando {
 const std::map<QString, VoceComando>& Comandi() {
     static const std::map<QString, VoceComando> comandi{
         {"crea-database",
-         {[](const QString& cartella, const QStringList& opzioni, QTextStream& uscita) {
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               Opzioni(opzioni, {}); // nessuna opzione
               CreaDatabaseComando(cartella, uscita);
           },
@@ -31,7 +31,7 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   dati ODBC VELTA se TipoDb=S); un database esistente non viene\n"
           "                   modificato"}},
         {"comunicazione",
-         {[](const QString& cartella, const QStringList& opzioni, QTextStream& uscita) {
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               ComunicazioneComando(cartella, opzioni, uscita);
           },
           "--soggetto OCOD --anno AAAA --file PERCORSO [--sovrascrivi]\n"
@@ -80,7 +80,7 @@ int EseguiRigaDiComando(const QStringList& argomenti, QTextStream& uscita, QText
         return 2;
     }
     try {
-        voce->second.esegui(CartellaProgramma(cartella), resto.mid(1), uscita);
+        voce->second.esegui(CartellaProgramma::Trova(cartella), resto.mid(1), uscita);
     } catch (const ErroreVelta& e) {
         errori << "velta-cli: " << e.messaggio() << "\n";
         return 1;

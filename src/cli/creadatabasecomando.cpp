@@ -3,30 +3,30 @@
 #include "data/connessione.h"
 #include "data/creadatabase.h"
 #include "data/errore.h"
-#include "shell/dichiarazioni.h"
+#include "data/spiegaerrore.h"
+#include "avvio/dichiarazioni.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <memory>
 
 namespace {
 
-void CreaSuServer(const Configurazione& configurazione, QTextStream& uscita) {
-    std::unique_ptr<Connessione> c(
-        Connessione::ApriOdbc("VELTA", configurazione.utente, configurazione.password));
-    CreaDatabase(*c);
-    uscita << "Database creato sull'origine dati VELTA.\n";
+void CreaSuServer(const CartellaProgramma& cartella, const Configurazione& configurazione,
+                  QTextStream& uscita) {
+    CreaDatabase(*ApriConnessione(cartella, configurazione));
+    uscita << "Database creato sull'origine dati " << CartellaProgramma::Dsn() << ".\n";
 }
 
-void CreaFile(const QString& cartella, QTextStream& uscita) {
-    const QString percorso = FileDatabase(cartella);
+void CreaFile(const CartellaProgramma& cartella, const Configurazione& configurazione,
+              QTextStream& uscita) {
+    const QString percorso = cartella.Database();
     const bool esisteva = QFileInfo::exists(percorso);
-    if (!QDir().mkpath(QFileInfo(percorso).path()))
-        throw ErroreVelta("Impossibile creare la cartella " + QFileInfo(percorso).path());
+    if (!QDir().mkpath(cartella.CartellaDatabase()))
+        throw ErroreVelta(SpiegaErroreFile("Impossibile creare la cartella",
+                                           cartella.CartellaDatabase(), QString()));
     try {
-        std::unique_ptr<Connessione> c(Connessione::ApriSqlite(percorso, true));
-        CreaDatabase(*c);
+        CreaDatabase(*ApriConnessione(cartella, configurazione, true));
     } catch (const ErroreVelta&) {
         // Un file nuovo rimasto a metà non deve sembrare un database.
         if (!esisteva)
@@ -38,10 +38,10 @@ void CreaFile(const QString& cartella, QTextStream& uscita) {
 
 } // namespace
 
-void CreaDatabaseComando(const QString& cartella, QTextStream& uscita) {
+void CreaDatabaseComando(const CartellaProgramma& cartella, QTextStream& uscita) {
     const Configurazione configurazione = Configurazione::Leggi(cartella);
     if (configurazione.ClientServer())
-        CreaSuServer(configurazione, uscita);
+        CreaSuServer(cartella, configurazione, uscita);
     else
-        CreaFile(cartella, uscita);
+        CreaFile(cartella, configurazione, uscita);
 }

@@ -3,27 +3,37 @@
 #include "common/valori.h"
 #include "data/recordset.h"
 
+namespace {
+
+// Le colonne di testo di DOPE e il membro che ciascuna riempie; ONDT e OOPZ a parte.
+struct CampoTesto {
+    const char* nome;
+    QString Soggetto::*membro;
+};
+
+const CampoTesto Testi[] = {
+    {"OCOD", &Soggetto::OCOD},   {"OSTP", &Soggetto::OSTP},   {"ORAG", &Soggetto::ORAG},
+    {"ODES", &Soggetto::ODES},   {"OCOG", &Soggetto::OCOG},   {"ONOME", &Soggetto::ONOME},
+    {"ONCOM", &Soggetto::ONCOM}, {"ONPRO", &Soggetto::ONPRO}, {"ONSTA", &Soggetto::ONSTA},
+    {"OSIND", &Soggetto::OSIND}, {"OSCOM", &Soggetto::OSCOM}, {"OSPRO", &Soggetto::OSPRO},
+    {"OScap", &Soggetto::OScap}, {"OSsta", &Soggetto::OSsta}, {"TCOG", &Soggetto::TCOG},
+    {"Tnome", &Soggetto::Tnome}, {"TEMAIL", &Soggetto::TEMAIL},
+};
+
+} // namespace
+
 Soggetto Soggetto::DaRecordSet(const RecordSet& rs) {
-    auto testo = [&](const char* nome) { return SenzaNull(rs.Campo(nome)).toString(); };
     Soggetto s;
-    s.OCOD = testo("OCOD");
-    s.OSTP = testo("OSTP");
-    s.ORAG = testo("ORAG");
-    s.ODES = testo("ODES");
-    s.OCOG = testo("OCOG");
-    s.ONOME = testo("ONOME");
+    for (const CampoTesto& c : Testi)
+        s.*c.membro = SenzaNull(rs.Campo(c.nome)).toString();
     s.ONDT = rs.Campo("ONDT");
-    s.ONCOM = testo("ONCOM");
-    s.ONPRO = testo("ONPRO");
-    s.ONSTA = testo("ONSTA");
-    s.OSIND = testo("OSIND");
-    s.OSCOM = testo("OSCOM");
-    s.OSPRO = testo("OSPRO");
-    s.OScap = testo("OScap");
-    s.OSsta = testo("OSsta");
     s.OOPZ = rs.Campo("OOPZ").toInt();
-    s.TCOG = testo("TCOG");
-    s.Tnome = testo("Tnome");
-    s.TEMAIL = testo("TEMAIL");
     return s;
+}
+
+void Soggetto::ScriviIn(RecordSet& rs) const {
+    for (const CampoTesto& c : Testi)
+        rs.Imposta(c.nome, this->*c.membro);
+    rs.Imposta("ONDT", ONDT);
+    rs.Imposta("OOPZ", OOPZ);
 }

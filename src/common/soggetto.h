@@ -17,4 +17,6 @@ struct Soggetto {
     QString TCOG, Tnome, TEMAIL;
 
     static Soggetto DaRecordSet(const RecordSet& rs);
+    // Scrive ogni colonna nella riga corrente del record set.
+    void ScriviIn(RecordSet& rs) const;
 };

@@ -8,6 +8,7 @@
 #include "data/campiquery.h"
 #include "data/connessione.h"
 #include "data/errore.h"
+#include "data/spiegaerrore.h"
 #include "data/lettore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
@@ -101,7 +102,7 @@ private:
     [[noreturn]] void Errore() {
         const QString motivo = file.errorString();
         file.cancelWriting();
-        throw ErroreVelta("Impossibile scrivere il file " + file.fileName() + ": " + motivo);
+        throw ErroreVelta(SpiegaErroreFile("Impossibile scrivere il file", file.fileName(), motivo));
     }
     QSaveFile file;
 };
@@ -252,7 +253,7 @@ QString NomeFileProposto(const QString& ocod, const QString& anno) {
 EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazione& r,
                                      const Avanzamento& avanzamento) {
     EsitoComunicazione esito;
-    Registro registro(r.cartella, r.debug);
+    Registro registro(r.fileLog, r.debug);
     Transazione transazione(c);
     // Prima di tutto la riga del soggetto, bloccata: due creazioni per lo stesso soggetto
     // (anche da due postazioni) si mettono in fila. SQLite blocca già all'inizio.

@@ -10,7 +10,7 @@ struct RichiestaComunicazione {
     QString ocod;
     QString anno;       // anno di riferimento, quattro cifre
     QString percorso;   // il file da scrivere (sovrascritto se esiste)
-    QString cartella;   // cartella del programma, per VELTALOG.txt
+    QString fileLog;    // VELTALOG.txt della cartella del programma
     bool debug = false; // traccia nel registro
     QDate oggi = QDate::currentDate();
 };

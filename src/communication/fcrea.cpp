@@ -1,14 +1,15 @@
 #include "communication/fcrea.h"
 
-#include "common/campi.h"
-#include "common/dialoghi.h"
-#include "common/navigazione.h"
-#include "common/testovalido.h"
-#include "common/twips.h"
+#include "avvio/cartellaprogramma.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "data/contesto.h"
+#include "interfaccia/testovalido.h"
+#include "interfaccia/twips.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
 #include "data/errore.h"
-#include "data/programma.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,12 +21,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre, const QDate& giorno)
+FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
     : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
       TANA1(new QLabel(this)), Esclusi(new QLabel(this)), NOMEFILE1(new QLineEdit(this)),
       PB1(new QProgressBar(this)), Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),
-      Command3(new QPushButton("Chiudi", this)), cartella(cartellaProgramma), debug(conTraccia),
-      oggi(giorno) {
+      Command3(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno) {
     setObjectName("FCrea");
     setWindowTitle("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) ");
     NOMEFILE1->setEnabled(false);
@@ -59,7 +59,7 @@ FCrea::FCrea(const QString& cartellaProgramma, bool conTraccia, QWidget* padre, 
     CANNO->installEventFilter(this);
     connect(Cmd_Crea, &QPushButton::clicked, this, &FCrea::Crea);
     connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
-    Carica();
+    PB1->hide();
 }
 
 void FCrea::showEvent(QShowEvent* evento) {
@@ -68,22 +68,21 @@ void FCrea::showEvent(QShowEvent* evento) {
 }
 
 void FCrea::Carica() {
-    PB1->hide();
     try {
-        Registro::Prepara(cartella);
+        Registro::Prepara(CartellaProgramma(ctx.programma.cartella).Log());
     } catch (const ErroreVelta& e) {
-        Messaggi().Informa(this, "VELTA", e.messaggio(), Icona::Avviso);
+        Messaggi(ctx).Informa(this, "VELTA", e.messaggio(), Icona::Avviso);
     }
     CANNO->setText(QString::number(oggi.year() - 1));
-    vRAG->setText(Nav().NomeSoggetto);
-    vPIVA->setText(Nav().OcodCorrente);
+    vRAG->setText(ctx.nav.NomeSoggetto);
+    vPIVA->setText(ctx.nav.OcodCorrente);
     NOMEFILE1->clear();
-    NumeroBeneficiari = ContaDaComunicare(Db(), Nav().OcodCorrente);
-    const int esclusi = ContaEsclusePerErrori(Db(), Nav().OcodCorrente);
+    NumeroBeneficiari = ContaDaComunicare(ctx.Db(), ctx.nav.OcodCorrente);
+    const int esclusi = ContaEsclusePerErrori(ctx.Db(), ctx.nav.OcodCorrente);
     if (esclusi > 0)
         Esclusi->setText(QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
     if (NumeroBeneficiari == 0) {
-        Messaggi().Informa(this, "Nessuna anagrafica da spedire",
+        Messaggi(ctx).Informa(this, "Nessuna anagrafica da spedire",
                            "Non sono stati selezionati beneficiari per la comunicazione",
                            Icona::Nessuna);
         return;
@@ -94,7 +93,7 @@ void FCrea::Carica() {
 
 void FCrea::ProponiNomeFile() {
     if (NumeroBeneficiari > 0)
-        NOMEFILE1->setText(NomeFileProposto(Nav().OcodCorrente, CANNO->text()));
+        NOMEFILE1->setText(NomeFileProposto(ctx.nav.OcodCorrente, CANNO->text()));
 }
 
 bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
@@ -116,38 +115,38 @@ bool FCrea::Crea() {
     QString proposto = NOMEFILE1->text();
     if (QFileInfo(proposto).isRelative())
         proposto = QDir::home().filePath(proposto);
-    const QString percorso = File().FileDaSalvare(
+    const QString percorso = File(ctx).FileDaSalvare(
         this, "Indica dove salvare il file di comunicazione", proposto, "Txt Files (*.TXT)");
     if (percorso.isEmpty())
         return false;
     NOMEFILE1->setText(percorso);
     if (!percorso.trimmed().isEmpty() && QFileInfo::exists(percorso) &&
-        Messaggi().Chiedi(this, " File già esistente",
+        Messaggi(ctx).Chiedi(this, " File già esistente",
                           " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
                           Icona::Nessuna, Risposta::Si) != Risposta::Si)
         return false;
 
     RichiestaComunicazione r;
-    r.ocod = Nav().OcodCorrente;
+    r.ocod = ctx.nav.OcodCorrente;
     r.anno = CANNO->text();
     r.percorso = percorso;
-    r.cartella = cartella;
-    r.debug = debug;
+    r.fileLog = CartellaProgramma(ctx.programma.cartella).Log();
+    r.debug = ctx.programma.debug == "1";
     r.oggi = oggi;
-    try {
-        const EsitoComunicazione esito = CreaComunicazione(Db(), r, [this](int, int) {
-            AvanzaProgresso();
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    bool soggettoTrovato = false;
+    const bool riuscita =
+        AzioneProtetta(ctx, this, "La comunicazione non è stata creata.", [&] {
+            const EsitoComunicazione esito = CreaComunicazione(ctx.Db(), r, [this](int, int) {
+                AvanzaProgresso();
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+            soggettoTrovato = esito.soggettoTrovato;
         });
-        if (!esito.soggettoTrovato)
-            return false;
-    } catch (const ErroreVelta& e) {
-        Messaggi().Informa(this, "VELTA", e.messaggio(), Icona::Errore);
+    if (!riuscita || !soggettoTrovato)
         return false;
-    }
-    Messaggi().Informa(this, "Crea comunicazione",
+    Messaggi(ctx).Informa(this, "Crea comunicazione",
                        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
-                           Nav().OcodCorrente + " - " + Nav().NomeSoggetto,
+                           ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto,
                        Icona::Informazione);
     accept();
     return true;

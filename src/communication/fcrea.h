@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDialog>
 
+class Contesto;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -12,7 +13,7 @@ class QPushButton;
 class FCrea : public QDialog {
     Q_OBJECT
 public:
-    FCrea(const QString& cartella, bool debug, QWidget* padre = nullptr,
+    FCrea(Contesto& contesto, QWidget* padre = nullptr,
           const QDate& oggi = QDate::currentDate());
 
     QLabel* vRAG;
@@ -26,6 +27,8 @@ public:
     QPushButton* Command3;
     int NumeroBeneficiari = 0;
 
+    // Legge il soggetto corrente e le righe da comunicare; gli errori arrivano al chiamante.
+    void Carica();
     void ProponiNomeFile();
     // Vero se la comunicazione è stata creata (e la finestra chiusa).
     bool Crea();
@@ -35,10 +38,8 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    void Carica();
     void AvanzaProgresso();
 
-    QString cartella;
-    bool debug;
+    Contesto& ctx;
     QDate oggi;
 };

@@ -2,21 +2,19 @@
 
 #include "common/cp1252.h"
 #include "data/errore.h"
+#include "data/spiegaerrore.h"
 
-QString Registro::Percorso(const QString& cartella) {
-    return cartella + "/VELTALOG.txt";
-}
-
-void Registro::Prepara(const QString& cartella) {
-    QFile file(Percorso(cartella));
+void Registro::Prepara(const QString& percorso) {
+    QFile file(percorso);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("log VELTA\r\n") != 11)
-        throw ErroreVelta("Impossibile scrivere " + file.fileName() + ": " + file.errorString());
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile scrivere", file.fileName(), file.errorString()));
 }
 
-Registro::Registro(const QString& cartella, bool attivo)
-    : attivo(attivo), file(Percorso(cartella)) {
+Registro::Registro(const QString& percorso, bool attivo) : attivo(attivo), file(percorso) {
     if (attivo && !file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw ErroreVelta("Impossibile scrivere " + file.fileName() + ": " + file.errorString());
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile scrivere", file.fileName(), file.errorString()));
 }
 
 void Registro::Scrivi(const QString& riga) {

@@ -7,11 +7,10 @@
 // della comunicazione, scritta solo con l'opzione "debug" a "1".
 class Registro {
 public:
-    static QString Percorso(const QString& cartella);
     // Svuota il file e vi scrive la sola riga "log VELTA".
-    static void Prepara(const QString& cartella);
+    static void Prepara(const QString& percorso);
 
-    Registro(const QString& cartella, bool attivo);
+    Registro(const QString& percorso, bool attivo);
     void Scrivi(const QString& riga);
     bool Attivo() const { return attivo; }
 

@@ -2,6 +2,7 @@
 
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "data/spiegaerrore.h"
 #include "data/sqlitediretto.h"
 
 #include <QAtomicInt>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -68,8 +70,10 @@ QString TraGraffe(const QString& valore) {
 
 } // namespace
 
-Connessione::Connessione(Motore motore, const QString& nome, const QString& password)
-    : d(motore), nomeConnessione(nome), segreto(password) {}
+Connessione::Connessione(Motore motore, const QString& nome, const QString& database,
+                         const QString& password, int attesaBloccoMs)
+    : d(motore), nomeConnessione(nome), nomeDatabase(database), segreto(password),
+      attesaBlocco(attesaBloccoMs) {}
 
 Connessione::~Connessione() {
     db.close();
@@ -77,21 +81,17 @@ Connessione::~Connessione() {
     QSqlDatabase::removeDatabase(nomeConnessione);
 }
 
-Connessione* Connessione::ApriSqlite(const QString& percorso, bool crea) {
+Connessione* Connessione::ApriSqlite(const QString& percorso, bool crea, int attesaBloccoMs) {
     if (!crea && !QFileInfo(percorso).isFile())
         throw ErroreVelta("Il database " + percorso +
                           " non esiste.\nPer crearlo: velta-cli crea-database");
-    auto* c = new Connessione(Motore::SQLite, NuovoNome(), QString());
+    std::unique_ptr<Connessione> c(
+        new Connessione(Motore::SQLite, NuovoNome(), percorso, QString(), attesaBloccoMs));
     c->db = QSqlDatabase::addDatabase("QSQLITE", c->nomeConnessione);
     c->db.setDatabaseName(percorso);
-    c->db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-    if (!c->db.open()) {
-        const QString testo = c->db.lastError().text();
-        delete c;
-        throw ErroreVelta("Impossibile aprire il database " + percorso + ": " + testo);
-    }
-    RegistraFunzioni(c->db);
-    return c;
+    c->db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(attesaBloccoMs));
+    c->Apri();
+    return c.release();
 }
 
 QString Connessione::StringaOdbc(const QString& dsn, const QString& utente,
@@ -100,16 +100,43 @@ QString Connessione::StringaOdbc(const QString& dsn, const QString& utente,
 }
 
 Connessione* Connessione::ApriOdbc(const QString& dsn, const QString& utente,
-                                   const QString& password) {
-    auto* c = new Connessione(Motore::PostgreSQL, NuovoNome(), password);
+                                   const QString& password, int attesaBloccoMs) {
+    std::unique_ptr<Connessione> c(
+        new Connessione(Motore::PostgreSQL, NuovoNome(), dsn, password, attesaBloccoMs));
     c->db = QSqlDatabase::addDatabase("QODBC", c->nomeConnessione);
     c->db.setDatabaseName(StringaOdbc(dsn, utente, password));
-    if (!c->db.open()) {
-        const QString testo = c->Messaggio(c->db.lastError().text());
-        delete c;
-        throw ErroreVelta("Impossibile aprire l'origine dati " + dsn + ": " + testo);
+    c->Apri();
+    return c.release();
+}
+
+void Connessione::Apri() {
+    const bool server = d.motore() == Motore::PostgreSQL;
+    if (!db.open()) {
+        const QString testo = Messaggio(db.lastError().text());
+        throw ErroreVelta((server ? "Impossibile aprire l'origine dati " + nomeDatabase
+                                  : "Impossibile aprire il database " + nomeDatabase) +
+                          ".\n\n" + SpiegaErroreDatabase(testo, nomeDatabase, server));
     }
-    return c;
+    if (!server) {
+        RegistraFunzioni(db);
+        return;
+    }
+    // Sul server un blocco tenuto da un'altra postazione non fa aspettare all'infinito.
+    QSqlQuery query(db);
+    if (!query.exec("SET lock_timeout = " + QString::number(attesaBlocco)))
+        Errore(query.lastError().text());
+}
+
+void Connessione::AssicuraCollegamento() {
+    if (d.motore() != Motore::PostgreSQL || transazioni > 0)
+        return;
+    {
+        QSqlQuery prova(db);
+        if (db.isOpen() && prova.exec("SELECT 1"))
+            return;
+    }
+    db.close();
+    Apri();
 }
 
 QString Connessione::Messaggio(const QString& testo) const {
@@ -120,7 +147,8 @@ QString Connessione::Messaggio(const QString& testo) const {
 }
 
 void Connessione::Errore(const QString& testo) const {
-    throw ErroreVelta(Messaggio(testo));
+    throw ErroreVelta(
+        SpiegaErroreDatabase(Messaggio(testo), nomeDatabase, d.motore() == Motore::PostgreSQL));
 }
 
 void Connessione::Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri) {

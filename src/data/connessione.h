@@ -12,11 +12,16 @@ class QSqlQuery;
 // La connessione al database, aperta una volta sola per tutta l'esecuzione.
 class Connessione {
 public:
+    // Quanto un'istruzione aspetta un database bloccato da altri prima di rinunciare.
+    static constexpr int AttesaPredefinitaMs = 10000;
+
     // Il file SQLite del database monoutente; con crea falso un file mancante è un errore.
-    static Connessione* ApriSqlite(const QString& percorso, bool crea = false);
+    static Connessione* ApriSqlite(const QString& percorso, bool crea = false,
+                                   int attesaBloccoMs = AttesaPredefinitaMs);
     // Un'origine dati ODBC; la password non compare mai nei messaggi d'errore.
     static Connessione* ApriOdbc(const QString& dsn, const QString& utente,
-                                 const QString& password);
+                                 const QString& password,
+                                 int attesaBloccoMs = AttesaPredefinitaMs);
     // La stringa che il driver ODBC riceve: VELTA;UID=utente;PWD={segreto}.
     static QString StringaOdbc(const QString& dsn, const QString& utente, const QString& password);
 
@@ -42,20 +47,29 @@ public:
     void Annulla() noexcept;
     bool InTransazione() const { return transazioni > 0; }
 
+    // Sul server: se il collegamento si è interrotto (server riavviato, rete caduta) lo
+    // riapre senza dire nulla; ErroreVelta se il server non risponde.
+    void AssicuraCollegamento();
+
     bool EsisteTabella(const QString& tabella);
     bool EsisteColonna(const QString& tabella, const QString& colonna);
 
     // Il messaggio di un errore del database, senza la password.
     QString Messaggio(const QString& testo) const;
+    // ErroreVelta con il messaggio del database spiegato in italiano, senza la password.
+    [[noreturn]] void Errore(const QString& testo) const;
 
 private:
-    Connessione(Motore motore, const QString& nome, const QString& password);
+    Connessione(Motore motore, const QString& nome, const QString& database,
+                const QString& password, int attesaBloccoMs);
+    void Apri();
     void Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri);
-    [[noreturn]] void Errore(const QString& testo) const;
 
     Dialetto d;
     QString nomeConnessione;
+    QString nomeDatabase; // il file o l'origine dati, per i messaggi
     QString segreto;
+    int attesaBlocco;
     QSqlDatabase db;
     int transazioni = 0;
 };

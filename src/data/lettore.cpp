@@ -5,6 +5,7 @@
 #include "data/sqlitediretto.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -21,13 +22,21 @@ namespace {
 class SorgenteQt : public Lettore::Sorgente {
 public:
     SorgenteQt(Connessione& c, const QString& sql, const QVariantList& parametri)
-        : query(c.Interroga(sql, parametri)) {
+        : c(c), query(c.Interroga(sql, parametri)) {
         record = query.record();
     }
-    bool Avanti() override { return query.next(); }
+    // Una lettura interrotta (collegamento caduto) non deve sembrare una lista finita.
+    bool Avanti() override {
+        if (query.next())
+            return true;
+        if (query.lastError().isValid())
+            c.Errore(query.lastError().text());
+        return false;
+    }
     QVariant Valore(int indice) const override { return query.value(indice); }
 
 private:
+    Connessione& c;
     QSqlQuery query;
 };
 

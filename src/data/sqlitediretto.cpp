@@ -1,6 +1,7 @@
 #include "data/sqlitediretto.h"
 
 #include "data/errore.h"
+#include "data/spiegaerrore.h"
 
 #include <sqlite3.h>
 
@@ -81,5 +82,7 @@ int IstruzioneSqlite::Modificate() const {
 }
 
 void IstruzioneSqlite::Errore() const {
-    throw ErroreVelta(QString::fromUtf8(sqlite3_errmsg(db)));
+    const char* file = sqlite3_db_filename(db, "main");
+    throw ErroreVelta(SpiegaErroreDatabase(QString::fromUtf8(sqlite3_errmsg(db)),
+                                           QString::fromUtf8(file ? file : ""), false));
 }

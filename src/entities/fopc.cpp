@@ -1,17 +1,16 @@
 #include "entities/fopc.h"
 
-#include "common/campi.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/confine.h"
 #include "common/codicefiscale.h"
-#include "common/comuni.h"
-#include "common/dialoghi.h"
-#include "common/elencocomuni.h"
-#include "common/lista.h"
-#include "common/listavista.h"
-#include "common/navigazione.h"
+#include "interfaccia/comuni.h"
+#include "interfaccia/dialoghi.h"
+#include "data/contesto.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
 #include "common/valori.h"
 #include "data/connessione.h"
 #include "data/errore.h"
-#include "data/programma.h"
 #include "data/recordset.h"
 #include "pickers/aperture.h"
 
@@ -60,7 +59,7 @@ void Riga(QGridLayout* g, int riga, const QString& etichetta, QWidget* campo, in
 
 } // namespace
 
-FOPC::FOPC(QWidget* padre) : FinestraArchivio(padre) {
+FOPC::FOPC(Contesto& contesto, QWidget* padre) : FinestraArchivio(contesto, padre) {
     setObjectName("FOPC");
     setWindowTitle("Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
                    "(DL 18 Aprile 2005, N. 84)");
@@ -73,13 +72,18 @@ FOPC::FOPC(QWidget* padre) : FinestraArchivio(padre) {
     (new QVBoxLayout(this))->addWidget(divisore);
     PreparaCampi(this);
     Collega();
+}
 
-    Nav().FinestraCorrente = "FOPC";
-    if (!ComuniCaricati())
-        CaricaComuni();
-    if (Principale())
-        Principale()->ImpostaTB2("FOPC");
+void FOPC::Carica() {
+    ctx.nav.FinestraCorrente = "FOPC";
+    if (!ctx.ComuniCaricati())
+        ctx.CaricaComuni();
+    emit ImpostaTB2("FOPC");
     Lista();
+}
+
+bool FOPC::Protetta(const QString& cosa, const std::function<void()>& azione) {
+    return AzioneProtetta(ctx, this, cosa, azione);
 }
 
 void FOPC::CreaCampi() {
@@ -166,37 +170,41 @@ QWidget* FOPC::CreaDettaglio() {
 }
 
 void FOPC::Collega() {
-    connect(LVOpe, &QAbstractItemView::clicked, this, &FOPC::Selezione);
-    connect(LVOpe, &QAbstractItemView::doubleClicked, this, [this] {
-        Selezione();
+    const QString lettura = "Impossibile leggere il soggetto obbligato scelto.";
+    connect(LVOpe, &QAbstractItemView::clicked, this,
+            [this, lettura] { Protetta(lettura, [this] { Selezione(); }); });
+    connect(LVOpe, &QAbstractItemView::doubleClicked, this, [this, lettura] {
         // La finestra principale chiude questa e apre i beneficiari del soggetto.
-        if (Principale())
-            Principale()->ClicTB1(2);
+        if (Protetta(lettura, [this] { Selezione(); }))
+            emit ClicTB1(2);
     });
     LVOpe->installEventFilter(this);
     connect(o1, &QRadioButton::toggled, this, &FOPC::MostraTipo);
     connect(o2, &QRadioButton::toggled, this, &FOPC::MostraTipo);
-    connect(Rs3, &QPushButton::clicked, this, &FOPC::LeggiCodiceFiscale);
+    connect(Rs3, &QPushButton::clicked, this, [this] {
+        Protetta("Impossibile leggere i dati del codice fiscale.",
+                 [this] { LeggiCodiceFiscale(); });
+    });
     connect(rdata, &QPushButton::clicked, this, [this] {
         ApriCalendario(vONDT);
         vONDT->setFocus();
     });
     connect(rSTATO, &QPushButton::clicked, this, [this] {
-        Ricerca(vOSSTA, "STA");
+        Ricerca(ctx, vOSSTA, "STA");
         vOSSTA->setFocus();
     });
     connect(rStato2, &QPushButton::clicked, this, [this] {
-        Ricerca(vONSTA, "STA");
+        Ricerca(ctx, vONSTA, "STA");
         vONSTA->setFocus();
     });
     connect(Cmd_Conferma, &QPushButton::clicked, this, [this] {
-        if (Principale())
-            Principale()->ImpostaTB2("CONF");
-        Conferma();
+        emit ImpostaTB2("CONF");
+        Protetta("Il soggetto obbligato non è stato salvato.", [this] { Conferma(); });
     });
-    new CompletamentoComune(RsComuni(), CasellaComune::SedeLegale,
+    new CompletamentoComune(ctx.RsComuni(), CasellaComune::SedeLegale,
                             {vOSCOM, vOSPRO, vOSCAP, vOSSTA});
-    new CompletamentoComune(RsComuni(), CasellaComune::Nascita, {vONCOM, vONPRO, nullptr, vONSTA});
+    new CompletamentoComune(ctx.RsComuni(), CasellaComune::Nascita,
+                            {vONCOM, vONPRO, nullptr, vONSTA});
     topiva->installEventFilter(this);
     vONDT->installEventFilter(this);
     // Invio in un campo del dettaglio conferma, come il pulsante predefinito.
@@ -209,88 +217,96 @@ bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == LVOpe && evento->type() == QEvent::KeyRelease) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
-            Selezione();
+            Protetta("Impossibile leggere il soggetto obbligato scelto.",
+                     [this] { Selezione(); });
         return false;
     }
     if (evento->type() == QEvent::KeyPress && oggetto != LVOpe) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-            Cmd_Conferma->click();
+            // Su un pulsante Invio lo preme; in un campo conferma il dettaglio.
+            if (auto* pulsante = qobject_cast<QPushButton*>(oggetto))
+                pulsante->click();
+            else
+                Cmd_Conferma->click();
             return true;
         }
     }
-    if (evento->type() == QEvent::FocusOut) {
+    if (evento->type() == QEvent::FocusOut && UscitaDalCampo(evento)) {
         if (oggetto == topiva)
             topiva->setText(topiva->text().toUpper().trimmed());
         else if (oggetto == vONDT && !vONDT->text().trimmed().isEmpty())
-            ControllaCampoData(vONDT);
+            ControllaCampoData(ctx, vONDT);
     }
     return false;
 }
 
 void FOPC::Lista() {
-    Liste().SqlLista = QueryLista;
-    Liste().ParametriLista.clear();
-    RiempiLista(LVOpe);
+    ctx.liste.SqlLista = QueryLista;
+    ctx.liste.ParametriLista.clear();
+    RiempiLista(ctx, LVOpe);
     Selezione();
 }
 
 void FOPC::Selezione() {
-    Navigazione& n = Nav();
-    Liste().TitoliDaLeggere = {"Codice Fiscale"};
+    Navigazione& n = ctx.nav;
+    ctx.liste.TitoliDaLeggere = {"Codice Fiscale"};
     if (!n.OcodDaRiselezionare.isEmpty()) {
         SelezionaRiga(LVOpe, n.OcodDaRiselezionare, "Codice Fiscale");
         n.OcodCorrente = n.OcodDaRiselezionare;
         n.OcodDaRiselezionare.clear();
     } else {
-        LeggiSelezione(LVOpe);
-        n.OcodCorrente = Liste().ValoriLetti.value(0);
+        LeggiSelezione(ctx.liste, LVOpe);
+        n.OcodCorrente = ctx.liste.ValoriLetti.value(0);
         SelezionaRiga(LVOpe, n.OcodCorrente, "Codice Fiscale");
     }
     Dettaglio();
 }
 
 void FOPC::Dettaglio() {
-    RecordSet rs = Db().Apri("SELECT * From DOPE WHERE OCOD=?", {Nav().OcodCorrente});
-    if (rs.Fine()) {
+    const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), ctx.nav.OcodCorrente);
+    if (!soggetto) {
         Aggiungi();
         topiva->setEnabled(true);
         ImpostaCorrente();
         return;
     }
-    auto testo = [&](const char* colonna) { return SenzaNull(rs.Campo(colonna)).toString(); };
-    torag->setText(testo("ORAG"));
-    topiva->setText(testo("OCOD"));
-    vOOPZ->setChecked(rs.Campo("OOPZ").toInt() == 1);
-    vTNOME->setText(testo("Tnome"));
-    vTCOG->setText(testo("TCOG"));
-    vTEMAIL->setText(testo("TEMAIL"));
-    vOSCOM->setText(testo("OSCOM"));
-    vOSPRO->setText(testo("OSPRO"));
-    vOSIND->setText(testo("OSIND"));
-    vOSCAP->setText(testo("OScap"));
-    vOSSTA->setText(testo("OSsta"));
-    MostraDescrizione(vOSSTA, "STA");
-    if (testo("OSTP") == "0") {
-        vOCOG->setText(testo("OCOG"));
-        vONOME->setText(testo("ONOME"));
-        vONDT->setText(TestoData(rs.Campo("ONDT")));
-        vONCOM->setText(testo("ONCOM"));
-        vONPRO->setText(testo("ONPRO"));
-        vONSTA->setText(testo("ONSTA"));
-        MostraDescrizione(vONSTA, "STA");
+    MostraSoggetto(*soggetto);
+    ImpostaCorrente();
+}
+
+void FOPC::MostraSoggetto(const Soggetto& s) {
+    torag->setText(s.ORAG);
+    topiva->setText(s.OCOD);
+    vOOPZ->setChecked(s.OOPZ == 1);
+    vTNOME->setText(s.Tnome);
+    vTCOG->setText(s.TCOG);
+    vTEMAIL->setText(s.TEMAIL);
+    vOSCOM->setText(s.OSCOM);
+    vOSPRO->setText(s.OSPRO);
+    vOSIND->setText(s.OSIND);
+    vOSCAP->setText(s.OScap);
+    vOSSTA->setText(s.OSsta);
+    MostraDescrizione(ctx, vOSSTA, "STA");
+    if (s.OSTP == "0") {
+        vOCOG->setText(s.OCOG);
+        vONOME->setText(s.ONOME);
+        vONDT->setText(TestoData(s.ONDT));
+        vONCOM->setText(s.ONCOM);
+        vONPRO->setText(s.ONPRO);
+        vONSTA->setText(s.ONSTA);
+        MostraDescrizione(ctx, vONSTA, "STA");
         o2->setChecked(true);
     } else {
         o1->setChecked(true);
         topiva->setEnabled(false);
     }
     MostraTipo();
-    ImpostaCorrente();
 }
 
 void FOPC::ImpostaCorrente() {
-    Nav().OcodCorrente = topiva->text();
-    Nav().NomeSoggetto = !torag->text().isEmpty()
+    ctx.nav.OcodCorrente = topiva->text();
+    ctx.nav.NomeSoggetto = !torag->text().isEmpty()
                              ? torag->text()
                              : vOCOG->text().trimmed() + " " + vONOME->text().trimmed();
 }
@@ -304,7 +320,7 @@ void FOPC::LeggiCodiceFiscale() {
     if (topiva->text().trimmed().isEmpty() || !o2->isChecked())
         return;
     topiva->setText(topiva->text().toUpper());
-    const auto dati = DatiDaCodiceFiscale(topiva->text(), Db());
+    const auto dati = DatiDaCodiceFiscale(topiva->text(), ctx.Db());
     if (!dati)
         return;
     vONDT->setText(dati->data);
@@ -328,7 +344,7 @@ void FOPC::Conferma() {
     Aggiorna();
     if (!DatiValidi)
         return;
-    Nav().OcodDaRiselezionare = Nav().OcodCorrente;
+    ctx.nav.OcodDaRiselezionare = ctx.nav.OcodCorrente;
     Lista();
 }
 
@@ -362,35 +378,27 @@ void FOPC::Aggiorna() {
     const SchedaSoggetto scheda = Scheda();
     const EsitoControllo esito = ControllaSoggetto(scheda);
     if (!esito.valido) {
-        SegnalaErrore(findChild<QWidget*>(esito.campo), esito.messaggio);
+        SegnalaErrore(ctx, findChild<QWidget*>(esito.campo), esito.messaggio);
         return;
     }
-    try {
-        SalvaSoggetto(Db(), SoggettoDaScheda(scheda));
-    } catch (const ErroreVelta& e) {
-        Messaggi().Informa(this, "Errore", e.messaggio(), Icona::Errore);
-        return;
-    }
-    Nav().OcodCorrente = scheda.codice;
+    SalvaSoggetto(ctx.Db(), SoggettoDaScheda(scheda));
+    ctx.nav.OcodCorrente = scheda.codice;
     DatiValidi = true;
 }
 
 void FOPC::Elimina() {
     const QString titolo = "Richiesta conferma";
-    if (Messaggi().Chiedi(this, titolo, "Confermi l'Eliminazione di questo Soggetto Obbligato?",
+    if (Messaggi(ctx).Chiedi(this, titolo, "Confermi l'Eliminazione di questo Soggetto Obbligato?",
                           Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
-    if (Messaggi().Chiedi(this, titolo,
+    if (Messaggi(ctx).Chiedi(this, titolo,
                           "Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E "
                           "TUTTE LE COMUNICAZIONI di questo intermediario. Confermi?",
                           Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
-    try {
-        EliminaSoggetto(Db(), Nav().OcodCorrente);
-    } catch (const ErroreVelta& e) {
-        Messaggi().Informa(this, "Errore", e.messaggio(), Icona::Errore);
-        return;
-    }
-    Nav().OcodCorrente.clear();
-    Lista();
+    Protetta("Il soggetto obbligato non è stato eliminato.", [this] {
+        EliminaSoggetto(ctx.Db(), ctx.nav.OcodCorrente);
+        ctx.nav.OcodCorrente.clear();
+        Lista();
+    });
 }

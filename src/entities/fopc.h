@@ -1,7 +1,9 @@
 #pragma once
 
-#include "common/finestraarchivio.h"
+#include "interfaccia/finestraarchivio.h"
 #include "entities/soggetti.h"
+
+#include <functional>
 
 class ListaVista;
 class QCheckBox;
@@ -15,8 +17,9 @@ class QRadioButton;
 class FOPC : public FinestraArchivio {
     Q_OBJECT
 public:
-    explicit FOPC(QWidget* padre = nullptr);
+    explicit FOPC(Contesto& contesto, QWidget* padre = nullptr);
     QString Nome() const override { return "FOPC"; }
+    void Carica() override;
 
     void Lista();
     void Selezione();
@@ -65,6 +68,8 @@ private:
     QWidget* CreaDettaglio();
     void Collega();
     void MostraTipo();
+    void MostraSoggetto(const Soggetto& soggetto);
+    bool Protetta(const QString& cosa, const std::function<void()>& azione);
     void LeggiCodiceFiscale();
     SchedaSoggetto Scheda() const;
 };

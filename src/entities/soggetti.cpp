@@ -84,29 +84,18 @@ Soggetto SoggettoDaScheda(const SchedaSoggetto& s) {
     return d;
 }
 
+std::optional<Soggetto> LeggiSoggetto(Connessione& c, const QString& ocod) {
+    RecordSet rs = c.Apri("SELECT * From DOPE WHERE OCOD=?", {ocod});
+    if (rs.Fine())
+        return std::nullopt;
+    return Soggetto::DaRecordSet(rs);
+}
+
 void SalvaSoggetto(Connessione& c, const Soggetto& s) {
     RecordSet rs = c.Apri("SELECT * From DOPE WHERE OCOD=?", {s.OCOD});
     if (rs.Fine())
         rs.Nuovo();
-    rs.Imposta("OCOD", s.OCOD);
-    rs.Imposta("ORAG", s.ORAG);
-    rs.Imposta("ODES", s.ODES);
-    rs.Imposta("OSCOM", s.OSCOM);
-    rs.Imposta("OSPRO", s.OSPRO);
-    rs.Imposta("OSIND", s.OSIND);
-    rs.Imposta("OScap", s.OScap);
-    rs.Imposta("OSsta", s.OSsta);
-    rs.Imposta("OCOG", s.OCOG);
-    rs.Imposta("ONOME", s.ONOME);
-    rs.Imposta("ONDT", s.ONDT);
-    rs.Imposta("ONCOM", s.ONCOM);
-    rs.Imposta("ONPRO", s.ONPRO);
-    rs.Imposta("ONSTA", s.ONSTA);
-    rs.Imposta("OSTP", s.OSTP);
-    rs.Imposta("OOPZ", s.OOPZ);
-    rs.Imposta("Tnome", s.Tnome);
-    rs.Imposta("TCOG", s.TCOG);
-    rs.Imposta("TEMAIL", s.TEMAIL);
+    s.ScriviIn(rs);
     rs.Aggiorna();
 }
 

@@ -3,6 +3,7 @@
 #include "common/soggetto.h"
 
 #include <QString>
+#include <optional>
 
 class Connessione;
 
@@ -28,6 +29,8 @@ struct EsitoControllo {
 EsitoControllo ControllaSoggetto(const SchedaSoggetto& scheda);
 // La riga di DOPE che la scheda scrive; la scheda deve aver superato il controllo.
 Soggetto SoggettoDaScheda(const SchedaSoggetto& scheda);
+// La riga di DOPE del soggetto, se c'è.
+std::optional<Soggetto> LeggiSoggetto(Connessione& c, const QString& ocod);
 // Aggiunge il soggetto, o sovrascrive quello con lo stesso codice.
 void SalvaSoggetto(Connessione& c, const Soggetto& soggetto);
 // Cancella il soggetto con i suoi beneficiari e il suo storico, tutto o niente.

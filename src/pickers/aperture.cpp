@@ -1,38 +1,36 @@
 #include "pickers/aperture.h"
 
-#include "common/lista.h"
-#include "data/errore.h"
+#include "data/contesto.h"
+#include "interfaccia/confine.h"
 #include "pickers/fcale.h"
 #include "pickers/ftab.h"
 
 #include <QLineEdit>
 #include <QMap>
 
-QString PreparaRicerca(const QString& tipo) {
+QString PreparaRicerca(Contesto& ctx, const QString& tipo) {
     static const QMap<QString, QString> titoli{{"STA", " Tabella Stati (Tutto il Mondo)"},
                                                {"SEU", " Tabella Stati (Unione Europea)"},
                                                {"VAL", " Tabella Valute "}};
     if (!titoli.contains(tipo))
         return {};
-    Liste().SqlLista = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" + tipo +
+    ctx.liste.SqlLista = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" + tipo +
                        "' ORDER BY DES ";
-    Liste().ParametriLista.clear();
+    ctx.liste.ParametriLista.clear();
     return titoli.value(tipo);
 }
 
-void Ricerca(QLineEdit* campo, const QString& tipo) {
-    try {
-        const QString titolo = PreparaRicerca(tipo);
-        FTAB ricerca(campo->window());
-        ricerca.vtabella->setText(titolo);
-        ricerca.Apri();
-        const QStringList& letti = Liste().ValoriLetti;
-        if (!letti.isEmpty() && !letti.at(0).trimmed().isEmpty()) {
-            campo->setText(letti.at(0));
-            campo->setToolTip(letti.value(1));
-        }
-    } catch (const ErroreVelta&) {
-        // La ricerca è un aiuto: un errore lascia il campo com'era.
+void Ricerca(Contesto& ctx, QLineEdit* campo, const QString& tipo) {
+    FTAB ricerca(ctx, campo->window());
+    ricerca.vtabella->setText(PreparaRicerca(ctx, tipo));
+    if (!AzioneProtetta(ctx, campo->window(), "Impossibile aprire la ricerca nella tabella.",
+                        [&] { ricerca.Lista(); }))
+        return;
+    ricerca.exec();
+    const QStringList& letti = ctx.liste.ValoriLetti;
+    if (!letti.isEmpty() && !letti.at(0).trimmed().isEmpty()) {
+        campo->setText(letti.at(0));
+        campo->setToolTip(letti.value(1));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "pickers/fcale.h"
 
-#include "common/twips.h"
+#include "interfaccia/twips.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,9 +1,11 @@
 #include "pickers/ftab.h"
 
-#include "common/campi.h"
-#include "common/lista.h"
-#include "common/listavista.h"
-#include "common/twips.h"
+#include "data/contesto.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
+#include "interfaccia/twips.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,11 +15,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FTAB::FTAB(QWidget* padre)
+FTAB::FTAB(Contesto& contesto, QWidget* padre)
     : QDialog(padre), vtabella(new QLineEdit(this)), ListV(new ListaVista(this)),
       Label2(new QLabel("Ricerca all'interno della tabella", this)), ricerca(new QLineEdit(this)),
       BCerca(new QPushButton("Cerca", this)), BAnnullaCerca(new QPushButton("Reset", this)),
-      BAnnulla(new QPushButton("Chiudi", this)) {
+      BAnnulla(new QPushButton("Chiudi", this)), ctx(contesto) {
     setObjectName("FTAB");
     setWindowTitle("Ricerca Tabelle");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -67,31 +69,26 @@ void FTAB::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
 }
 
-int FTAB::Apri() {
-    Lista();
-    return exec();
-}
-
 void FTAB::Lista() {
-    Liste().TitoliDaLeggere.clear();
-    RiempiLista(ListV);
+    ctx.liste.TitoliDaLeggere.clear();
+    RiempiLista(ctx, ListV);
 }
 
 void FTAB::Cerca() {
     if (ricerca->text().isEmpty())
         return;
-    Liste().TestoRicerca = ricerca->text();
-    Lista();
+    ctx.liste.TestoRicerca = ricerca->text();
+    AzioneProtetta(ctx, this, "Ricerca nella tabella non riuscita.", [this] { Lista(); });
 }
 
 void FTAB::Reset() {
     ricerca->clear();
-    Lista();
+    AzioneProtetta(ctx, this, "Ricerca nella tabella non riuscita.", [this] { Lista(); });
 }
 
 void FTAB::Scegli() {
-    Liste().TitoliDaLeggere = {"Codice", "Descrizione"};
-    LeggiSelezione(ListV);
+    ctx.liste.TitoliDaLeggere = {"Codice", "Descrizione"};
+    LeggiSelezione(ctx.liste, ListV);
     accept();
 }
 

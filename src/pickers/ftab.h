@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Contesto;
 class ListaVista;
 class QLineEdit;
 class QPushButton;
@@ -12,7 +13,7 @@ class QLabel;
 class FTAB : public QDialog {
     Q_OBJECT
 public:
-    explicit FTAB(QWidget* padre = nullptr);
+    explicit FTAB(Contesto& contesto, QWidget* padre = nullptr);
 
     QLineEdit* vtabella;
     ListaVista* ListV;
@@ -22,8 +23,7 @@ public:
     QPushButton* BAnnullaCerca;
     QPushButton* BAnnulla;
 
-    // Riempie la lista con tutte le righe e apre la finestra; gli errori arrivano al chiamante.
-    int Apri();
+    // Riempie la lista con tutte le righe; gli errori arrivano al chiamante.
     void Lista();
     void Cerca();
     void Reset();
@@ -37,4 +37,5 @@ protected:
 
 private:
     bool GestisciTasto(int tasto);
+    Contesto& ctx;
 };

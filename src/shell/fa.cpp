@@ -1,15 +1,17 @@
 #include "shell/fa.h"
 
-#include "common/dialoghi.h"
-#include "common/immagini.h"
-#include "common/navigazione.h"
-#include "common/twips.h"
-#include "shell/dichiarazioni.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/immagini.h"
+#include "interfaccia/twips.h"
+#include "avvio/cartellaprogramma.h"
+#include "data/contesto.h"
+#include "interfaccia/confine.h"
 #include "shell/fini.h"
 #include "shell/fver.h"
 #include "shell/guida.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -58,27 +60,26 @@ QList<int> Disabilitati(const QString& stato) {
 
 } // namespace
 
-FA::FA(QWidget* padre) : QMainWindow(padre), mdi(new QMdiArea(this)) {
+FA::FA(Contesto& contesto, QWidget* padre)
+    : QMainWindow(padre), ctx(contesto), mdi(new QMdiArea(this)) {
     setObjectName("FA");
     setWindowTitle("VELTA 1.0 - Comunicazione Direttiva Risparmio");
     setCentralWidget(mdi);
     CreaBarre();
     CreaMenu();
     resize(1000, 740);
-    ImpostaPrincipale(this);
+    setWindowIcon(IconaProgramma());
     for (QAction* a : pulsantiTB2)
         a->setEnabled(false);
-    iniziale = new FINI(this);
+    AbilitaRegistrate();
+    iniziale = new FINI(ctx, this);
     QMdiSubWindow* sotto = mdi->addSubWindow(iniziale, Qt::FramelessWindowHint);
     sotto->setAttribute(Qt::WA_DeleteOnClose);
     sotto->move(0, 0);
     sotto->show();
 }
 
-FA::~FA() {
-    if (Principale() == this)
-        ImpostaPrincipale(nullptr);
-}
+FA::~FA() = default;
 
 void FA::showEvent(QShowEvent* evento) {
     if (!centrata) {
@@ -158,10 +159,20 @@ QAction* FA::AzioneTB2(const QString& chiave) const {
 
 void FA::RegistraFinestra(const QString& nome, CreaFinestra crea) {
     finestre.insert(nome, crea);
+    AbilitaRegistrate();
 }
 
 void FA::RegistraDialogo(const QString& nome, ApriDialogo apri) {
     dialoghi.insert(nome, apri);
+    AbilitaRegistrate();
+}
+
+// Un archivio o una voce senza la sua finestra lascerebbe solo una cornice vuota.
+void FA::AbilitaRegistrate() {
+    for (int posizione = 1; posizione < pulsantiTB1.size(); ++posizione)
+        pulsantiTB1.at(posizione)->setEnabled(finestre.contains("FANA"));
+    for (const char* voce : {"salva", "ripristina"})
+        menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
 }
 
 void FA::ImpostaTB2(const QString& stato) {
@@ -171,23 +182,30 @@ void FA::ImpostaTB2(const QString& stato) {
         pulsantiTB2.at(posizione - 1)->setEnabled(false);
 }
 
-void FA::MostraFinestra(const QString& nome) {
+bool FA::MostraFinestra(const QString& nome) {
     const CreaFinestra crea = finestre.value(nome);
     if (!crea)
-        return;
+        return false;
     FinestraArchivio* nuova = crea();
     if (!nuova)
-        return;
+        return false;
+    connect(nuova, &FinestraArchivio::ImpostaTB2, this, &FA::ImpostaTB2);
+    connect(nuova, &FinestraArchivio::ClicTB1, this, &FA::ClicTB1);
+    if (!AzioneProtetta(ctx, this, "Impossibile aprire l'archivio.", [nuova] { nuova->Carica(); })) {
+        delete nuova;
+        return false;
+    }
     figlio = nuova;
     sottofinestra = mdi->addSubWindow(nuova);
     sottofinestra->setAttribute(Qt::WA_DeleteOnClose);
     sottofinestra->showMaximized();
+    return true;
 }
 
 void FA::ChiudiFinestraCorrente() {
     // La chiusura può partire da un gestore della finestra stessa (doppio clic): la si
     // toglie subito dall'area e la si distrugge quando il gestore è finito.
-    if (figlio && figlio->Nome() == Nav().FinestraCorrente && sottofinestra) {
+    if (figlio && figlio->Nome() == ctx.nav.FinestraCorrente && sottofinestra) {
         mdi->removeSubWindow(sottofinestra);
         sottofinestra->hide();
         sottofinestra->deleteLater();
@@ -196,7 +214,7 @@ void FA::ChiudiFinestraCorrente() {
 }
 
 void FA::ClicTB1(int posizione) {
-    Navigazione& n = Nav();
+    Navigazione& n = ctx.nav;
     ChiudiFinestraCorrente();
     n.OcodDaRiselezionare = n.OcodCorrente;
     if (posizione == 1) {
@@ -212,7 +230,7 @@ void FA::ClicTB1(int posizione) {
 }
 
 void FA::ClicTB2(const QString& chiave) {
-    const QString corrente = Nav().FinestraCorrente;
+    const QString corrente = ctx.nav.FinestraCorrente;
     auto finestra = [&](const QString& nome) -> FinestraArchivio* {
         return figlio && figlio->Nome() == nome ? figlio.data() : nullptr;
     };
@@ -243,15 +261,20 @@ void FA::ClicTB2(const QString& chiave) {
         EsciConConferma();
 }
 
+// La schermata iniziale resta finché l'archivio non si apre: dopo un errore si riprova.
 void FA::Entra() {
     ImpostaTB2("");
+    if (!MostraFinestra("FOPC")) {
+        for (QAction* a : pulsantiTB2)
+            a->setEnabled(false);
+        return;
+    }
     if (iniziale)
         iniziale->parentWidget()->close();
-    MostraFinestra("FOPC");
 }
 
 void FA::EsciConConferma() {
-    if (Messaggi().Chiedi(this, "Termine programma",
+    if (Messaggi(ctx).Chiedi(this, "Termine programma",
                           "           Vuoi uscire dal programma?         ", Icona::Nessuna,
                           Risposta::No) == Risposta::Si)
         close();
@@ -263,9 +286,9 @@ void FA::ApriDialogoRegistrato(const QString& nome) {
 }
 
 void FA::SalvaORipristina(const QString& modo) {
-    if (modo == "S" && Nav().OcodCorrente.isEmpty())
+    if (modo == "S" && ctx.nav.OcodCorrente.isEmpty())
         return;
-    Nav().ModoSalvataggio = modo;
+    ctx.nav.ModoSalvataggio = modo;
     if (!dialoghi.contains("FSalva"))
         return;
     ApriDialogoRegistrato("FSalva");
@@ -274,10 +297,18 @@ void FA::SalvaORipristina(const QString& modo) {
 }
 
 void FA::ApriGuida() {
-    FinestraGuida::Mostra(Globali().FileGuida, this);
+    const QString indice = CartellaProgramma(ctx.programma.cartella).Guida();
+    if (!QFileInfo(indice).isFile()) {
+        Messaggi(ctx).Informa(this, "VELTA", "Guida in linea non trovata: " + indice,
+                              Icona::Avviso);
+        return;
+    }
+    if (!guida)
+        guida = new FinestraGuida(indice, this);
+    guida->Mostra(indice);
 }
 
 void FA::MostraVersione() {
-    FVer versione(this);
+    FVer versione(ctx, this);
     versione.exec();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/finestraarchivio.h"
+#include "interfaccia/finestraarchivio.h"
 #include "shell/fini.h"
 
 #include <QList>
@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <functional>
 
+class Contesto;
+class FinestraGuida;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -16,7 +18,7 @@ class QToolBar;
 
 // La finestra principale: cornice a documenti multipli con la barra degli archivi TB1,
 // la barra delle azioni TB2 e i menu.
-class FA : public QMainWindow, public FinestraPrincipale {
+class FA : public QMainWindow {
     Q_OBJECT
 public:
     // Le finestre d'archivio ("FOPC", "FANA") si creano di nuovo a ogni cambio d'archivio.
@@ -24,7 +26,7 @@ public:
     // I dialoghi modali ("FCrea", "FSalva").
     using ApriDialogo = std::function<void(QWidget* padre)>;
 
-    explicit FA(QWidget* padre = nullptr);
+    explicit FA(Contesto& contesto, QWidget* padre = nullptr);
     ~FA() override;
 
     void RegistraFinestra(const QString& nome, CreaFinestra crea);
@@ -40,8 +42,8 @@ public:
     FinestraArchivio* Figlio() const { return figlio; }
     FINI* Iniziale() const { return iniziale; }
 
-    void ImpostaTB2(const QString& stato) override;
-    void ClicTB1(int posizione) override;
+    void ImpostaTB2(const QString& stato);
+    void ClicTB1(int posizione);
     void ClicTB2(const QString& chiave);
     void Entra();
     void EsciConConferma();
@@ -55,11 +57,16 @@ protected:
 private:
     void CreaBarre();
     void CreaMenu();
-    void MostraFinestra(const QString& nome);
+    // Abilita gli archivi e le voci dei menu le cui finestre sono registrate.
+    void AbilitaRegistrate();
+    // Vero se la finestra si è aperta; un errore nel caricarla si mostra e non apre nulla.
+    bool MostraFinestra(const QString& nome);
     void ChiudiFinestraCorrente();
     void ApriDialogoRegistrato(const QString& nome);
 
+    Contesto& ctx;
     QMdiArea* mdi;
+    QPointer<FinestraGuida> guida;
     QPointer<FinestraArchivio> figlio;
     QPointer<QMdiSubWindow> sottofinestra;
     QPointer<FINI> iniziale;

@@ -1,14 +1,18 @@
 #include "shell/finestre.h"
 
 #include "communication/fcrea.h"
+#include "data/contesto.h"
 #include "entities/fopc.h"
-#include "shell/dichiarazioni.h"
+#include "interfaccia/confine.h"
 #include "shell/fa.h"
 
-void RegistraFinestre(FA& principale) {
-    principale.RegistraFinestra("FOPC", [] { return new FOPC; });
-    principale.RegistraDialogo("FCrea", [&principale](QWidget* padre) {
-        FCrea crea(Globali().cartella, Globali().configurazione.debug == "1", padre);
+void RegistraFinestre(Contesto& ctx, FA& principale) {
+    principale.RegistraFinestra("FOPC", [&ctx] { return new FOPC(ctx); });
+    principale.RegistraDialogo("FCrea", [&ctx, &principale](QWidget* padre) {
+        FCrea crea(ctx, padre);
+        if (!AzioneProtetta(ctx, padre, "Impossibile aprire la creazione della comunicazione.",
+                            [&crea] { crea.Carica(); }))
+            return;
         // Dopo la creazione si torna all'elenco dei soggetti, riletto dal database.
         if (crea.exec() == QDialog::Accepted)
             principale.ClicTB1(1);

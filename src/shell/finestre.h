@@ -1,6 +1,7 @@
 #pragma once
 
+class Contesto;
 class FA;
 
 // Le finestre e i dialoghi che la finestra principale apre.
-void RegistraFinestre(FA& principale);
+void RegistraFinestre(Contesto& contesto, FA& principale);

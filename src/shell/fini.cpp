@@ -1,21 +1,22 @@
 #include "shell/fini.h"
 
-#include "common/immagini.h"
-#include "common/twips.h"
-#include "shell/dichiarazioni.h"
+#include "interfaccia/immagini.h"
+#include "interfaccia/twips.h"
+#include "data/contesto.h"
 #include "shell/fa.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FINI::FINI(FA* principale)
+FINI::FINI(const Contesto& ctx, FA* principale)
     : QWidget(principale), Image2(new QLabel(this)), Image1(new QLabel(this)),
       Versione(new QLabel("VELTA  Comunicazione Direttiva Risparmio Ex Dlgs 84/2005", this)),
-      LVersionePgm(new QLabel(Globali().VersionePgm, this)),
-      Nrel(new QLabel(Globali().TestoRelease, this)), FAPM(new QGroupBox("Distribuito da: ", this)),
+      LVersionePgm(new QLabel(ctx.programma.VersionePgm, this)),
+      Nrel(new QLabel(ctx.programma.TestoRelease, this)), FAPM(new QGroupBox("Distribuito da: ", this)),
       Image3(new QLabel(FAPM)), Command1(new QPushButton("Entra", this)) {
     setObjectName("FINI");
     setFixedSize(PixelDaTwips(14085, this), PixelDaTwips(8280, this));
@@ -39,7 +40,7 @@ FINI::FINI(FA* principale)
     Nrel->setAlignment(Qt::AlignRight);
     Image3->setPixmap(LogoDistributore(PixelDaTwips(2200, this), PixelDaTwips(700, this)));
     (new QHBoxLayout(FAPM))->addWidget(Image3);
-    FAPM->setVisible(Globali().configurazione.pc == "A");
+    FAPM->setVisible(ctx.programma.pc == "A");
 
     auto* basso = new QHBoxLayout;
     basso->addWidget(FAPM);
@@ -54,4 +55,17 @@ FINI::FINI(FA* principale)
     layout->addWidget(Command1);
     Command1->setMinimumHeight(PixelDaTwips(500, this));
     connect(Command1, &QPushButton::clicked, principale, &FA::Entra);
+}
+
+void FINI::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void FINI::showEvent(QShowEvent* evento) {
+    QWidget::showEvent(evento);
+    Command1->setFocus();
 }

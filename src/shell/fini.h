@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Contesto;
 class FA;
 class QGroupBox;
 class QLabel;
@@ -11,7 +12,7 @@ class QPushButton;
 class FINI : public QWidget {
     Q_OBJECT
 public:
-    explicit FINI(FA* principale);
+    FINI(const Contesto& contesto, FA* principale);
 
     QLabel* Image2;
     QLabel* Image1;
@@ -21,4 +22,9 @@ public:
     QGroupBox* FAPM;
     QLabel* Image3;
     QPushButton* Command1;
+
+protected:
+    // Invio entra, come un clic su "Entra".
+    void keyPressEvent(QKeyEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 };

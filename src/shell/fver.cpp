@@ -1,9 +1,10 @@
 #include "shell/fver.h"
 
-#include "common/dialoghi.h"
-#include "common/twips.h"
-#include "shell/configurazione.h"
-#include "shell/dichiarazioni.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/twips.h"
+#include "avvio/configurazione.h"
+#include "avvio/cartellaprogramma.h"
+#include "data/contesto.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -16,8 +17,9 @@
 namespace {
 
 // I contatti si leggono dalla sezione "contatti" della configurazione.
-QString Contatto(const char* chiave, const QString& predefinito) {
-    const QString valore = LeggiIni(FileConfigurazione(Globali().cartella), "contatti", chiave);
+QString Contatto(const Contesto& ctx, const char* chiave, const QString& predefinito) {
+    const QString valore =
+        LeggiIni(CartellaProgramma(ctx.programma.cartella).Configurazione(), "contatti", chiave);
     return valore.isEmpty() ? predefinito : valore;
 }
 
@@ -31,16 +33,16 @@ QLabel* Indirizzo(const QString& testo, QWidget* padre) {
 
 } // namespace
 
-FVer::FVer(QWidget* padre)
-    : QDialog(padre), Versione(new QLabel(Globali().VersionePgm, this)),
-      Nrel(new QLabel(Globali().TestoRelease, this)), Label1(new QLabel("Contatti ", this)),
+FVer::FVer(Contesto& contesto, QWidget* padre)
+    : QDialog(padre), Versione(new QLabel(contesto.programma.VersionePgm, this)),
+      Nrel(new QLabel(contesto.programma.TestoRelease, this)), Label1(new QLabel("Contatti ", this)),
       Label2(new QLabel("Ufficio Commerciale:", this)),
-      Label9(new QLabel(Contatto("TelefonoCommerciale", "Tel. non indicato"), this)),
-      Label11(Indirizzo(Contatto("EmailCommerciale", "commerciale@example.com"), this)),
+      Label9(new QLabel(Contatto(contesto, "TelefonoCommerciale", "Tel. non indicato"), this)),
+      Label11(Indirizzo(Contatto(contesto, "EmailCommerciale", "commerciale@example.com"), this)),
       Label12(new QLabel("Ufficio Tecnico:", this)),
-      Label13(new QLabel(Contatto("TelefonoTecnico", "Tel. non indicato"), this)),
-      Label14(Indirizzo(Contatto("EmailTecnico", "assistenza@example.com"), this)),
-      Command1(new QPushButton("Chiudi", this)) {
+      Label13(new QLabel(Contatto(contesto, "TelefonoTecnico", "Tel. non indicato"), this)),
+      Label14(Indirizzo(Contatto(contesto, "EmailTecnico", "assistenza@example.com"), this)),
+      Command1(new QPushButton("Chiudi", this)), ctx(contesto) {
     setObjectName("FVer");
     setWindowTitle("VELTA - Versione");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -93,7 +95,7 @@ void FVer::ScriviA(const QString& indirizzo) {
     oggetto.addQueryItem("subject", Oggetto());
     messaggio.setQuery(oggetto);
     if (!QDesktopServices::openUrl(messaggio))
-        Messaggi().Informa(this, "VELTA - Versione",
+        Messaggi(ctx).Informa(this, "VELTA - Versione",
                            "Nessun programma di posta può aprire il messaggio.\n"
                            "Scrivere a: " +
                                indirizzo,

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class Contesto;
 class QLabel;
 class QPushButton;
 
@@ -9,7 +10,7 @@ class QPushButton;
 class FVer : public QDialog {
     Q_OBJECT
 public:
-    explicit FVer(QWidget* padre = nullptr);
+    explicit FVer(Contesto& contesto, QWidget* padre = nullptr);
 
     QLabel* Versione;
     QLabel* Nrel;
@@ -24,6 +25,9 @@ public:
 
     static QString Oggetto() { return "Utente VELTA - Comunicazione Direttiva Risparmio"; }
     void ScriviA(const QString& indirizzo);
+
+private:
+    Contesto& ctx;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

@@ -1,9 +1,5 @@
 #include "shell/guida.h"
 
-#include "common/dialoghi.h"
-
-#include <QFileInfo>
-#include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,16 +15,8 @@ FinestraGuida::FinestraGuida(const QString& indice, QWidget* padre)
     pagine->setSource(QUrl::fromLocalFile(indice));
 }
 
-FinestraGuida* FinestraGuida::Mostra(const QString& indice, QWidget* padre) {
-    static QPointer<FinestraGuida> aperta;
-    if (!QFileInfo(indice).isFile()) {
-        Messaggi().Informa(padre, "VELTA", "Guida in linea non trovata: " + indice, Icona::Avviso);
-        return nullptr;
-    }
-    if (!aperta)
-        aperta = new FinestraGuida(indice, padre);
-    aperta->pagine->setSource(QUrl::fromLocalFile(indice));
-    aperta->show();
-    aperta->raise();
-    return aperta;
+void FinestraGuida::Mostra(const QString& indice) {
+    pagine->setSource(QUrl::fromLocalFile(indice));
+    show();
+    raise();
 }

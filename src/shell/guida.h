@@ -11,6 +11,6 @@ public:
     FinestraGuida(const QString& indice, QWidget* padre);
     QTextBrowser* pagine;
 
-    // Mostra la guida (una sola finestra aperta); se il file manca lo dice.
-    static FinestraGuida* Mostra(const QString& indice, QWidget* padre);
+    // Torna all'indice e porta la finestra davanti.
+    void Mostra(const QString& indice);
 };

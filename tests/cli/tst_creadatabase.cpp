@@ -1,6 +1,6 @@
 #include "cli/comandi.h"
 #include "data/recordset.h"
-#include "shell/dichiarazioni.h"
+#include "avvio/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QFile>

@@ -1,6 +1,5 @@
-#include "common/navigazione.h"
+#include "data/contesto.h"
 #include "communication/fcrea.h"
-#include "data/programma.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"

@@ -2,7 +2,7 @@
 // processi insieme sullo stesso soggetto.
 #include "data/recordset.h"
 #include "generatore.h"
-#include "shell/dichiarazioni.h"
+#include "avvio/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDir>

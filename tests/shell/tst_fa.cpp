@@ -1,5 +1,5 @@
-#include "common/navigazione.h"
-#include "shell/dichiarazioni.h"
+#include "data/contesto.h"
+#include "avvio/dichiarazioni.h"
 #include "shell/fa.h"
 #include "shell/fini.h"
 #include "shell/fver.h"

@@ -1,6 +1,7 @@
 #include "supporto/bancadatiprova.h"
 
-#include "shell/dichiarazioni.h"
+#include "avvio/dichiarazioni.h"
+#include "data/connessione.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,8 @@ QString PasswordPg() {
 }
 
 void SvuotaServer() {
-    std::unique_ptr<Connessione> c(Connessione::ApriOdbc("VELTA", UtentePg(), PasswordPg()));
+    std::unique_ptr<Connessione> c(
+        Connessione::ApriOdbc(CartellaProgramma::Dsn(), UtentePg(), PasswordPg()));
     for (const char* t : {"DOPE", "DANA", "DSTO", "DTAB", "T_COMUNI", "T_COMUNICF"})
         c->Esegui(QString("DROP TABLE IF EXISTS ") + t);
 }
@@ -53,11 +55,15 @@ BancaDatiProva::BancaDatiProva(const QString& m, const OpzioniCreazione* opzioni
 BancaDatiProva::~BancaDatiProva() = default;
 
 Connessione& BancaDatiProva::c() {
-    if (!conn) {
-        conn.reset(server() ? Connessione::ApriOdbc("VELTA", Prova::UtentePg(), Prova::PasswordPg())
-                            : Connessione::ApriSqlite(FileDatabase(cartella()), true));
-    }
+    if (!conn)
+        conn = ApriConnessione(programma(), Configurazione::Leggi(programma()), true);
     return *conn;
+}
+
+std::unique_ptr<Contesto> BancaDatiProva::NuovoContesto() {
+    auto contesto = std::make_unique<Contesto>(c());
+    contesto->programma.cartella = cartella();
+    return contesto;
 }
 
 void BancaDatiProva::ScriviConfigurazione(const QString& testo) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "avvio/cartellaprogramma.h"
 #include "data/connessione.h"
+#include "data/contesto.h"
 #include "data/creadatabase.h"
 
 #include <QString>
@@ -32,12 +34,15 @@ public:
     ~BancaDatiProva();
 
     QString cartella() const { return dir.path(); }
+    CartellaProgramma programma() const { return CartellaProgramma(dir.path()); }
     bool server() const { return motore == "postgresql"; }
     Connessione& c();
     // Scrive il file di configurazione della cartella.
     void ScriviConfigurazione(const QString& testo);
     // Chiude la connessione (per l'avvio, che apre la sua).
     void Chiudi() { conn.reset(); }
+    // Un contesto sulla connessione della prova, con la cartella del programma.
+    std::unique_ptr<Contesto> NuovoContesto();
 
 private:
     QString motore;

@@ -1,17 +1,19 @@
 #include "supporto/dialoghiprova.h"
 
+#include "data/contesto.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
 
-DialoghiProva::DialoghiProva() {
-    ImpostaMessaggi(this);
-    ImpostaFile(this);
+DialoghiProva::DialoghiProva(Contesto& contesto) : ctx(contesto) {
+    ctx.messaggi = this;
+    ctx.file = this;
 }
 
 DialoghiProva::~DialoghiProva() {
-    ImpostaMessaggi(nullptr);
-    ImpostaFile(nullptr);
+    ctx.messaggi = nullptr;
+    ctx.file = nullptr;
 }
 
 Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& testo, Icona icona,

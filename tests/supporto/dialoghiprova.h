@@ -1,13 +1,15 @@
 #pragma once
 
-#include "common/dialoghi.h"
+#include "interfaccia/dialoghi.h"
 
 #include <QList>
 #include <QString>
 #include <functional>
 
+class Contesto;
+
 // I servizi dei dialoghi nelle prove: risposte e nomi di file dati in anticipo,
-// messaggi registrati. Finché esiste sostituisce i servizi del programma.
+// messaggi registrati. Finché esiste sostituisce i servizi del contesto.
 class DialoghiProva : public ServizioMessaggi, public ServizioFile {
 public:
     struct Mostrato {
@@ -17,7 +19,7 @@ public:
         Risposta predefinita;
     };
 
-    DialoghiProva();
+    explicit DialoghiProva(Contesto& contesto);
     ~DialoghiProva() override;
 
     void Rispondi(Risposta risposta) { risposte << risposta; }
@@ -37,6 +39,7 @@ public:
                          const QString& filtro) override;
 
 private:
+    Contesto& ctx;
     QList<Risposta> risposte;
     QStringList file;
 };

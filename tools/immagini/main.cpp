@@ -1,7 +1,7 @@
 // Scrive le immagini delle finestre del programma, disegnate fuori schermo, in una cartella.
 // Uso: velta-immagini CARTELLA
-#include "common/lista.h"
-#include "common/listavista.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
 #include "data/connessione.h"
 #include "data/creadatabase.h"
 #include "entities/fopc.h"
@@ -9,7 +9,7 @@
 #include "pickers/aperture.h"
 #include "pickers/fcale.h"
 #include "pickers/ftab.h"
-#include "shell/dichiarazioni.h"
+#include "avvio/dichiarazioni.h"
 #include "shell/fa.h"
 #include "shell/finestre.h"
 #include "shell/fver.h"

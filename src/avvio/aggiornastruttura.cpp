@@ -1,0 +1,31 @@
+#include "avvio/aggiornastruttura.h"
+
+#include "data/connessione.h"
+#include "data/schema.h"
+
+namespace {
+
+void AggiornaTabella(Connessione& c, const QString& tabella) {
+    bool aggiunte = false;
+    for (const char* nome : {"DCANNO", "DCMESE", "DCGIO"}) {
+        if (c.EsisteColonna(tabella, nome))
+            continue;
+        c.Esegui(c.dialetto().AggiungiColonna(tabella, *Schema::TrovaColonna(tabella, nome)));
+        aggiunte = true;
+    }
+    if (!aggiunte)
+        return;
+    const Dialetto& d = c.dialetto();
+    c.Esegui("UPDATE " + tabella + " SET DCANNO = " + d.AnnoDi("DCDATA") +
+             ", DCMESE = " + d.MeseDi("DCDATA") + ", DCGIO = " + d.GiornoDi("DCDATA") +
+             " WHERE DCDATA IS NOT NULL AND " + d.AnnoDi("DCDATA") + " IS NOT NULL");
+}
+
+} // namespace
+
+void AggiornaStruttura(Connessione& c) {
+    Transazione transazione(c);
+    AggiornaTabella(c, "DANA");
+    AggiornaTabella(c, "DSTO");
+    transazione.Conferma();
+}

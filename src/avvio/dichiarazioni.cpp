@@ -1,0 +1,65 @@
+#include "avvio/dichiarazioni.h"
+
+#include "avvio/aggiornastruttura.h"
+#include "data/connessione.h"
+#include "data/contesto.h"
+#include "data/errore.h"
+#include "data/schema.h"
+#include "data/spiegaerrore.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString StringaConnessioneDi(const CartellaProgramma& cartella, const Configurazione& c) {
+    if (c.ClientServer())
+        return "dsn=" + CartellaProgramma::Dsn() + "; UID=" + c.utente + "; PWD=" + c.password;
+    return cartella.Database();
+}
+
+void ScriviFileControllo(const CartellaProgramma& cartella) {
+    QSaveFile file(cartella.Controllo());
+    if (!file.open(QIODevice::WriteOnly) || file.write("fatto\r\n") != 7 || !file.commit())
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile scrivere", file.fileName(), file.errorString()));
+}
+
+// Ogni tabella del programma deve esserci: un file vuoto, di un altro programma o
+// danneggiato si ferma qui, con il suo messaggio, prima di mostrare le finestre.
+void ControllaTabelle(Connessione& c) {
+    for (const Tabella& t : Schema::Tabelle())
+        c.Esegui("SELECT 1 FROM " + t.nome + " WHERE 1=0");
+}
+
+} // namespace
+
+std::unique_ptr<Connessione> ApriConnessione(const CartellaProgramma& cartella,
+                                             const Configurazione& configurazione, bool crea) {
+    const int attesa = configurazione.attesaBlocco * 1000;
+    if (configurazione.ClientServer())
+        return std::unique_ptr<Connessione>(Connessione::ApriOdbc(
+            CartellaProgramma::Dsn(), configurazione.utente, configurazione.password, attesa));
+    return std::unique_ptr<Connessione>(
+        Connessione::ApriSqlite(cartella.Database(), crea, attesa));
+}
+
+void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {
+    const Configurazione configurazione = Configurazione::Leggi(cartella);
+    ValoriProgramma& v = contesto.programma;
+    v.cartella = cartella.Radice();
+    v.pc = configurazione.pc;
+    v.tipoDb = configurazione.tipoDb;
+    v.debug = configurazione.debug;
+    v.StringaConnessione = StringaConnessioneDi(cartella, configurazione);
+    v.VersionePgm = configurazione.ClientServer() ? "Versione 1.0 - Client/Server"
+                                                  : "Versione 1.0 - Monoutente";
+    std::unique_ptr<Connessione> c = ApriConnessione(cartella, configurazione);
+    ControllaTabelle(*c);
+    if (!QFile::exists(cartella.Controllo())) {
+        AggiornaStruttura(*c);
+        ScriviFileControllo(cartella);
+    }
+    v.TestoRelease = "Release 1.2.1 - 1 Aprile 2009";
+    contesto.ImpostaConnessione(std::move(c));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "avvio/cartellaprogramma.h"
+#include "avvio/configurazione.h"
+
+#include <memory>
+
+class Connessione;
+class Contesto;
+
+// Apre la connessione che la configurazione indica: il file SQLite della cartella (con
+// crea vero anche se manca) oppure l'origine dati ODBC del server.
+std::unique_ptr<Connessione> ApriConnessione(const CartellaProgramma& cartella,
+                                             const Configurazione& configurazione,
+                                             bool crea = false);
+
+// L'avvio senza finestre, per il programma e per velta-cli: configurazione, connessione,
+// controllo delle tabelle, aggiornamento una tantum se manca il file di controllo.
+// Riempie il contesto; un errore arriva come ErroreVelta con il messaggio da mostrare
+// e lascia il contesto senza connessione.
+void Avvia(Contesto& contesto, const CartellaProgramma& cartella);

@@ -1,6 +1,0 @@
-#include "common/navigazione.h"
-
-Navigazione& Nav() {
-    static Navigazione navigazione;
-    return navigazione;
-}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Le cause comuni degli errori del database dette in italiano semplice. database è il
+// file SQLite o il nome dell'origine dati; testo è il messaggio del database.
+// Restituisce il messaggio per l'utente: la frase italiana seguita dalle parole del
+// database, oppure le sole parole del database se la causa non è fra quelle note.
+QString SpiegaErroreDatabase(const QString& testo, const QString& database, bool server);
+
+// Vero se il messaggio dice che il collegamento con il server si è interrotto.
+bool CollegamentoPerso(const QString& testo);
+
+// Il messaggio di un file che non si è potuto scrivere (o leggere), con la causa in
+// italiano quando si riconosce: cartella o file in sola lettura, disco pieno.
+QString SpiegaErroreFile(const QString& azione, const QString& percorso,
+                         const QString& testoSistema);

@@ -1,0 +1,160 @@
+#include "interfaccia/campi.h"
+
+#include "interfaccia/colori.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/testovalido.h"
+#include "common/valori.h"
+#include "data/connessione.h"
+#include "data/contesto.h"
+#include "data/recordset.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+namespace {
+
+// Solo i colori del campo attivo: un campo disabilitato resta grigio come vuole lo stile.
+void Colora(QWidget* campo, const QColor& sfondo, const QColor& testo) {
+    QPalette p = campo->palette();
+    for (QPalette::ColorGroup gruppo : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(gruppo, QPalette::Base, sfondo);
+        p.setColor(gruppo, QPalette::Text, testo);
+    }
+    campo->setPalette(p);
+}
+
+class FiltroFuoco : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* oggetto, QEvent* evento) override {
+        auto* campo = qobject_cast<QWidget*>(oggetto);
+        if (!UscitaDalCampo(evento))
+            return false;
+        if (campo && evento->type() == QEvent::FocusIn)
+            Colora(campo, ColoreFuoco(), campo->palette().color(QPalette::Text));
+        else if (campo && evento->type() == QEvent::FocusOut)
+            Colora(campo, ColoreNormale(), campo->palette().color(QPalette::Text));
+        return false;
+    }
+};
+
+} // namespace
+
+bool UscitaDalCampo(const QEvent* evento) {
+    if (evento->type() != QEvent::FocusIn && evento->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(evento)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+QString DescrizioneTab(Contesto& ctx, const QString& tipo, const QString& codice) {
+    RecordSet rs = ctx.Db().Apri("SELECT * From DTAB where TIPO=? AND COD=?", {tipo, codice});
+    return rs.Fine() ? QString("") : SenzaNull(rs.Campo("DES")).toString();
+}
+
+QString MessaggioCentrato(const QString& messaggio) {
+    if (messaggio.size() >= 50)
+        return messaggio;
+    // Arrotondamento al pari delle metà, come l'originale.
+    const int n = int(std::nearbyint(50.0 - messaggio.size() / 2.0));
+    return QString(n, ' ') + messaggio + QString(n, ' ');
+}
+
+void SegnalaErrore(Contesto& ctx, QWidget* campo, const QString& messaggio) {
+    Colora(campo, Qt::red, Qt::white);
+    campo->setFocus();
+    Messaggi(ctx).Informa(campo->window(), "Errore", MessaggioCentrato(messaggio), Icona::Nessuna);
+    Colora(campo, ColoreFuoco(), QPalette().color(QPalette::Text));
+    campo->setFocus();
+}
+
+void ControllaCampoData(Contesto& ctx, QLineEdit* campo) {
+    if (AnalizzaData(campo->text()) == 2)
+        campo->setText(DataNormalizzata);
+    else
+        SegnalaErrore(ctx, campo, "Data non valida");
+}
+
+void MostraDescrizione(Contesto& ctx, QLineEdit* campo, const QString& tipo) {
+    campo->setText(campo->text().toUpper());
+    campo->setToolTip("");
+    if (!campo->text().isEmpty())
+        campo->setToolTip(DescrizioneTab(ctx, tipo, campo->text()));
+}
+
+void TogliSpaziSinistra(QWidget* finestra) {
+    for (QLineEdit* c : finestra->findChildren<QLineEdit*>())
+        c->setText(SenzaSpaziIniziali(c->text()));
+    for (QComboBox* c : finestra->findChildren<QComboBox*>())
+        if (c->isEditable())
+            c->setEditText(SenzaSpaziIniziali(c->currentText()));
+}
+
+void PulisciCampi(QWidget* finestra) {
+    for (QLineEdit* c : finestra->findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(c->parent()))
+            c->clear();
+    for (QComboBox* c : finestra->findChildren<QComboBox*>()) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->setEditText("");
+    }
+    for (QCheckBox* c : finestra->findChildren<QCheckBox*>())
+        c->setChecked(false);
+    for (QRadioButton* r : finestra->findChildren<QRadioButton*>()) {
+        // Un gruppo esclusivo non lascia spegnere il pulsante acceso.
+        QButtonGroup* gruppo = r->group();
+        const bool esclusivo = gruppo && gruppo->exclusive();
+        const bool autoEsclusivo = r->autoExclusive();
+        if (esclusivo)
+            gruppo->setExclusive(false);
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(autoEsclusivo);
+        if (esclusivo)
+            gruppo->setExclusive(true);
+    }
+}
+
+void MaiuscoloCampi(QWidget* finestra) {
+    for (QLineEdit* c : finestra->findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(c->parent()))
+            c->setText(c->text().toUpper().trimmed());
+}
+
+void AbilitaCampi(QWidget* finestra, bool abilita) {
+    for (QLineEdit* c : finestra->findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(c->parent()))
+            c->setEnabled(abilita);
+    for (QAbstractButton* b : finestra->findChildren<QAbstractButton*>())
+        if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b) ||
+            qobject_cast<QPushButton*>(b))
+            b->setEnabled(abilita);
+}
+
+void AzzeraCaselle(QWidget* finestra) {
+    for (QCheckBox* c : finestra->findChildren<QCheckBox*>())
+        c->setChecked(false);
+}
+
+void ColoriFuoco(QWidget* campo) {
+    static FiltroFuoco* filtro = new FiltroFuoco(qApp);
+    campo->installEventFilter(filtro);
+    campo->setAutoFillBackground(true);
+}
+
+void PreparaCampi(QWidget* finestra) {
+    for (QLineEdit* c : finestra->findChildren<QLineEdit*>()) {
+        ColoriFuoco(c);
+        LimitaTesto(c);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class Contesto;
+class QEvent;
+class QLineEdit;
+class QWidget;
+
+// Lavoro sui campi delle finestre di dettaglio.
+
+// DES della riga di DTAB con quel tipo e codice, "" se non c'è.
+QString DescrizioneTab(Contesto& contesto, const QString& tipo, const QString& codice);
+// Il messaggio centrato come lo mostra SegnalaErrore.
+QString MessaggioCentrato(const QString& messaggio);
+// Campo rosso con testo bianco, messaggio "Errore", poi il campo torna giallo e riprende il fuoco.
+void SegnalaErrore(Contesto& contesto, QWidget* campo, const QString& messaggio);
+// All'uscita da un campo data non vuoto: la data normalizzata, o "Data non valida".
+void ControllaCampoData(Contesto& contesto, QLineEdit* campo);
+// Codice in maiuscolo e sua descrizione come suggerimento; suggerimento vuoto = codice ignoto.
+void MostraDescrizione(Contesto& contesto, QLineEdit* campo, const QString& tipo);
+
+// Su tutti i campi di una finestra, anche dentro le cornici.
+void TogliSpaziSinistra(QWidget* finestra);
+void PulisciCampi(QWidget* finestra);
+void MaiuscoloCampi(QWidget* finestra);
+void AbilitaCampi(QWidget* finestra, bool abilita);
+void AzzeraCaselle(QWidget* finestra);
+
+// Vero se l'evento di fuoco viene dall'utente che entra nel campo o ne esce, falso se
+// il fuoco cambia perché si apre o si chiude un'altra finestra (un messaggio, un menu):
+// i controlli all'uscita non devono ripartire mentre il loro stesso messaggio è aperto.
+bool UscitaDalCampo(const QEvent* evento);
+
+// Sfondo ColoreFuoco mentre il campo ha il fuoco, ColoreNormale fuori.
+void ColoriFuoco(QWidget* campo);
+// Su ogni casella di testo della finestra: colori del fuoco e solo caratteri che i file
+// del programma sanno portare (Windows-1252, niente a capo né "¦").
+void PreparaCampi(QWidget* finestra);

@@ -1,0 +1,51 @@
+#include "interfaccia/confine.h"
+
+#include "data/connessione.h"
+#include "data/contesto.h"
+#include "data/errore.h"
+#include "interfaccia/dialoghi.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+
+// Conta le azioni annidate anche quando l'errore esce.
+class Annidamento {
+public:
+    explicit Annidamento(int& contatore) : n(contatore) { ++n; }
+    ~Annidamento() { --n; }
+    bool Esterna() const { return n == 1; }
+
+private:
+    int& n;
+};
+
+void Mostra(Contesto& contesto, QWidget* finestra, const QString& cosa, const QString& causa) {
+    // Un cursore d'attesa lasciato da un lavoro interrotto non deve restare.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    Messaggi(contesto).Informa(finestra, "Errore", cosa + "\n\n" + causa, Icona::Errore);
+}
+
+} // namespace
+
+bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
+                    const std::function<void()>& azione) {
+    Annidamento annidamento(contesto.azioniInCorso);
+    if (!annidamento.Esterna()) {
+        azione();
+        return true;
+    }
+    try {
+        if (contesto.HaDb())
+            contesto.Db().AssicuraCollegamento();
+        azione();
+        return true;
+    } catch (const ErroreVelta& e) {
+        Mostra(contesto, finestra, cosa, e.messaggio());
+    } catch (const std::exception& e) {
+        Mostra(contesto, finestra, cosa, QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Contesto;
+class QWidget;
+
+// Il confine degli errori delle finestre: ogni azione che può toccare il database passa
+// di qui. Un errore non ferma il programma: diventa un messaggio "Errore" in italiano
+// (che cosa non è riuscito, la causa, le parole del database) e la finestra resta
+// usabile. Sul server, prima dell'azione, un collegamento interrotto si riapre senza dire
+// nulla. Un'azione protetta dentro un'altra lascia passare l'errore a quella più
+// esterna, che lo mostra una volta sola. Restituisce vero se l'azione è riuscita.
+bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
+                    const std::function<void()>& azione);

@@ -1,0 +1,72 @@
+#include "interfaccia/dialoghi.h"
+
+#include "data/contesto.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QMessageBox::Icon IconaQt(Icona icona) {
+    switch (icona) {
+    case Icona::Informazione:
+        return QMessageBox::Information;
+    case Icona::Avviso:
+        return QMessageBox::Warning;
+    case Icona::Errore:
+        return QMessageBox::Critical;
+    case Icona::Domanda:
+        return QMessageBox::Question;
+    case Icona::Nessuna:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class MessaggiQt : public ServizioMessaggi {
+public:
+    Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
+                    Risposta predefinita) override {
+        QMessageBox box(IconaQt(icona), titolo, testo, QMessageBox::NoButton, padre);
+        QPushButton* si = box.addButton("Sì", QMessageBox::YesRole);
+        QPushButton* no = box.addButton("No", QMessageBox::NoRole);
+        box.setDefaultButton(predefinita == Risposta::Si ? si : no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == si ? Risposta::Si : Risposta::No;
+    }
+    void Informa(QWidget* padre, const QString& titolo, const QString& testo,
+                 Icona icona) override {
+        QMessageBox box(IconaQt(icona), titolo, testo, QMessageBox::NoButton, padre);
+        box.addButton("OK", QMessageBox::AcceptRole);
+        box.exec();
+    }
+};
+
+class FileQt : public ServizioFile {
+public:
+    QString FileDaSalvare(QWidget* padre, const QString& titolo, const QString& proposto,
+                          const QString& filtro) override {
+        // La domanda di sovrascrittura la fa il programma, con le sue parole.
+        return QFileDialog::getSaveFileName(padre, titolo, proposto, filtro, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
+    QString FileDaAprire(QWidget* padre, const QString& titolo, const QString& cartella,
+                         const QString& filtro) override {
+        return QFileDialog::getOpenFileName(padre, titolo, cartella, filtro);
+    }
+};
+
+} // namespace
+
+// I servizi di Qt non hanno stato: uno solo basta per tutti i contesti.
+ServizioMessaggi& Messaggi(const Contesto& contesto) {
+    static MessaggiQt messaggiQt;
+    return contesto.messaggi ? *contesto.messaggi : messaggiQt;
+}
+
+ServizioFile& File(const Contesto& contesto) {
+    static FileQt fileQt;
+    return contesto.file ? *contesto.file : fileQt;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class Contesto;
+class QWidget;
+
+// Messaggi e domande all'utente: tutte le finestre passano di qui, le prove danno le risposte.
+enum class Icona { Nessuna, Informazione, Avviso, Errore, Domanda };
+enum class Risposta { Si, No };
+
+class ServizioMessaggi {
+public:
+    virtual ~ServizioMessaggi() = default;
+    // Domanda con i pulsanti "Sì" e "No".
+    virtual Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo,
+                            Icona icona, Risposta predefinita) = 0;
+    // Messaggio con il solo pulsante "OK".
+    virtual void Informa(QWidget* padre, const QString& titolo, const QString& testo,
+                         Icona icona) = 0;
+};
+
+class ServizioFile {
+public:
+    virtual ~ServizioFile() = default;
+    // Il percorso scelto, "" se l'utente annulla.
+    virtual QString FileDaSalvare(QWidget* padre, const QString& titolo, const QString& proposto,
+                                  const QString& filtro) = 0;
+    virtual QString FileDaAprire(QWidget* padre, const QString& titolo, const QString& cartella,
+                                 const QString& filtro) = 0;
+};
+
+// I servizi del contesto; senza servizi propri (le prove ne mettono) quelli di Qt.
+ServizioMessaggi& Messaggi(const Contesto& contesto);
+ServizioFile& File(const Contesto& contesto);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class Contesto;
+
+// Una finestra d'archivio dentro la finestra principale: i soggetti obbligati ("FOPC")
+// o i beneficiari ("FANA"). La barra delle azioni chiama le sue operazioni; la finestra
+// dice alla principale che cosa le serve con i suoi segnali.
+class FinestraArchivio : public QWidget {
+    Q_OBJECT
+public:
+    FinestraArchivio(Contesto& contesto, QWidget* padre = nullptr)
+        : QWidget(padre), ctx(contesto) {}
+    virtual QString Nome() const = 0;
+    // Legge i dati dal database; gli errori arrivano al chiamante, che non mostra la finestra.
+    virtual void Carica() = 0;
+    virtual void Aggiungi() {}
+    virtual void Elimina() {}
+    virtual void SetSelezione() {}
+
+signals:
+    // Abilita i pulsanti della barra delle azioni secondo lo stato ("ADD", "FOPC", "STO", ...).
+    void ImpostaTB2(const QString& stato);
+    // Come un clic sulla barra degli archivi (posizione da 1 a 4).
+    void ClicTB1(int posizione);
+
+protected:
+    Contesto& ctx;
+};

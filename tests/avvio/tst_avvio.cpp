@@ -1,0 +1,264 @@
+#include "data/errore.h"
+#include "data/recordset.h"
+#include "avvio/dichiarazioni.h"
+#include "data/contesto.h"
+#include "supporto/bancadatiprova.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const OpzioniCreazione StrutturaPrecedente{false, true};
+const OpzioniCreazione StrutturaNuova{false, false};
+
+struct Pagamento {
+    QString anno, mese, giorno;
+};
+
+Pagamento PagamentoDi(Connessione& c, const QString& tabella, int aprog) {
+    RecordSet rs = c.Apri("SELECT * FROM " + tabella + " WHERE APROG = ?", {aprog});
+    return {rs.Campo("DCANNO").toString(), rs.Campo("DCMESE").toString(),
+            rs.Campo("DCGIO").toString()};
+}
+
+void InserisciPagamento(Connessione& c, const QString& tabella, int aprog, const QVariant& data) {
+    c.Esegui("INSERT INTO " + tabella + " (OCOD, APROG, DCDATA) VALUES (?, ?, ?)",
+             {"A", aprog, data});
+}
+
+QString MessaggioDiAvvio(const CartellaProgramma& cartella) {
+    Contesto contesto;
+    try {
+        Avvia(contesto, cartella);
+    } catch (const ErroreVelta& e) {
+        if (contesto.HaDb())
+            return "il contesto ha una connessione dopo un avvio fallito";
+        return e.messaggio();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestAvvio : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Contesto> ctx;
+    Connessione& Db() { return ctx->Db(); }
+    void Avvia(const BancaDatiProva& db) { ::Avvia(*ctx, db.programma()); }
+
+private slots:
+    void init() { ctx = std::make_unique<Contesto>(); }
+    void cleanup() { ctx.reset(); }
+
+    void aggiornamentoDellaStruttura_data() { Prova::RighePerMotore(); }
+    void aggiornamentoDellaStruttura() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaPrecedente);
+        QVERIFY(!db.c().EsisteColonna("DANA", "DCANNO"));
+        InserisciPagamento(db.c(), "DANA", 1, QDate(2007, 3, 5));
+        InserisciPagamento(db.c(), "DANA", 2, QVariant());
+        InserisciPagamento(db.c(), "DSTO", 1, QDate(2008, 12, 25));
+        db.Chiudi();
+
+        Avvia(db);
+        QFile controllo(db.programma().Controllo());
+        QVERIFY(controllo.open(QIODevice::ReadOnly));
+        QCOMPARE(controllo.readAll().trimmed(), QByteArray("fatto"));
+        const Pagamento p = PagamentoDi(Db(), "DANA", 1);
+        QCOMPARE(p.anno + "/" + p.mese + "/" + p.giorno, QString("2007/03/05"));
+        RecordSet vuoto = Db().Apri("SELECT DCANNO, DCMESE, DCGIO FROM DANA WHERE APROG = 2");
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(vuoto.Campo(i).isNull());
+        const Pagamento s = PagamentoDi(Db(), "DSTO", 1);
+        QCOMPARE(s.anno + "/" + s.mese + "/" + s.giorno, QString("2008/12/25"));
+        // La colonna aggiunta è un testo che tiene quattro caratteri.
+        Db().Esegui("UPDATE DANA SET DCANNO = ? WHERE APROG = 2", {"2009"});
+    }
+
+    void danaVuotaPassaAlloStorico_data() { Prova::RighePerMotore(); }
+    void danaVuotaPassaAlloStorico() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaPrecedente);
+        InserisciPagamento(db.c(), "DSTO", 4, QDate(2006, 11, 9));
+        db.Chiudi();
+        Avvia(db);
+        const Pagamento s = PagamentoDi(Db(), "DSTO", 4);
+        QCOMPARE(s.anno + s.mese + s.giorno, QString("20061109"));
+    }
+
+    void conIlFileDiControlloLeTabelleRestano_data() { Prova::RighePerMotore(); }
+    void conIlFileDiControlloLeTabelleRestano() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaPrecedente);
+        db.Chiudi();
+        QFile controllo(db.programma().Controllo());
+        QVERIFY(controllo.open(QIODevice::WriteOnly));
+        controllo.close();
+        Avvia(db);
+        QVERIFY(!Db().EsisteColonna("DANA", "DCANNO"));
+        QVERIFY(!Db().EsisteColonna("DSTO", "DCGIO"));
+    }
+
+    void unaNuovaEsecuzioneCompletaIlLavoro_data() { Prova::RighePerMotore(); }
+    void unaNuovaEsecuzioneCompletaIlLavoro() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaPrecedente);
+        Connessione& c = db.c();
+        InserisciPagamento(c, "DANA", 1, QDate(2007, 3, 5));
+        // Un'esecuzione precedente si era fermata dopo la prima colonna, e lo storico manca.
+        c.Esegui(c.dialetto().AggiungiColonna("DANA", *Schema::TrovaColonna("DANA", "DCANNO")));
+        c.Esegui("DROP TABLE DSTO");
+        db.Chiudi();
+
+        const QString messaggio = MessaggioDiAvvio(db.programma());
+        QVERIFY(!messaggio.isEmpty());
+        QVERIFY(!QFile::exists(db.programma().Controllo()));
+        QVERIFY(!db.c().EsisteColonna("DANA", "DCMESE"));
+
+        db.c().Esegui(db.c().dialetto().CreaTabella(*Schema::TrovaTabella("DSTO"), true));
+        db.Chiudi();
+        Avvia(db);
+        QVERIFY(QFile::exists(db.programma().Controllo()));
+        const Pagamento p = PagamentoDi(Db(), "DANA", 1);
+        QCOMPARE(p.anno + "/" + p.mese + "/" + p.giorno, QString("2007/03/05"));
+        QVERIFY(Db().EsisteColonna("DSTO", "DCGIO"));
+    }
+
+    // Le date di pagamento scritte dagli utenti restano anche se l'aggiornamento riparte
+    // (una postazione nuova, una cartella spostata: il file di controllo manca).
+    void leDateModificateRestanoSeLAggiornamentoRiparte_data() { Prova::RighePerMotore(); }
+    void leDateModificateRestanoSeLAggiornamentoRiparte() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaPrecedente);
+        InserisciPagamento(db.c(), "DANA", 1, QDate(2007, 3, 5));
+        InserisciPagamento(db.c(), "DSTO", 1, QDate(2007, 3, 5));
+        db.Chiudi();
+        Avvia(db);
+        for (const char* tabella : {"DANA", "DSTO"})
+            Db().Esegui(QString("UPDATE ") + tabella +
+                        " SET DCANNO='2008', DCMESE='11', DCGIO='30' WHERE APROG=1");
+        ctx = std::make_unique<Contesto>();
+        QVERIFY(QFile::remove(db.programma().Controllo()));
+        Avvia(db);
+        QVERIFY(QFile::exists(db.programma().Controllo()));
+        for (const char* tabella : {"DANA", "DSTO"}) {
+            const Pagamento p = PagamentoDi(Db(), tabella, 1);
+            QCOMPARE(p.anno + p.mese + p.giorno, QString("20081130"));
+        }
+    }
+
+    // Un file che non è un database, o un database senza le tabelle, si ferma all'avvio
+    // con un messaggio che dice che cosa non va, anche se il file di controllo c'è.
+    void databaseNonUsabile_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<bool>("controllo");
+        QTest::addColumn<QString>("atteso");
+        const QByteArray spazzatura = QByteArray("questo non è un database\n").repeated(200);
+        QTest::newRow("spazzatura") << spazzatura << false << "non è un database di VELTA";
+        QTest::newRow("spazzatura, controllo") << spazzatura << true << "non è un database di VELTA";
+        QTest::newRow("vuoto") << QByteArray() << false << "manca la tabella";
+        QTest::newRow("vuoto, controllo") << QByteArray() << true << "manca la tabella";
+    }
+    void databaseNonUsabile() {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(bool, controllo);
+        QFETCH(QString, atteso);
+        BancaDatiProva db("sqlite");
+        QFile file(db.programma().Database());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contenuto);
+        file.close();
+        if (controllo) {
+            QFile segno(db.programma().Controllo());
+            QVERIFY(segno.open(QIODevice::WriteOnly));
+        }
+        const QString messaggio = MessaggioDiAvvio(db.programma());
+        QVERIFY2(messaggio.contains(atteso), qPrintable(messaggio));
+        QVERIFY2(messaggio.contains("VELTA.sqlite"), qPrintable(messaggio));
+        QCOMPARE(QFile::exists(db.programma().Controllo()), controllo);
+    }
+
+    void valoriDiAvvio_data() {
+        QTest::addColumn<QString>("tipoDb");
+        QTest::newRow("vuoto") << "";
+        QTest::newRow("M") << "M";
+        QTest::newRow("s minuscola") << "s";
+        QTest::newRow("altro") << "Q";
+    }
+    void valoriDiAvvio() {
+        QFETCH(QString, tipoDb);
+        BancaDatiProva db("sqlite", &StrutturaNuova);
+        db.ScriviConfigurazione("[opzioni]\nTipoDb=" + tipoDb + "\nServer_Password=segreto\n");
+        db.Chiudi();
+        Avvia(db);
+        const ValoriProgramma& g = ctx->programma;
+        QCOMPARE(g.VersionePgm, QString("Versione 1.0 - Monoutente"));
+        QCOMPARE(g.StringaConnessione, db.cartella() + "/DataBase/VELTA.sqlite");
+        QCOMPARE(g.TestoRelease, QString("Release 1.2.1 - 1 Aprile 2009"));
+        QCOMPARE(db.programma().Guida(), db.cartella() + "/help/VELTA - Guida In Linea.html");
+        QCOMPARE(Db().dialetto().motore(), Motore::SQLite);
+    }
+
+    void avvioSulServer() {
+        if (!Prova::Motori().contains("postgresql"))
+            QSKIP("server PostgreSQL di prova non configurato");
+        BancaDatiProva db("postgresql", &StrutturaNuova);
+        db.Chiudi();
+        Avvia(db);
+        QCOMPARE(ctx->programma.VersionePgm, QString("Versione 1.0 - Client/Server"));
+        QCOMPARE(ctx->programma.StringaConnessione,
+                 "dsn=VELTA; UID=" + Prova::UtentePg() + "; PWD=" + Prova::PasswordPg());
+        QCOMPARE(Db().dialetto().motore(), Motore::PostgreSQL);
+    }
+
+    void passwordErrataNonCompareNelMessaggio() {
+        if (!Prova::Motori().contains("postgresql"))
+            QSKIP("server PostgreSQL di prova non configurato");
+        BancaDatiProva db("postgresql");
+        const QString sbagliata = "Err;x}" + Prova::UtentePg().left(4);
+        db.ScriviConfigurazione("[opzioni]\nTipoDb=S\nServer_Utente=" + Prova::UtentePg() +
+                                "\nServer_Password=" + sbagliata + "\n");
+        const QString messaggio = MessaggioDiAvvio(db.programma());
+        QVERIFY2(!messaggio.isEmpty(), "la connessione con la password errata doveva fallire");
+        QVERIFY2(!messaggio.contains(sbagliata), qPrintable(messaggio));
+        QVERIFY(!QFile::exists(db.programma().Controllo()));
+    }
+
+    void fileDelDatabaseMancante() {
+        BancaDatiProva db("sqlite");
+        const QString messaggio = MessaggioDiAvvio(db.programma());
+        QVERIFY(messaggio.contains("VELTA.sqlite"));
+        QVERIFY(messaggio.contains("velta-cli crea-database"));
+        QVERIFY(!QFile::exists(db.programma().Database()));
+        QVERIFY(!QFile::exists(db.programma().Controllo()));
+    }
+
+    void stringaOdbc() {
+        QCOMPARE(Connessione::StringaOdbc("VELTA", "utente", "a;b}c"),
+                 QString("VELTA;UID=utente;PWD={a;b}}c}"));
+    }
+
+    void comuniCaricati_data() { Prova::RighePerMotore(); }
+    void comuniCaricati() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaNuova);
+        for (const char* nome : {"MILAZZO", "ROMA", "MILANO"})
+            db.c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES (?, 'XX', '1')",
+                          {QString(nome)});
+        db.Chiudi();
+        Avvia(db);
+        QVERIFY(!ctx->ComuniCaricati());
+        ctx->CaricaComuni();
+        QVERIFY(ctx->ComuniCaricati());
+        RecordSet& rs = ctx->RsComuni();
+        QCOMPARE(rs.Conteggio(), 3);
+        QCOMPARE(rs.Campo("COMUNE").toString(), QString("MILANO"));
+        QVERIFY(rs.Trova("COMUNE", RecordSet::Confronto::IniziaCon, "ro"));
+        QCOMPARE(rs.Campo("PRO").toString(), QString("XX"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAvvio)
+#include "tst_avvio.moc"

@@ -1,0 +1,238 @@
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
+#include "interfaccia/twips.h"
+#include "data/contesto.h"
+#include "supporto/bancadatiprova.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QTest>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+
+const QString QueryBeneficiari =
+    "SELECT ACOG as Cognome, DCIMPO as Importo, ANASD as Nascita, APROG as Prog, "
+    "ADACO as DACO, AERR as ERR FROM DANA ORDER BY APROG";
+
+void Inserisci(Connessione& c, int prog, const QVariant& cognome, const QVariant& importo,
+               const QVariant& nascita, const QString& daco, const QString& err) {
+    c.Esegui("INSERT INTO DANA (OCOD, APROG, ACOG, DCIMPO, ANASD, ADACO, AERR) "
+             "VALUES ('A', ?, ?, ?, ?, ?, ?)",
+             {prog, cognome, importo, nascita, daco, err});
+}
+
+int LarghezzaTesto(ListaVista& lista, const QString& testo) {
+    return 300 + TwipsDaPixel(QFontMetrics(lista.font()).horizontalAdvance(testo), &lista);
+}
+
+void ClicIntestazione(ListaVista& lista, int colonna) {
+    QHeaderView* h = lista.header();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2, h->height() / 2));
+}
+
+QStringList TestiColonna(const ListaVista& lista, int colonna) {
+    QStringList testi;
+    for (int r = 0; r < lista.Righe(); ++r)
+        testi << lista.Testo(r, colonna);
+    return testi;
+}
+
+} // namespace
+
+class TestLista : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<ListaVista> lista;
+
+private slots:
+    void init() {
+        db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
+        ImpostaDb(&db->c());
+        lista = std::make_unique<ListaVista>();
+        lista->resize(800, 400);
+        lista->show();
+        Liste() = StatoLista();
+    }
+    void cleanup() {
+        lista.reset();
+        ImpostaDb(nullptr);
+        db.reset();
+    }
+
+    void queryVuotaSoloIntestazioni() {
+        Liste().SqlLista = QueryBeneficiari;
+        RiempiLista(lista.get());
+        QCOMPARE(lista->Righe(), 0);
+        QCOMPARE(lista->Colonne(), 7);
+        QCOMPARE(lista->Titolo(0), QString(" "));
+        QCOMPARE(lista->Titolo(1), QString("Cognome"));
+        QCOMPARE(lista->LarghezzaTwips(0), 50);
+        for (int c = 1; c < 7; ++c)
+            QCOMPARE(lista->LarghezzaTwips(c), 1000);
+        QCOMPARE(Liste().ValoriLetti, QStringList{QString()});
+    }
+
+    void ricercaSenzaRisultati() {
+        Inserisci(db->c(), 1, "ROSSI", 10.0, QVariant(), "1", "0");
+        Liste().SqlLista = QueryBeneficiari;
+        Liste().TestoRicerca = "NESSUNO";
+        RiempiLista(lista.get());
+        QCOMPARE(lista->Righe(), 0);
+        QVERIFY(Liste().TestoRicerca.isEmpty());
+        QCOMPARE(lista->LarghezzaTwips(0), 0);
+        QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, "Cognome"));
+        QCOMPARE(lista->LarghezzaTwips(2), LarghezzaTesto(*lista, "Importo"));
+        for (int nascosta : {4, 5, 6})
+            QCOMPARE(lista->LarghezzaTwips(nascosta), 0);
+        QCOMPARE(lista->modello()
+                         ->headerData(2, Qt::Horizontal, Qt::TextAlignmentRole)
+                         .value<Qt::Alignment>() &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+    }
+
+    void iconeDiStato() {
+        Inserisci(db->c(), 1, "UNO", QVariant(), QVariant(), "1", "0");
+        Inserisci(db->c(), 2, "DUE", QVariant(), QVariant(), "1", "1");
+        Inserisci(db->c(), 3, "TRE", QVariant(), QVariant(), "0", "0");
+        Inserisci(db->c(), 4, "QUATTRO", QVariant(), QVariant(), "0", "1");
+        Liste().SqlLista = QueryBeneficiari;
+        RiempiLista(lista.get());
+        QCOMPARE(lista->Righe(), 4);
+        const QStringList attese{"OK", "ER", "", "ER"};
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(lista->modello()->IconaRiga(r), attese.at(r));
+        QVERIFY(Liste().IconeMostrate);
+        QCOMPARE(lista->LarghezzaTwips(0), 300);
+
+        // Nessuna icona: la colonna delle icone sparisce.
+        db->c().Esegui("UPDATE DANA SET ADACO = '0', AERR = '0'");
+        RiempiLista(lista.get());
+        QVERIFY(!Liste().IconeMostrate);
+        QCOMPARE(lista->LarghezzaTwips(0), 0);
+    }
+
+    void formatiDelleCelle() {
+        Inserisci(db->c(), 1, "ROSSI", 1234.5, QDate(2007, 3, 5), "0", "0");
+        Inserisci(db->c(), 2, QVariant(), QVariant(), QDate(1899, 12, 30), "0", "0");
+        Inserisci(db->c(), 3, "BIANCHI", 1234567.0, QVariant(), "0", "0");
+        Liste().SqlLista = QueryBeneficiari;
+        RiempiLista(lista.get());
+        QCOMPARE(TestiColonna(*lista, 1), (QStringList{"ROSSI", "", "BIANCHI"}));
+        QCOMPARE(TestiColonna(*lista, 2), (QStringList{"1.234,50", "", "1.234.567,00"}));
+        QCOMPARE(TestiColonna(*lista, 3), (QStringList{"05/03/2007", "", ""}));
+        QCOMPARE(TestiColonna(*lista, 4), (QStringList{"1", "2", "3"}));
+        auto allineamento = [&](int colonna) {
+            return lista->modello()
+                       ->index(0, colonna)
+                       .data(Qt::TextAlignmentRole)
+                       .value<Qt::Alignment>() &
+                   Qt::AlignHorizontal_Mask;
+        };
+        QCOMPARE(allineamento(1), Qt::AlignLeft);
+        QCOMPARE(allineamento(2), Qt::AlignRight);
+        QCOMPARE(allineamento(3), Qt::AlignHCenter);
+        QCOMPARE(FormattaValore(QVariant(1234.5), 5), QString("1.234,50"));
+        QCOMPARE(FormattaValore(QVariant(), 5), QString(""));
+    }
+
+    void ricercaInOgniCampo() {
+        Inserisci(db->c(), 1, "ROSSI", QVariant(), QVariant(), "0", "0");
+        Inserisci(db->c(), 2, "VERDI", QVariant(), QVariant(), "0", "0");
+        Inserisci(db->c(), 3, QVariant(), QVariant(), QVariant(), "0", "0");
+        db->c().Esegui("UPDATE DANA SET OCOD = 'XROSX' WHERE APROG = 2");
+        Liste().SqlLista = "SELECT OCOD as Codice, ACOG as Cognome, APROG as Prog FROM DANA "
+                           "ORDER BY APROG";
+        Liste().TestoRicerca = "ros";
+        RiempiLista(lista.get());
+        QCOMPARE(TestiColonna(*lista, 3), (QStringList{"1", "2"}));
+        // La ricerca vale una volta sola.
+        RiempiLista(lista.get());
+        QCOMPARE(lista->Righe(), 3);
+        // Un valore grezzo, non il testo formattato: 1234,5 e non 1.234,50.
+        Liste().TestoRicerca = "1.234";
+        QVERIFY(!FiltraRiga({QVariant(1234.5)}));
+        Liste().TestoRicerca = "1234,5";
+        QVERIFY(FiltraRiga({QVariant(), QVariant(1234.5)}));
+        Liste().TestoRicerca.clear();
+    }
+
+    void ordinamentoConClicSulleIntestazioni() {
+        for (const auto& [p, nome] : QList<std::pair<int, QString>>{
+                 {1, "bianchi"}, {2, "ROSSI"}, {3, "Verdi"}, {4, "ALBERTI"}})
+            Inserisci(db->c(), p, nome, double(p * 100), QVariant(), "0", "0");
+        Liste().SqlLista = QueryBeneficiari;
+        RiempiLista(lista.get());
+        SelezionaRiga(lista.get(), "2", "Prog");
+
+        ClicIntestazione(*lista, 1);
+        QCOMPARE(TestiColonna(*lista, 1), (QStringList{"Verdi", "ROSSI", "bianchi", "ALBERTI"}));
+        QCOMPARE(lista->modello()->colonna(1).iconaIntestazione, QString("ZA"));
+        QCOMPARE(lista->colonnaOrdinata, 2);
+        // La selezione resta sulla sua riga.
+        Liste().TitoliDaLeggere = {"Prog"};
+        LeggiSelezione(lista.get());
+        QCOMPARE(Liste().ValoriLetti, QStringList{"2"});
+
+        ClicIntestazione(*lista, 1);
+        QCOMPARE(TestiColonna(*lista, 1), (QStringList{"ALBERTI", "bianchi", "ROSSI", "Verdi"}));
+        QCOMPARE(lista->modello()->colonna(1).iconaIntestazione, QString("AZ"));
+
+        ClicIntestazione(*lista, 2);
+        QCOMPARE(lista->modello()->colonna(1).iconaIntestazione, QString());
+        QCOMPARE(lista->modello()->colonna(2).iconaIntestazione, QString("ZA"));
+        // Per testo mostrato: "400,00" viene prima di "300,00" e "200,00".
+        QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
+
+        // Il riempimento successivo mantiene l'ordine ma toglie la freccia.
+        RiempiLista(lista.get());
+        QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
+        QCOMPARE(lista->colonnaOrdinata, 0);
+    }
+
+    void letturaESelezione() {
+        for (int p = 1; p <= 3; ++p)
+            Inserisci(db->c(), p, QString("N%1").arg(p), QVariant(), QVariant(), "0", "0");
+        Liste().SqlLista = QueryBeneficiari + "";
+        RiempiLista(lista.get());
+        Liste().TitoliDaLeggere = {"Prog", "Cognome", "Manca"};
+        LeggiSelezione(lista.get());
+        QCOMPARE(Liste().ValoriLetti, (QStringList{"1", "N1", ""}));
+
+        SelezionaRiga(lista.get(), "3", "Prog");
+        LeggiSelezione(lista.get());
+        QCOMPARE(Liste().ValoriLetti.at(0), QString("3"));
+        QCOMPARE(lista->RigheSelezionate(), QList<int>{2});
+        SelezionaRiga(lista.get(), "1", "Titolo che non c'è");
+        SelezionaRiga(lista.get(), "9", "Prog");
+        QCOMPARE(lista->RigheSelezionate(), QList<int>{2});
+
+        lista->ImpostaSelezioneMultipla(true);
+        SelezionaRiga(lista.get(), "1", "Prog");
+        QCOMPARE(lista->RigheSelezionate(), (QList<int>{0, 2}));
+
+        db->c().Esegui("DELETE FROM DANA");
+        RiempiLista(lista.get());
+        LeggiSelezione(lista.get());
+        QCOMPARE(Liste().ValoriLetti, (QStringList{"", "", ""}));
+    }
+
+    void larghezzeDallePrimeCinquantaRighe() {
+        for (int p = 1; p <= 60; ++p)
+            Inserisci(db->c(), p, p == 55 ? QString(80, 'W') : QString("N"), QVariant(), QVariant(),
+                      "0", "0");
+        Liste().SqlLista = QueryBeneficiari;
+        RiempiLista(lista.get());
+        QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, "Cognome"));
+        db->c().Esegui("UPDATE DANA SET ACOG = ? WHERE APROG = 50", {QString(80, 'W')});
+        RiempiLista(lista.get());
+        QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, QString(80, 'W')));
+    }
+};
+
+QTEST_MAIN(TestLista)
+#include "tst_lista.moc"
