@@ -47,7 +47,7 @@ RichiestaComunicazione Richiesta(const QString& cartella) {
     r.ocod = Ocod;
     r.anno = "2008";
     r.percorso = cartella + "/CDR.TXT";
-    r.cartella = cartella;
+    r.fileLog = cartella + "/VELTALOG.txt";
     return r;
 }
 

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<Connessione> c(Connessione::ApriSqlite(file, true));
     CreaDatabase(*c, {false, false});
     GeneraBeneficiari(*c, "01234567890", righe, false);
-    ImpostaDb(c.get());
+    Contesto ctx(*c);
 
     const QString query =
         "SELECT DANA.APROG as Prog, ASTATO AS Stato, DANA.CONOME as [Cognome Nome], "
@@ -41,9 +41,9 @@ int main(int argc, char* argv[]) {
     lista.resize(1000, 600);
     lista.show();
     const double riempimento = Misure::Migliore(5, [&] {
-        Liste().SqlLista = query.arg("?");
-        Liste().ParametriLista = {"01234567890"};
-        RiempiLista(&lista);
+        ctx.liste.SqlLista = query.arg("?");
+        ctx.liste.ParametriLista = {"01234567890"};
+        RiempiLista(ctx, &lista);
         QApplication::processEvents();
     });
     if (lista.Righe() != righe)
@@ -77,6 +77,5 @@ int main(int argc, char* argv[]) {
     out << QString("  memoria di picco: %1 MB (prima della lista %2 MB)\n")
                .arg(picco, 0, 'f', 0)
                .arg(memoriaPrima, 0, 'f', 0);
-    ImpostaDb(nullptr);
     return 0;
 }

@@ -134,14 +134,17 @@ bool FCrea::Crea() {
     r.debug = ctx.programma.debug == "1";
     r.oggi = oggi;
     bool soggettoTrovato = false;
-    const bool riuscita =
-        AzioneProtetta(ctx, this, "La comunicazione non è stata creata.", [&] {
+    // I messaggi della creazione sono già frasi complete, nel riquadro "VELTA".
+    const bool riuscita = AzioneProtetta(
+        ctx, this, QString(),
+        [&] {
             const EsitoComunicazione esito = CreaComunicazione(ctx.Db(), r, [this](int, int) {
                 AvanzaProgresso();
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
             soggettoTrovato = esito.soggettoTrovato;
-        });
+        },
+        "VELTA");
     if (!riuscita || !soggettoTrovato)
         return false;
     Messaggi(ctx).Informa(this, "Crea comunicazione",

@@ -32,17 +32,22 @@ void Colora(QWidget* campo, const QColor& sfondo, const QColor& testo) {
     campo->setPalette(p);
 }
 
+QColor TestoNormale(const QWidget* campo) {
+    return QApplication::palette(campo).color(QPalette::Active, QPalette::Text);
+}
+
 class FiltroFuoco : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* oggetto, QEvent* evento) override {
         auto* campo = qobject_cast<QWidget*>(oggetto);
-        if (!UscitaDalCampo(evento))
+        if (!campo)
             return false;
-        if (campo && evento->type() == QEvent::FocusIn)
-            Colora(campo, ColoreFuoco(), campo->palette().color(QPalette::Text));
-        else if (campo && evento->type() == QEvent::FocusOut)
-            Colora(campo, ColoreNormale(), campo->palette().color(QPalette::Text));
+        // Il fuoco che va a un messaggio non è un'uscita: un campo segnalato resta rosso.
+        if (evento->type() == QEvent::FocusIn)
+            Colora(campo, ColoreFuoco(), TestoNormale(campo));
+        else if (evento->type() == QEvent::FocusOut && UscitaDalCampo(evento))
+            Colora(campo, ColoreNormale(), TestoNormale(campo));
         return false;
     }
 };
@@ -70,11 +75,12 @@ QString MessaggioCentrato(const QString& messaggio) {
 }
 
 void SegnalaErrore(Contesto& ctx, QWidget* campo, const QString& messaggio) {
+    // Prima il fuoco, poi il rosso: l'ingresso nel campo lo colorerebbe di giallo.
+    campo->setFocus();
     Colora(campo, Qt::red, Qt::white);
-    campo->setFocus();
     Messaggi(ctx).Informa(campo->window(), "Errore", MessaggioCentrato(messaggio), Icona::Nessuna);
-    Colora(campo, ColoreFuoco(), QPalette().color(QPalette::Text));
     campo->setFocus();
+    Colora(campo, ColoreFuoco(), TestoNormale(campo));
 }
 
 void ControllaCampoData(Contesto& ctx, QLineEdit* campo) {

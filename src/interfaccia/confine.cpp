@@ -21,17 +21,19 @@ private:
     int& n;
 };
 
-void Mostra(Contesto& contesto, QWidget* finestra, const QString& cosa, const QString& causa) {
+void Mostra(Contesto& contesto, QWidget* finestra, const QString& titolo, const QString& cosa,
+            const QString& causa) {
     // Un cursore d'attesa lasciato da un lavoro interrotto non deve restare.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    Messaggi(contesto).Informa(finestra, "Errore", cosa + "\n\n" + causa, Icona::Errore);
+    const QString testo = cosa.isEmpty() ? causa : cosa + "\n\n" + causa;
+    Messaggi(contesto).Informa(finestra, titolo, testo, Icona::Errore);
 }
 
 } // namespace
 
 bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
-                    const std::function<void()>& azione) {
+                    const std::function<void()>& azione, const QString& titolo) {
     Annidamento annidamento(contesto.azioniInCorso);
     if (!annidamento.Esterna()) {
         azione();
@@ -43,9 +45,9 @@ bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
         azione();
         return true;
     } catch (const ErroreVelta& e) {
-        Mostra(contesto, finestra, cosa, e.messaggio());
+        Mostra(contesto, finestra, titolo, cosa, e.messaggio());
     } catch (const std::exception& e) {
-        Mostra(contesto, finestra, cosa, QString::fromLocal8Bit(e.what()));
+        Mostra(contesto, finestra, titolo, cosa, QString::fromLocal8Bit(e.what()));
     }
     return false;
 }

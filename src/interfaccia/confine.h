@@ -12,5 +12,6 @@ class QWidget;
 // usabile. Sul server, prima dell'azione, un collegamento interrotto si riapre senza dire
 // nulla. Un'azione protetta dentro un'altra lascia passare l'errore a quella più
 // esterna, che lo mostra una volta sola. Restituisce vero se l'azione è riuscita.
+// Con cosa vuoto il messaggio dell'errore sta da solo (è già una frase completa).
 bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
-                    const std::function<void()>& azione);
+                    const std::function<void()>& azione, const QString& titolo = "Errore");

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,7 +129,9 @@ void FTAB::keyPressEvent(QKeyEvent* evento) {
 }
 
 void FTAB::mousePressEvent(QMouseEvent* evento) {
-    // Un clic sullo sfondo chiude senza scelta.
+    // Un clic sullo sfondo chiude senza scelta; sulle etichette (che lasciano passare il
+    // clic alla finestra) no.
     QDialog::mousePressEvent(evento);
-    reject();
+    if (!childAt(evento->position().toPoint()))
+        reject();
 }

@@ -90,7 +90,7 @@ private slots:
         const Esito esito = Esegui({"crea-database"});
         qunsetenv("VELTA_HOME");
         QCOMPARE(esito.stato, 0);
-        QVERIFY(QFile::exists(FileDatabase(db.cartella())));
+        QVERIFY(QFile::exists(db.programma().Database()));
     }
 
     void righeDiComandoSbagliate_data() {
@@ -107,7 +107,7 @@ private slots:
         const Esito esito = Esegui(argomenti);
         qunsetenv("VELTA_HOME");
         QVERIFY(esito.stato != 0);
-        QVERIFY(!QFile::exists(FileDatabase(dir.path())));
+        QVERIFY(!QFile::exists(CartellaProgramma(dir.path()).Database()));
     }
 
     void eseguibile() {

@@ -48,7 +48,7 @@ class TestCreazione : public QObject {
         r.ocod = Ocod;
         r.anno = anno;
         r.percorso = uscita->path() + "/" + nome;
-        r.cartella = db->cartella();
+        r.fileLog = db->programma().Log();
         r.oggi = QDate(2009, 4, 1);
         return r;
     }
@@ -192,11 +192,11 @@ private slots:
         InserisciBeneficiario(db->c(), Ocod, 1);
         InserisciBeneficiario(db->c(), Ocod, 2);
         db->c().Esegui("UPDATE DANA SET ADACO='0' WHERE APROG=2");
-        Registro::Prepara(db->cartella());
+        Registro::Prepara(db->programma().Log());
         RichiestaComunicazione r = Richiesta();
         r.debug = true;
         CreaComunicazione(db->c(), r);
-        QFile file(Registro::Percorso(db->cartella()));
+        QFile file(db->programma().Log());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QStringList righe = QString::fromLatin1(file.readAll()).split("\r\n");
         const int colonne = db->c().Apri("SELECT * FROM DANA").NumeroCampi();
@@ -208,7 +208,7 @@ private slots:
         QCOMPARE(righe[1 + colonne], QString("Storico - Campo %1 Valore: ").arg(colonne - 1));
         QCOMPARE(righe.last(), QString());
 
-        Registro::Prepara(db->cartella());
+        Registro::Prepara(db->programma().Log());
         db->c().Esegui("UPDATE DANA SET ADACO='1'");
         CreaComunicazione(db->c(), Richiesta("2008", "d.TXT"));
         file.close();

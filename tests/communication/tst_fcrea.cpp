@@ -23,11 +23,13 @@ const QDate Oggi(2009, 6, 15);
 class TestFCrea : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<QTemporaryDir> uscita;
 
     std::unique_ptr<FCrea> Apri() {
-        auto f = std::make_unique<FCrea>(db->cartella(), false, nullptr, Oggi);
+        auto f = std::make_unique<FCrea>(*ctx, nullptr, Oggi);
+        f->Carica();
         f->show();
         return f;
     }
@@ -35,17 +37,16 @@ class TestFCrea : public QObject {
 private slots:
     void init() {
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
-        ImpostaDb(&db->c());
+        ctx = db->NuovoContesto();
         InserisciSoggetto(db->c(), Ocod);
-        Nav() = Navigazione();
-        Nav().OcodCorrente = Ocod;
-        Nav().NomeSoggetto = "BANCA DI PROVA";
-        dialoghi = std::make_unique<DialoghiProva>();
+        ctx->nav.OcodCorrente = Ocod;
+        ctx->nav.NomeSoggetto = "BANCA DI PROVA";
+        dialoghi = std::make_unique<DialoghiProva>(*ctx);
         uscita = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         dialoghi.reset();
-        ImpostaDb(nullptr);
+        ctx.reset();
         db.reset();
     }
 
@@ -150,6 +151,7 @@ private slots:
         const QString percorso = uscita->path() + "/c.TXT";
         dialoghi->DaiFile(percorso);
         QVERIFY(!f->Crea());
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("VELTA"));
         QCOMPARE(dialoghi->mostrati.last().testo,
                  QString("Errore ATTRIBUZIONE FILE UNIVOCO: 6 Overflow"));
         QVERIFY(!QFile::exists(percorso));

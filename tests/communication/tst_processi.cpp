@@ -71,7 +71,7 @@ private slots:
         BancaDatiProva db("sqlite", &senzaRiferimenti);
         GeneraBeneficiari(db.c(), Ocod, Righe, true);
         db.Chiudi();
-        const QString database = FileDatabase(db.cartella());
+        const QString database = db.programma().Database();
         const QString intatto = db.cartella() + "/intatto.sqlite";
         QVERIFY(QFile::copy(database, intatto));
         QTemporaryDir uscita;

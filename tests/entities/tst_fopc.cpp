@@ -37,13 +37,15 @@ void Scrivi(QLineEdit* campo, const QString& testo) {
 class TestFOPC : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
     std::unique_ptr<FA> fa;
     std::unique_ptr<DialoghiProva> dialoghi;
+    Navigazione& Nav() { return ctx->nav; }
 
     FOPC* Finestra() const { return qobject_cast<FOPC*>(fa->Figlio()); }
     void Apri() {
-        fa = std::make_unique<FA>();
-        RegistraFinestre(*fa);
+        fa = std::make_unique<FA>(*ctx);
+        RegistraFinestre(*ctx, *fa);
         fa->show();
         QVERIFY(QTest::qWaitForWindowActive(fa.get()));
         fa->Entra();
@@ -62,21 +64,18 @@ class TestFOPC : public QObject {
 private slots:
     void init() {
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
-        ImpostaDb(&db->c());
+        ctx = db->NuovoContesto();
         db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA')");
         db->c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES ('MILANO', 'MI', '20100'), "
                        "('ROMA', 'RM', '00100')");
         db->c().Esegui("INSERT INTO T_COMUNICF (key_tab, DESCRIZION, CD_PROV) VALUES "
                        "('F205', 'MILANO', 'MI')");
-        Nav() = Navigazione();
-        Globali().cartella = db->cartella();
-        dialoghi = std::make_unique<DialoghiProva>();
+        dialoghi = std::make_unique<DialoghiProva>(*ctx);
     }
     void cleanup() {
         fa.reset();
         dialoghi.reset();
-        ChiudiComuni();
-        ImpostaDb(nullptr);
+        ctx.reset();
         db.reset();
     }
 

@@ -5,6 +5,7 @@
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +59,8 @@ QColor Testo(QWidget* w) {
 
 class TestCampi : public QObject {
     Q_OBJECT
+    Contesto ctx;
+
 private slots:
     void messaggioCentrato_data() {
         QTest::addColumn<int>("lunghezza");
@@ -76,14 +79,17 @@ private slots:
                  QString(spazi, ' ') + messaggio + QString(spazi, ' '));
     }
 
+    // Il messaggio prende il fuoco come una finestra vera: il campo resta rosso intanto.
     void segnalaErrore() {
-        DialoghiProva dialoghi;
+        DialoghiProva dialoghi(ctx);
+        dialoghi.comeFinestraVera = true;
         QWidget finestra;
         auto* campo = new QLineEdit(&finestra);
         auto* altro = new QLineEdit(&finestra);
         new QVBoxLayout(&finestra);
         finestra.layout()->addWidget(campo);
         finestra.layout()->addWidget(altro);
+        PreparaCampi(&finestra);
         finestra.show();
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
         altro->setFocus();
@@ -92,7 +98,7 @@ private slots:
             QCOMPARE(Testo(campo), QColor(Qt::white));
             QVERIFY(campo->hasFocus());
         };
-        SegnalaErrore(campo, "Data non valida");
+        SegnalaErrore(ctx, campo, "Data non valida");
         QCOMPARE(dialoghi.mostrati.size(), 1);
         QCOMPARE(dialoghi.mostrati[0].titolo, QString("Errore"));
         QCOMPARE(dialoghi.mostrati[0].testo,
@@ -114,9 +120,9 @@ private slots:
     }
     void controlloDeiCampiData() {
         QFETCH(QString, testo);
-        DialoghiProva dialoghi;
+        DialoghiProva dialoghi(ctx);
         QLineEdit campo(testo);
-        ControllaCampoData(&campo);
+        ControllaCampoData(ctx, &campo);
         QTEST(campo.text(), "dopo");
         QFETCH(bool, errore);
         QCOMPARE(dialoghi.mostrati.size(), errore ? 1 : 0);
@@ -124,19 +130,18 @@ private slots:
 
     void descrizioniDelleTabelle() {
         BancaDatiProva db("sqlite", &SenzaRiferimenti);
-        ImpostaDb(&db.c());
+        auto conDb = db.NuovoContesto();
         db.c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA')");
-        QCOMPARE(DescrizioneTab("STA", "IT"), QString("ITALIA"));
-        QCOMPARE(DescrizioneTab("STA", "XX"), QString(""));
-        QCOMPARE(DescrizioneTab("STA", "I'T"), QString(""));
+        QCOMPARE(DescrizioneTab(*conDb, "STA", "IT"), QString("ITALIA"));
+        QCOMPARE(DescrizioneTab(*conDb, "STA", "XX"), QString(""));
+        QCOMPARE(DescrizioneTab(*conDb, "STA", "I'T"), QString(""));
         QLineEdit campo("it");
-        MostraDescrizione(&campo, "STA");
+        MostraDescrizione(*conDb, &campo, "STA");
         QCOMPARE(campo.text(), QString("IT"));
         QCOMPARE(campo.toolTip(), QString("ITALIA"));
-        ImpostaDb(nullptr);
-        // Un campo vuoto non interroga il database (qui chiuso: sarebbe un errore).
+        // Un campo vuoto non interroga il database (qui non c'è: sarebbe un errore).
         campo.clear();
-        MostraDescrizione(&campo, "STA");
+        MostraDescrizione(ctx, &campo, "STA");
         QVERIFY(campo.toolTip().isEmpty());
     }
 
@@ -191,6 +196,12 @@ private slots:
         QTest::keyClick(a, Qt::Key_Tab);
         QCOMPARE(Sfondo(a), ColoreNormale());
         QCOMPARE(Sfondo(b), ColoreFuoco());
+        // Un campo disabilitato torna grigio come vuole lo stile, anche se ha avuto il fuoco.
+        b->setEnabled(false);
+        const QPalette stile = QApplication::palette(b);
+        QCOMPARE(b->palette().color(QPalette::Disabled, QPalette::Base),
+                 stile.color(QPalette::Disabled, QPalette::Base));
+        QVERIFY(b->palette().color(QPalette::Disabled, QPalette::Base) != ColoreNormale());
     }
 
     void soloTestoCheIFilePortano() {

@@ -46,26 +46,27 @@ QStringList TestiColonna(const ListaVista& lista, int colonna) {
 class TestLista : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
     std::unique_ptr<ListaVista> lista;
+    StatoLista& Liste() { return ctx->liste; }
 
 private slots:
     void init() {
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
-        ImpostaDb(&db->c());
+        ctx = db->NuovoContesto();
         lista = std::make_unique<ListaVista>();
         lista->resize(800, 400);
         lista->show();
-        Liste() = StatoLista();
     }
     void cleanup() {
         lista.reset();
-        ImpostaDb(nullptr);
+        ctx.reset();
         db.reset();
     }
 
     void queryVuotaSoloIntestazioni() {
         Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->Righe(), 0);
         QCOMPARE(lista->Colonne(), 7);
         QCOMPARE(lista->Titolo(0), QString(" "));
@@ -80,7 +81,7 @@ private slots:
         Inserisci(db->c(), 1, "ROSSI", 10.0, QVariant(), "1", "0");
         Liste().SqlLista = QueryBeneficiari;
         Liste().TestoRicerca = "NESSUNO";
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->Righe(), 0);
         QVERIFY(Liste().TestoRicerca.isEmpty());
         QCOMPARE(lista->LarghezzaTwips(0), 0);
@@ -101,7 +102,7 @@ private slots:
         Inserisci(db->c(), 3, "TRE", QVariant(), QVariant(), "0", "0");
         Inserisci(db->c(), 4, "QUATTRO", QVariant(), QVariant(), "0", "1");
         Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->Righe(), 4);
         const QStringList attese{"OK", "ER", "", "ER"};
         for (int r = 0; r < 4; ++r)
@@ -111,7 +112,7 @@ private slots:
 
         // Nessuna icona: la colonna delle icone sparisce.
         db->c().Esegui("UPDATE DANA SET ADACO = '0', AERR = '0'");
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QVERIFY(!Liste().IconeMostrate);
         QCOMPARE(lista->LarghezzaTwips(0), 0);
     }
@@ -121,7 +122,7 @@ private slots:
         Inserisci(db->c(), 2, QVariant(), QVariant(), QDate(1899, 12, 30), "0", "0");
         Inserisci(db->c(), 3, "BIANCHI", 1234567.0, QVariant(), "0", "0");
         Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(TestiColonna(*lista, 1), (QStringList{"ROSSI", "", "BIANCHI"}));
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"1.234,50", "", "1.234.567,00"}));
         QCOMPARE(TestiColonna(*lista, 3), (QStringList{"05/03/2007", "", ""}));
@@ -148,16 +149,16 @@ private slots:
         Liste().SqlLista = "SELECT OCOD as Codice, ACOG as Cognome, APROG as Prog FROM DANA "
                            "ORDER BY APROG";
         Liste().TestoRicerca = "ros";
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(TestiColonna(*lista, 3), (QStringList{"1", "2"}));
         // La ricerca vale una volta sola.
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->Righe(), 3);
         // Un valore grezzo, non il testo formattato: 1234,5 e non 1.234,50.
         Liste().TestoRicerca = "1.234";
-        QVERIFY(!FiltraRiga({QVariant(1234.5)}));
+        QVERIFY(!FiltraRiga(Liste(), {QVariant(1234.5)}));
         Liste().TestoRicerca = "1234,5";
-        QVERIFY(FiltraRiga({QVariant(), QVariant(1234.5)}));
+        QVERIFY(FiltraRiga(Liste(), {QVariant(), QVariant(1234.5)}));
         Liste().TestoRicerca.clear();
     }
 
@@ -166,7 +167,7 @@ private slots:
                  {1, "bianchi"}, {2, "ROSSI"}, {3, "Verdi"}, {4, "ALBERTI"}})
             Inserisci(db->c(), p, nome, double(p * 100), QVariant(), "0", "0");
         Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         SelezionaRiga(lista.get(), "2", "Prog");
 
         ClicIntestazione(*lista, 1);
@@ -175,7 +176,7 @@ private slots:
         QCOMPARE(lista->colonnaOrdinata, 2);
         // La selezione resta sulla sua riga.
         Liste().TitoliDaLeggere = {"Prog"};
-        LeggiSelezione(lista.get());
+        LeggiSelezione(Liste(), lista.get());
         QCOMPARE(Liste().ValoriLetti, QStringList{"2"});
 
         ClicIntestazione(*lista, 1);
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
 
         // Il riempimento successivo mantiene l'ordine ma toglie la freccia.
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
         QCOMPARE(lista->colonnaOrdinata, 0);
     }
@@ -198,13 +199,13 @@ private slots:
         for (int p = 1; p <= 3; ++p)
             Inserisci(db->c(), p, QString("N%1").arg(p), QVariant(), QVariant(), "0", "0");
         Liste().SqlLista = QueryBeneficiari + "";
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         Liste().TitoliDaLeggere = {"Prog", "Cognome", "Manca"};
-        LeggiSelezione(lista.get());
+        LeggiSelezione(Liste(), lista.get());
         QCOMPARE(Liste().ValoriLetti, (QStringList{"1", "N1", ""}));
 
         SelezionaRiga(lista.get(), "3", "Prog");
-        LeggiSelezione(lista.get());
+        LeggiSelezione(Liste(), lista.get());
         QCOMPARE(Liste().ValoriLetti.at(0), QString("3"));
         QCOMPARE(lista->RigheSelezionate(), QList<int>{2});
         SelezionaRiga(lista.get(), "1", "Titolo che non c'è");
@@ -216,8 +217,8 @@ private slots:
         QCOMPARE(lista->RigheSelezionate(), (QList<int>{0, 2}));
 
         db->c().Esegui("DELETE FROM DANA");
-        RiempiLista(lista.get());
-        LeggiSelezione(lista.get());
+        RiempiLista(*ctx, lista.get());
+        LeggiSelezione(Liste(), lista.get());
         QCOMPARE(Liste().ValoriLetti, (QStringList{"", "", ""}));
     }
 
@@ -226,10 +227,10 @@ private slots:
             Inserisci(db->c(), p, p == 55 ? QString(80, 'W') : QString("N"), QVariant(), QVariant(),
                       "0", "0");
         Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, "Cognome"));
         db->c().Esegui("UPDATE DANA SET ACOG = ? WHERE APROG = 50", {QString(80, 'W')});
-        RiempiLista(lista.get());
+        RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, QString(80, 'W')));
     }
 };

@@ -53,25 +53,26 @@ int Cella(const FCale& c, int giorno) {
 class TestPickers : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
+    StatoLista& Liste() { return ctx->liste; }
 
 private slots:
     void init() {
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
-        ImpostaDb(&db->c());
+        ctx = db->NuovoContesto();
         db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('VAL', 'EUR', 'EURO'), "
                        "('VAL', 'USD', 'DOLLARO USA'), ('VAL', 'CHF', 'FRANCO SVIZZERO'), "
                        "('VAL', 'GBP', 'STERLINA BRITANNICA'), ('STA', 'IT', 'ITALIA'), "
                        "('STA', 'DE', 'GERMANIA'), ('STA', 'GB', 'REGNO UNITO')");
-        Liste() = StatoLista();
     }
     void cleanup() {
-        ImpostaDb(nullptr);
+        ctx.reset();
         db.reset();
     }
 
     void ricercaNelleValute() {
-        QCOMPARE(PreparaRicerca("VAL"), QString(" Tabella Valute "));
-        FTAB f;
+        QCOMPARE(PreparaRicerca(*ctx, "VAL"), QString(" Tabella Valute "));
+        FTAB f(*ctx);
         f.show();
         f.Lista();
         QCOMPARE(Codici(f), (QStringList{"USD", "EUR", "CHF", "GBP"}));
@@ -89,8 +90,8 @@ private slots:
     }
 
     void ricercaAncheNeiCodici() {
-        PreparaRicerca("STA");
-        FTAB f;
+        PreparaRicerca(*ctx, "STA");
+        FTAB f(*ctx);
         f.show();
         f.Lista();
         QTest::keyClicks(f.ricerca, "it");
@@ -108,8 +109,8 @@ private slots:
     void sceltaConInvioESpazio() {
         QFETCH(int, tasto);
         QFETCH(bool, sulPulsante);
-        PreparaRicerca("VAL");
-        FTAB f;
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
         f.show();
         f.Lista();
         QWidget* bersaglio = sulPulsante ? static_cast<QWidget*>(f.BAnnulla) : f.ListV;
@@ -126,8 +127,8 @@ private slots:
     }
     void chiusureSenzaScelta() {
         QFETCH(QString, modo);
-        PreparaRicerca("VAL");
-        FTAB f;
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
         f.show();
         f.Lista();
         if (modo == "esc")
@@ -142,8 +143,8 @@ private slots:
     }
 
     void ricercaSenzaRigheNonSceglie() {
-        PreparaRicerca("VAL");
-        FTAB f;
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
         f.show();
         f.Lista();
         QTest::keyClicks(f.ricerca, "ZZZ");
@@ -164,19 +165,34 @@ private slots:
             f->ListV->setCurrentIndex(f->ListV->model()->index(1, 0));
             QTest::keyClick(f->ListV, Qt::Key_Return);
         });
-        Ricerca(&campo, "STA");
+        Ricerca(*ctx, &campo, "STA");
         QCOMPARE(campo.text(), QString("IT"));
         QCOMPARE(campo.toolTip(), QString("ITALIA"));
 
         QuandoSiApre([](QWidget* f) { QTest::keyClick(f, Qt::Key_Escape); });
-        Ricerca(&campo, "VAL");
+        Ricerca(*ctx, &campo, "VAL");
         QCOMPARE(campo.text(), QString("IT"));
         QCOMPARE(campo.toolTip(), QString("ITALIA"));
 
-        // Un errore del database lascia il campo com'era e non dice nulla.
-        ImpostaDb(nullptr);
-        Ricerca(&campo, "VAL");
+        // Un errore del database lascia il campo com'era, lo dice e non apre la ricerca.
+        DialoghiProva dialoghi(*ctx);
+        ctx->Db().Esegui("DROP TABLE DTAB");
+        Ricerca(*ctx, &campo, "VAL");
         QCOMPARE(campo.text(), QString("IT"));
+        QCOMPARE(dialoghi.mostrati.size(), 1);
+        QVERIFY2(dialoghi.mostrati.first().testo.contains("manca la tabella DTAB"),
+                 qPrintable(dialoghi.mostrati.first().testo));
+    }
+
+    // Solo un clic sullo sfondo chiude: le etichette e la lista no.
+    void clicSullEtichettaNonChiude() {
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        QTest::mouseClick(f.Label2, Qt::LeftButton);
+        QTest::mouseClick(f.vtabella, Qt::LeftButton);
+        QVERIFY(f.isVisible());
     }
 
     void calendarioAllApertura() {

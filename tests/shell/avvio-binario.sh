@@ -91,7 +91,8 @@ if [[ ! -s $LAVORO/display ]]; then
     cat "$LAVORO/xvfb.log" >&2
     exit 2
 fi
-export DISPLAY=":$(tr -dc 0-9 <"$LAVORO/display")"
+DISPLAY=":$(tr -dc 0-9 <"$LAVORO/display")"
+export DISPLAY
 
 # Database valido creato una volta, copiato nei casi che lo usano
 mkdir -p "$LAVORO/modello/DataBase"
@@ -165,15 +166,22 @@ for caso in "${CASI[@]}"; do
     casa=$(cartella_utente "$uid")
 
     err="$LAVORO/caso$N.err"
-    # exec: il pid è quello di velta anche sotto setpriv
+    # Il sottoprocesso raccoglie lo stato di velta e tace l'avviso di bash sul crash;
+    # setpriv e env fanno exec, quindi il pid è proprio quello di velta
     (
         cd "$LAVORO"
         ulimit -c 0
-        exec "${prefisso[@]}" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$casa" \
+        "${prefisso[@]}" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME="$casa" \
             XDG_RUNTIME_DIR="$casa" DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb \
-            VELTA_HOME="$dir" "$VELTA" 2>"$err"
-    ) &
-    VELTA_PID=$!
+            VELTA_HOME="$dir" "$VELTA" 2>"$err" &
+        echo $! >"$LAVORO/caso$N.pid"
+        s=0
+        wait $! || s=$?
+        echo $s >"$LAVORO/caso$N.stato"
+    ) 2>/dev/null &
+    INVOLUCRO=$!
+    until [[ -s $LAVORO/caso$N.pid ]]; do sleep 0.05; done
+    VELTA_PID=$(<"$LAVORO/caso$N.pid")
 
     # Si attende il messaggio; la finestra principale o l'uscita anticipata sono errori
     problema=
@@ -198,7 +206,7 @@ for caso in "${CASI[@]}"; do
     schermata "caso$N"
     if [[ -n $box ]]; then
         # Senza window manager il fuoco si dà con XSetInputFocus; il tasto va via XTEST
-        for tentativo in 1 2 3; do
+        for _ in 1 2 3; do
             timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null || true
             xdotool key --clearmodifiers Return 2>/dev/null || true
             for ((i = 0; i < 12; i++)); do
@@ -216,8 +224,8 @@ for caso in "${CASI[@]}"; do
         vivo "$VELTA_PID" && problema="non è terminato entro ${ATTESA_USCITA} s dopo Invio"
     fi
     if vivo "$VELTA_PID"; then kill -9 "$VELTA_PID" 2>/dev/null || true; fi
-    stato=0
-    wait "$VELTA_PID" 2>/dev/null || stato=$?
+    wait "$INVOLUCRO" || true
+    stato=$(<"$LAVORO/caso$N.stato")
     VELTA_PID=
 
     if ! grep -q '^VELTA: ' "$err"; then

@@ -1,5 +1,6 @@
 #include "data/contesto.h"
 #include "avvio/dichiarazioni.h"
+#include "data/errore.h"
 #include "shell/fa.h"
 #include "shell/fini.h"
 #include "shell/fver.h"
@@ -26,12 +27,13 @@ namespace {
 // Una finestra d'archivio finta che registra le chiamate della barra.
 class FinestraFinta : public FinestraArchivio {
 public:
-    FinestraFinta(const QString& nome, QStringList& registro, FA& principale)
-        : nome(nome), registro(registro), principale(principale) {
-        Nav().FinestraCorrente = nome;
+    FinestraFinta(Contesto& ctx, const QString& nome, QStringList& registro, FA& principale)
+        : FinestraArchivio(ctx), nome(nome), registro(registro), principale(principale) {}
+    QString Nome() const override { return nome; }
+    void Carica() override {
+        ctx.nav.FinestraCorrente = nome;
         registro << "apri " + nome;
     }
-    QString Nome() const override { return nome; }
     void Aggiungi() override {
         // Annota se Elimina era abilitato in quel momento.
         registro << "Aggiungi " + nome + (principale.AzioneTB2("ELI")->isEnabled() ? " ELI" : "");
@@ -69,23 +71,27 @@ class TestFA : public QObject {
     Q_OBJECT
     QTemporaryDir cartella;
     QStringList registro;
+    Contesto ctx;
     std::unique_ptr<FA> fa;
+    Navigazione& Nav() { return ctx.nav; }
 
     void Prepara() {
         Nav() = Navigazione();
         registro.clear();
-        fa = std::make_unique<FA>();
-        fa->RegistraFinestra("FOPC", [this] { return new FinestraFinta("FOPC", registro, *fa); });
-        fa->RegistraFinestra("FANA", [this] { return new FinestraFinta("FANA", registro, *fa); });
+        fa = std::make_unique<FA>(ctx);
+        for (const char* nome : {"FOPC", "FANA"})
+            fa->RegistraFinestra(nome, [this, nome] {
+                return new FinestraFinta(ctx, nome, registro, *fa);
+            });
         fa->show();
     }
 
 private slots:
     void initTestCase() {
-        Globali().cartella = cartella.path();
-        Globali().VersionePgm = "Versione 1.0 - Client/Server";
-        Globali().TestoRelease = "Release 1.2.1 - 1 Aprile 2009";
-        Globali().FileGuida = QString(VELTA_GUIDA) + "/VELTA - Guida In Linea.html";
+        ctx.programma.cartella = cartella.path();
+        ctx.programma.VersionePgm = "Versione 1.0 - Client/Server";
+        ctx.programma.TestoRelease = "Release 1.2.1 - 1 Aprile 2009";
+        QVERIFY(QFile::link(VELTA_GUIDA, cartella.path() + "/help"));
     }
     void init() { Prepara(); }
     void cleanup() { fa.reset(); }
@@ -179,7 +185,7 @@ private slots:
     }
 
     void domandaDiUscita() {
-        DialoghiProva dialoghi;
+        DialoghiProva dialoghi(ctx);
         dialoghi.Rispondi(Risposta::No);
         fa->AzioneTB2("ESC")->setEnabled(true);
         fa->AzioneTB2("ESC")->trigger();
@@ -197,16 +203,83 @@ private slots:
 
     void salvaERipristina() {
         int aperture = 0;
+        fa->RegistraDialogo("FSalva", [&](QWidget*) { ++aperture; });
         fa->Menu("salva")->trigger();
         QVERIFY(Nav().ModoSalvataggio.isEmpty());
+        QCOMPARE(aperture, 0);
         fa->Menu("ripristina")->trigger();
         QCOMPARE(Nav().ModoSalvataggio, QString("R"));
-        fa->RegistraDialogo("FSalva", [&](QWidget*) { ++aperture; });
+        QCOMPARE(aperture, 1);
         Nav().OcodCorrente = "X";
         fa->Menu("salva")->trigger();
         QCOMPARE(Nav().ModoSalvataggio, QString("S"));
-        QCOMPARE(aperture, 1);
+        QCOMPARE(aperture, 2);
         QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+    }
+
+    // Un archivio o una voce senza la sua finestra non lascia una cornice vuota: resta
+    // disabilitato finché la finestra non c'è.
+    void senzaFinestraNienteCornice() {
+        fa = std::make_unique<FA>(ctx);
+        fa->RegistraFinestra("FOPC", [this] { return new FinestraFinta(ctx, "FOPC", registro, *fa); });
+        fa->show();
+        fa->Entra();
+        Nav().OcodCorrente = "X";
+        for (int posizione : {1, 2, 3}) {
+            QVERIFY(!fa->pulsantiTB1.at(posizione)->isEnabled());
+            fa->pulsantiTB1.at(posizione)->trigger();
+        }
+        for (const char* voce : {"salva", "ripristina"}) {
+            QVERIFY(!fa->Menu(voce)->isEnabled());
+            fa->Menu(voce)->trigger();
+        }
+        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->area()->subWindowList().size(), 1);
+        QVERIFY(fa->pulsantiTB1.at(0)->isEnabled());
+    }
+
+    // Invio sulla schermata iniziale entra, come il pulsante che ha il fuoco.
+    void invioSullaSchermataIniziale() {
+        QVERIFY(QTest::qWaitForWindowActive(fa.get()));
+        QTRY_VERIFY(fa->Iniziale()->Command1->hasFocus());
+        QTest::keyClick(fa->Iniziale()->Command1, Qt::Key_Return);
+        QCOMPARE(registro, QStringList{"apri FOPC"});
+        QTRY_VERIFY(!fa->Iniziale());
+    }
+
+    // Un archivio che non si carica (errore del database) non apre nulla: il messaggio
+    // si mostra, la schermata iniziale resta e si può riprovare.
+    void archivioCheNonSiCarica() {
+        DialoghiProva dialoghi(ctx);
+        bool guasto = true;
+        fa->RegistraFinestra("FOPC", [this, &guasto]() -> FinestraArchivio* {
+            if (!guasto)
+                return new FinestraFinta(ctx, "FOPC", registro, *fa);
+            struct Guasta : FinestraFinta {
+                using FinestraFinta::FinestraFinta;
+                void Carica() override { throw ErroreVelta("database is locked"); }
+            };
+            return new Guasta(ctx, "FOPC", registro, *fa);
+        });
+        fa->Entra();
+        QCOMPARE(dialoghi.mostrati.size(), 1);
+        QCOMPARE(dialoghi.mostrati.first().titolo, QString("Errore"));
+        QVERIFY(dialoghi.mostrati.first().testo.contains("database is locked"));
+        QVERIFY(fa->Iniziale() && fa->Iniziale()->isVisible());
+        QVERIFY(Abilitati(*fa).isEmpty());
+        QVERIFY(!fa->Figlio());
+        QCOMPARE(fa->area()->subWindowList().size(), 1);
+        guasto = false;
+        fa->Entra();
+        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+    }
+
+    // L'icona del programma (un SVG nelle risorse), non quella di Qt.
+    void icona() {
+        const QImage immagine = fa->windowIcon().pixmap(32, 32).toImage();
+        QVERIFY(!immagine.isNull());
+        const QColor fondo = immagine.pixelColor(16, 4);
+        QVERIFY2(fondo.blue() > 120 && fondo.red() < 80, qPrintable(fondo.name()));
     }
 
     void guida() {
@@ -218,12 +291,13 @@ private slots:
         QVERIFY(guida->pagine->toPlainText().contains("Soggetti obbligati"));
         guida->close();
 
-        DialoghiProva dialoghi;
-        Globali().FileGuida = cartella.path() + "/manca.html";
+        DialoghiProva dialoghi(ctx);
+        QTemporaryDir senzaGuida;
+        ctx.programma.cartella = senzaGuida.path();
         fa->Menu("documentazione")->trigger();
         QCOMPARE(dialoghi.mostrati.size(), 1);
-        QVERIFY(dialoghi.mostrati.first().testo.contains("manca.html"));
-        Globali().FileGuida = QString(VELTA_GUIDA) + "/VELTA - Guida In Linea.html";
+        QVERIFY(dialoghi.mostrati.first().testo.contains("VELTA - Guida In Linea.html"));
+        ctx.programma.cartella = cartella.path();
     }
 
     void riquadroDelDistributore_data() {
@@ -235,11 +309,11 @@ private slots:
     }
     void riquadroDelDistributore() {
         QFETCH(QString, pc);
-        Globali().configurazione.pc = pc;
+        ctx.programma.pc = pc;
         Prepara();
         QTEST(fa->Iniziale()->FAPM->isVisible(), "visibile");
         QCOMPARE(fa->Iniziale()->FAPM->title(), QString("Distribuito da: "));
-        Globali().configurazione.pc.clear();
+        ctx.programma.pc.clear();
     }
 
     void versioneEContatti() {
@@ -268,7 +342,7 @@ private slots:
         ini.close();
         Posta posta;
         QDesktopServices::setUrlHandler("mailto", &posta, "Apri");
-        FVer versione;
+        FVer versione(ctx);
         versione.show();
         QTest::mouseClick(versione.Label14, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("mailto");

@@ -10,6 +10,7 @@
 #include "pickers/fcale.h"
 #include "pickers/ftab.h"
 #include "avvio/dichiarazioni.h"
+#include "data/contesto.h"
 #include "shell/fa.h"
 #include "shell/finestre.h"
 #include "shell/fver.h"
@@ -84,13 +85,14 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(uscita);
     QTemporaryDir programma;
     PreparaCartella(programma.path());
-    Avvia(programma.path());
+    Contesto ctx;
+    Avvia(ctx, CartellaProgramma(programma.path()));
 
-    FA fa;
+    FA fa(ctx);
     fa.show();
     Salva(&fa, uscita, "finestra-principale");
 
-    RegistraFinestre(fa);
+    RegistraFinestre(ctx, fa);
     fa.Entra();
     auto* soggetti = qobject_cast<FOPC*>(fa.Figlio());
     Salva(&fa, uscita, "soggetti-pnf");
@@ -98,12 +100,12 @@ int main(int argc, char* argv[]) {
     soggetti->Selezione();
     Salva(&fa, uscita, "soggetti-pf");
 
-    FVer versione;
+    FVer versione(ctx);
     versione.show();
     Salva(&versione, uscita, "versione");
 
-    FTAB ricerca;
-    ricerca.vtabella->setText(PreparaRicerca("STA"));
+    FTAB ricerca(ctx);
+    ricerca.vtabella->setText(PreparaRicerca(ctx, "STA"));
     ricerca.show();
     ricerca.Lista();
     Salva(&ricerca, uscita, "ricerca-tabelle");
@@ -111,6 +113,5 @@ int main(int argc, char* argv[]) {
     FCale calendario;
     calendario.show();
     Salva(&calendario, uscita, "calendario");
-    Termina();
     return 0;
 }
