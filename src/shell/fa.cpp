@@ -214,6 +214,10 @@ void FA::ChiudiFinestraCorrente() {
 }
 
 void FA::ClicTB1(int posizione) {
+    // Anche il doppio clic su un soggetto arriva qui: senza la finestra dei beneficiari
+    // non si chiude nulla.
+    if (posizione > 1 && !finestre.contains("FANA"))
+        return;
     Navigazione& n = ctx.nav;
     ChiudiFinestraCorrente();
     n.OcodDaRiselezionare = n.OcodCorrente;

@@ -313,13 +313,69 @@ private slots:
         Inserisci("A1", "1", "A1");
         Apri();
         FOPC* f = Finestra();
+        const QRect primo = f->LVOpe->visualRect(f->LVOpe->model()->index(0, 1));
+        // Finché la finestra dei beneficiari non c'è, il doppio clic lascia i soggetti.
+        QTest::mouseDClick(f->LVOpe->viewport(), Qt::LeftButton, {}, primo.center());
+        QCOMPARE(fa->Figlio(), f);
+        struct Beneficiari : FinestraArchivio {
+            using FinestraArchivio::FinestraArchivio;
+            QString Nome() const override { return "FANA"; }
+            void Carica() override { ctx.nav.FinestraCorrente = "FANA"; }
+        };
+        fa->RegistraFinestra("FANA", [this] { return new Beneficiari(*ctx); });
         const QRect riga = f->LVOpe->visualRect(f->LVOpe->model()->index(0, 1));
         QTest::mouseClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
         QTest::mouseDClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
         QVERIFY(Nav().ArchivioBeneficiari);
         QCOMPARE(Nav().OcodCorrente, QString("A1"));
-        QTRY_VERIFY(!fa->Figlio());
-        QCOMPARE(fa->area()->subWindowList().size(), 0);
+        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+        QTRY_COMPARE(fa->area()->subWindowList().size(), 1);
+    }
+
+    // Una data sbagliata dà un solo messaggio: il messaggio che prende il fuoco non è
+    // un'uscita dal campo.
+    void unSoloMessaggioPerUnaDataSbagliata() {
+        Apri();
+        FOPC* f = Finestra();
+        QTest::mouseClick(f->o2, Qt::LeftButton);
+        dialoghi->comeFinestraVera = true;
+        Scrivi(f->vONDT, "31/02/1965");
+        QTest::keyClick(f->vONDT, Qt::Key_Tab);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Data non valida"));
+        QVERIFY(f->vONDT->hasFocus());
+    }
+
+    // Invio su un pulsante del dettaglio lo preme, e non salva il soggetto.
+    void invioSuUnPulsante_data() {
+        QTest::addColumn<QString>("pulsante");
+        QTest::addColumn<QString>("dialogo");
+        QTest::newRow("Calendario") << "rdata" << "FCale";
+        QTest::newRow("Ricerca dello stato") << "rSTATO" << "FTAB";
+        QTest::newRow("Ricerca del codice fiscale") << "Rs3" << "";
+    }
+    void invioSuUnPulsante() {
+        QFETCH(QString, pulsante);
+        QFETCH(QString, dialogo);
+        Apri();
+        FOPC* f = Finestra();
+        QTest::mouseClick(f->o2, Qt::LeftButton);
+        f->topiva->setText("ZZZKKK75E41F205V");
+        f->torag->setText("BANCA");
+        QString aperto;
+        if (!dialogo.isEmpty())
+            QuandoSiApre([&aperto](QWidget* finestra) {
+                aperto = finestra->objectName();
+                QTest::keyClick(finestra, Qt::Key_Escape);
+            });
+        auto* bersaglio = f->findChild<QPushButton*>(pulsante);
+        bersaglio->setFocus();
+        QTest::keyClick(bersaglio, Qt::Key_Return);
+        QCOMPARE(aperto, dialogo);
+        if (dialogo.isEmpty())
+            QCOMPARE(f->vONDT->text(), QString("01/05/1975"));
+        QCOMPARE(Conta("DOPE"), 0);
+        QVERIFY(dialoghi->mostrati.isEmpty());
     }
 };
 
