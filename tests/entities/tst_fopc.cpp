@@ -11,8 +11,10 @@
 #include "supporto/righeprova.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,7 +340,14 @@ private slots:
         Apri();
         FOPC* f = Finestra();
         QTest::mouseClick(f->o2, Qt::LeftButton);
-        dialoghi->comeFinestraVera = true;
+        // Il messaggio vero prende il fuoco: il campo lo perde per l'attivazione di
+        // un'altra finestra, come fa il sistema a finestre.
+        dialoghi->durante = [this, f](const DialoghiProva::Mostrato&) {
+            if (dialoghi->mostrati.size() > 1)
+                return;
+            QFocusEvent uscita(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(f->vONDT, &uscita);
+        };
         Scrivi(f->vONDT, "31/02/1965");
         QTest::keyClick(f->vONDT, Qt::Key_Tab);
         QCOMPARE(dialoghi->mostrati.size(), 1);
