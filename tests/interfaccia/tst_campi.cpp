@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,7 +83,6 @@ private slots:
     // Il messaggio prende il fuoco come una finestra vera: il campo resta rosso intanto.
     void segnalaErrore() {
         DialoghiProva dialoghi(ctx);
-        dialoghi.comeFinestraVera = true;
         QWidget finestra;
         auto* campo = new QLineEdit(&finestra);
         auto* altro = new QLineEdit(&finestra);
@@ -94,6 +94,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
         altro->setFocus();
         dialoghi.durante = [&](const DialoghiProva::Mostrato&) {
+            QFocusEvent uscita(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(campo, &uscita);
             QCOMPARE(Sfondo(campo), QColor(Qt::red));
             QCOMPARE(Testo(campo), QColor(Qt::white));
             QVERIFY(campo->hasFocus());

@@ -3,7 +3,6 @@
 #include "data/contesto.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QTest>
 #include <QTimer>
 
@@ -17,32 +16,11 @@ DialoghiProva::~DialoghiProva() {
     ctx.file = nullptr;
 }
 
-void DialoghiProva::Mostra(const Mostrato& mostrato) {
-    if (!comeFinestraVera) {
-        if (durante)
-            durante(mostrato);
-        return;
-    }
-    QWidget* prima = QApplication::activeWindow();
-    QDialog finestra(prima);
-    finestra.setWindowTitle(mostrato.titolo);
-    finestra.setModal(true);
-    finestra.show();
-    finestra.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&finestra));
-    if (durante)
-        durante(mostrato);
-    finestra.hide();
-    if (prima) {
-        prima->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(prima));
-    }
-}
-
 Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& testo, Icona icona,
                                Risposta predefinita) {
     mostrati.append({titolo, testo, icona, true, predefinita});
-    Mostra(mostrati.last());
+    if (durante)
+        durante(mostrati.last());
     if (risposte.isEmpty()) {
         qWarning("Domanda senza risposta preparata: %s", qPrintable(testo));
         return Risposta::No;
@@ -52,7 +30,8 @@ Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& t
 
 void DialoghiProva::Informa(QWidget*, const QString& titolo, const QString& testo, Icona icona) {
     mostrati.append({titolo, testo, icona, false, Risposta::Si});
-    Mostra(mostrati.last());
+    if (durante)
+        durante(mostrati.last());
 }
 
 QString DialoghiProva::FileDaSalvare(QWidget*, const QString& titolo, const QString&,

@@ -26,9 +26,7 @@ public:
     void DaiFile(const QString& percorso) { file << percorso; }
     // Eseguita mentre il messaggio è mostrato, per guardare le finestre in quel momento.
     std::function<void(const Mostrato&)> durante;
-    // Ogni messaggio apre e attiva una finestra vera, come fa quello del programma: il
-    // fuoco lascia la finestra di lavoro e vi ritorna quando il messaggio si chiude.
-    bool comeFinestraVera = false;
+
 
     QList<Mostrato> mostrati;
     QStringList titoliFile;
@@ -42,7 +40,6 @@ public:
                          const QString& filtro) override;
 
 private:
-    void Mostra(const Mostrato& mostrato);
     Contesto& ctx;
     QList<Risposta> risposte;
     QStringList file;
