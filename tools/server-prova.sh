@@ -47,6 +47,21 @@ Port = $PG_PORTA
 Database = velta
 SSLmode = disable
 INI
+    # Le prove del collegamento perso fermano e riavviano il server con questo comando.
+    cat > "$PG_DIR/comando-server.sh" <<SH
+#!/usr/bin/env bash
+# Uso: comando-server.sh ferma|avvia
+set -e
+azione=stop; opzioni=(-m fast)
+[ "\$1" = avvia ] && azione=start && opzioni=(-l "$PG_DIR/server.log" -o "-k $PG_DIR -p $PG_PORTA -h 127.0.0.1 -c fsync=off -c lc_messages=C")
+if [ "\$(id -u)" -eq 0 ]; then
+    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$PG_DIR/dati" -w "\${opzioni[@]}" \$azione >/dev/null
+else
+    "$PG_BIN/pg_ctl" -D "$PG_DIR/dati" -w "\${opzioni[@]}" \$azione >/dev/null
+fi
+SH
+    chmod +x "$PG_DIR/comando-server.sh"
+    export VELTA_PROVA_PG_COMANDO="$PG_DIR/comando-server.sh"
     export ODBCSYSINI="$PG_DIR" ODBCINI="$PG_DIR/odbc.ini"
     export VELTA_PROVA_PG=1 VELTA_PROVA_PG_UTENTE="$PG_UTENTE" VELTA_PROVA_PG_PASSWORD="$PG_PASSWORD"
 }

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +40,8 @@ QToolButton* Freccia(const QString& segno, const QString& suggerimento, QWidget*
     b->setText(segno);
     b->setToolTip(suggerimento);
     b->setFocusPolicy(Qt::NoFocus);
+    // Riempie la sua colonna, come le celle dei giorni.
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return b;
 }
 
@@ -49,7 +52,6 @@ FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
     setObjectName("FCale");
     setWindowTitle("Seleziona una data");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(PixelDaTwips(3315, this), PixelDaTwips(3285, this));
     pctCAL->setFocusPolicy(Qt::StrongFocus);
     pctCAL->installEventFilter(this);
     auto* layoutFinestra = new QVBoxLayout(this);
@@ -60,11 +62,78 @@ FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
     DataScelta.clear();
     for (int m = 1; m <= 12; ++m)
         lstMESI->addItem(NomeMese(m));
-    lstMESI->setFixedHeight(PixelDaTwips(2370, this));
+    // Tutti e dodici i mesi senza barra di scorrimento.
+    const int riga = lstMESI->sizeHintForRow(0);
+    const int bordo = 2 * lstMESI->frameWidth();
+    lstMESI->setFixedHeight(riga * 12 + bordo);
+    lstMESI->setMinimumWidth(lstMESI->sizeHintForColumn(0) + bordo);
+    AdattaMisure();
     NoPass = true;
     VaiAOggi();
     NoPass = false;
     pctCAL->setFocus();
+}
+
+// Colonne tutte uguali, larghe quanto serve al widget più largo; il nome del mese sta
+// su due colonne e, come l'anno, ha SizePolicy Ignored: conta il testo più lungo.
+int FCale::LarghezzaColonna() const {
+    auto* griglia = static_cast<QGridLayout*>(pctCAL->layout());
+    const int spazio = griglia->horizontalSpacing();
+    const auto serve = [spazio](int larghezza, int colonne) {
+        return (larghezza - (colonne - 1) * spazio + colonne - 1) / colonne;
+    };
+    int colonna = 0;
+    for (int i = 0; i < griglia->count(); ++i) {
+        int riga, col, righe, colonne;
+        griglia->getItemPosition(i, &riga, &col, &righe, &colonne);
+        colonna = std::max(colonna, serve(griglia->itemAt(i)->sizeHint().width(), colonne));
+    }
+    int mese = 0;
+    for (int m = 1; m <= 12; ++m)
+        mese = std::max(mese, lblMESE->fontMetrics().horizontalAdvance(NomeMese(m)));
+    colonna = std::max(colonna, serve(mese + 2 * lblMESE->frameWidth(), 2));
+    const int anno = lblANNO->fontMetrics().horizontalAdvance(QString::number(AnnoMassimo));
+    return std::max(colonna, anno + 2 * lblANNO->frameWidth());
+}
+
+// La misura in twip è il minimo: si allarga per i nomi dei mesi (sette colonne uguali) e
+// si allunga finché la lista dei mesi, aperta sotto il nome, non esce dal calendario.
+void FCale::AdattaMisure() {
+    auto* griglia = static_cast<QGridLayout*>(pctCAL->layout());
+    const QMargins interni = griglia->contentsMargins();
+    const QMargins esterni = layout()->contentsMargins();
+    const int resto = 6 * griglia->horizontalSpacing() + interni.left() + interni.right() +
+                      esterni.left() + esterni.right();
+    const int colonna = std::max(LarghezzaColonna(), (PixelDaTwips(3315, this) - resto + 6) / 7);
+    for (int i = 0; i < 7; ++i)
+        griglia->setColumnMinimumWidth(i, colonna);
+    setFixedSize(7 * colonna + resto, PixelDaTwips(3285, this));
+    for (;;) {
+        layout()->setGeometry(rect());
+        griglia->setGeometry(pctCAL->rect());
+        const int manca = lblMESE->geometry().bottom() + 1 + lstMESI->height() - pctCAL->height();
+        if (manca <= 0)
+            return;
+        setFixedHeight(height() + manca);
+    }
+}
+
+void FCale::showEvent(QShowEvent* evento) {
+    CentraSulloSchermo(this);
+    QDialog::showEvent(evento);
+}
+
+// La lista si apre sotto il nome del mese, larga fino al pulsante della lista.
+void FCale::AlternaMesi() {
+    if (lstMESI->isVisible()) {
+        lstMESI->hide();
+        return;
+    }
+    const QRect nome = lblMESE->geometry();
+    const int larghezza =
+        std::max(cmdMESI->geometry().right() + 1 - nome.left(), lstMESI->minimumWidth());
+    lstMESI->setGeometry(nome.left(), nome.bottom() + 1, larghezza, lstMESI->height());
+    lstMESI->show();
 }
 
 void FCale::CostruisciGriglia() {
@@ -123,8 +192,7 @@ void FCale::CostruisciGriglia() {
 
     connect(Command2, &QToolButton::clicked, this, &FCale::MesePrecedente);
     connect(Command3, &QToolButton::clicked, this, &FCale::MeseSuccessivo);
-    connect(cmdMESI, &QToolButton::clicked, this,
-            [this] { lstMESI->setVisible(!lstMESI->isVisible()); });
+    connect(cmdMESI, &QToolButton::clicked, this, &FCale::AlternaMesi);
     lblMESE->installEventFilter(this);
     lblANNO->installEventFilter(this);
     connect(lstMESI, &QListWidget::itemClicked, this,
@@ -188,7 +256,8 @@ void FCale::MettiCornice(int cella) {
     Shape1->setGeometry(
         r.adjusted(-PixelDaTwips(100, this) / 2, -PixelDaTwips(50, this) / 2, 2, 2));
     Shape1->show();
-    Shape1->raise();
+    // Sopra i giorni ma sotto la lista dei mesi.
+    Shape1->stackUnder(lstMESI);
 }
 
 void FCale::MesePrecedente() {
@@ -239,7 +308,7 @@ bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
         if (cella >= 0)
             ClicGiorno(cella);
         else if (oggetto == lblMESE)
-            lstMESI->setVisible(!lstMESI->isVisible());
+            AlternaMesi();
         else if (oggetto == lblANNO)
             ImpostaAnno(oggi.year());
         return cella >= 0;

@@ -48,9 +48,13 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void CostruisciGriglia();
+    int LarghezzaColonna() const;
+    void AdattaMisure();
+    void AlternaMesi();
     void ScegliMese(int mese);
     void CambioAnno(int anno);
     void MettiCornice(int cella);

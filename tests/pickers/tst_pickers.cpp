@@ -1,16 +1,20 @@
+#include "data/contesto.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
-#include "data/contesto.h"
+#include "interfaccia/twips.h"
 #include "pickers/aperture.h"
 #include "pickers/fcale.h"
 #include "pickers/ftab.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -214,6 +218,90 @@ private slots:
         QCOMPARE(Giorni(c), Mese(2, 30));
         QCOMPARE(c.CellaCornice(), 32);
         QVERIFY(c.G[32]->text().isEmpty());
+    }
+
+    void nomeDelMeseIntero_data() {
+        QTest::addColumn<int>("mese");
+        QTest::addColumn<QString>("nome");
+        const QStringList nomi{"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                               "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                               "Settembre", "Ottobre",  "Novembre", "Dicembre"};
+        for (int m = 1; m <= 12; ++m)
+            QTest::newRow(qPrintable(nomi.at(m - 1))) << m << nomi.at(m - 1);
+    }
+    void nomeDelMeseIntero() {
+        QFETCH(int, mese);
+        QFETCH(QString, nome);
+        FCale c(nullptr, QDate(2009, mese, 1));
+        c.show();
+        QCOMPARE(c.lblMESE->text(), nome);
+        const int testo = c.lblMESE->fontMetrics().horizontalAdvance(nome);
+        const int posto = c.lblMESE->contentsRect().width();
+        QVERIFY2(testo <= posto, qPrintable(QString("%1 su %2 pixel").arg(testo).arg(posto)));
+    }
+
+    // Al centro dello schermo anche se si apre da una finestra in un angolo; mai più piccolo
+    // della misura in twip e con le sette colonne dei giorni uguali.
+    void misureDelCalendario() {
+        QWidget padre;
+        padre.setGeometry(10, 10, 200, 150);
+        padre.show();
+        FCale c(&padre, QDate(2009, 9, 15));
+        c.show();
+        const QPoint centro = c.screen()->availableGeometry().center();
+        const QPoint scarto = c.geometry().center() - centro;
+        QVERIFY2(qAbs(scarto.x()) <= 2 && qAbs(scarto.y()) <= 2,
+                 qPrintable(QString("scarto %1, %2").arg(scarto.x()).arg(scarto.y())));
+        QVERIFY(c.width() >= PixelDaTwips(3315, &c));
+        QVERIFY(c.height() >= PixelDaTwips(3285, &c));
+        for (int i = 1; i < 7; ++i)
+            QCOMPARE(c.G[i]->width(), c.G[0]->width());
+    }
+
+    // La lista si apre sotto il nome del mese con tutti i dodici mesi, dentro il calendario e
+    // sopra la cornice del giorno, anche con un carattere grande.
+    void listaDeiMesiIntera_data() {
+        QTest::addColumn<int>("punti");
+        QTest::newRow("carattere del programma") << 0;
+        QTest::newRow("carattere grande") << 16;
+    }
+    void listaDeiMesiIntera() {
+        QFETCH(int, punti);
+        const QFont normale = QApplication::font();
+        const auto ripristina = qScopeGuard([&] { QApplication::setFont(normale); });
+        if (punti) {
+            QFont grande = normale;
+            grande.setPointSize(punti);
+            QApplication::setFont(grande);
+        }
+        // Il 15 settembre 2009 cade di martedì: la cornice finisce sotto la lista.
+        FCale c(nullptr, QDate(2009, 9, 15));
+        c.show();
+        QTest::mouseClick(c.lblMESE, Qt::LeftButton);
+        QVERIFY(c.lstMESI->isVisible());
+        c.ImpostaAnno(2010); // ridisegna la cornice a lista aperta
+        QApplication::processEvents();
+
+        QListWidget* l = c.lstMESI;
+        QVERIFY(!l->verticalScrollBar()->isVisible());
+        for (int r = 0; r < 12; ++r)
+            QVERIFY2(l->viewport()->rect().contains(l->visualItemRect(l->item(r))),
+                     qPrintable(l->item(r)->text()));
+        const QRect lista(l->mapTo(&c, QPoint()), l->size());
+        const QRect nome(c.lblMESE->mapTo(&c, QPoint()), c.lblMESE->size());
+        QVERIFY(c.rect().contains(lista));
+        QCOMPARE(lista.left(), nome.left());
+        QVERIFY(lista.top() > nome.bottom());
+
+        const QRect cornice(c.Shape1->mapTo(&c, QPoint()), c.Shape1->size());
+        QVERIFY(c.Shape1->isVisible() && lista.intersects(cornice));
+        const QImage immagine = c.grab().toImage();
+        const QRect sotto = lista.intersected(cornice);
+        int puntiCornice = 0;
+        for (int y = sotto.top(); y <= sotto.bottom(); ++y)
+            for (int x = sotto.left(); x <= sotto.right(); ++x)
+                puntiCornice += immagine.pixelColor(x, y) == QColor(128, 0, 0);
+        QCOMPARE(puntiCornice, 0);
     }
 
     void mesiEAnni() {

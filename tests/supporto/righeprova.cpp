@@ -48,11 +48,13 @@ void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
              v.values());
 }
 
-QStringList Fotografia(Connessione& c) {
+QStringList Fotografia(Connessione& c, const QString& tranne) {
     QStringList righe;
     const QList<std::pair<QString, QString>> tabelle{
         {"DOPE", "OCOD"}, {"DANA", "OCOD, APROG"}, {"DSTO", "OCOD, APROG"}, {"DTAB", "TIPO, COD"}};
     for (const auto& [tabella, ordine] : tabelle) {
+        if (tabella == tranne)
+            continue;
         RecordSet rs = c.Apri("SELECT * FROM " + tabella + " ORDER BY " + ordine);
         for (; !rs.Fine(); rs.Successivo()) {
             QStringList valori{tabella};

@@ -11,5 +11,6 @@ class Connessione;
 void InserisciSoggetto(Connessione& c, const QString& ocod);
 void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
                            const QMap<QString, QVariant>& valori = {});
-// Tutte le righe di DOPE, DANA, DSTO e DTAB come testo, per confrontare prima e dopo.
-QStringList Fotografia(Connessione& c);
+// Tutte le righe di DOPE, DANA, DSTO e DTAB (tranne una tabella, se data) come testo,
+// per confrontare prima e dopo.
+QStringList Fotografia(Connessione& c, const QString& tranne = QString());
