@@ -4,7 +4,7 @@
 set -euo pipefail
 radice="$(cd "$(dirname "$0")/.." && pwd)"
 
-"$radice/tools/installa-pacchetti.sh"
+"$radice/tools/installa-pacchetti.sh" --prove
 "$radice/tools/compila.sh"
 
 source "$radice/tools/server-prova.sh"

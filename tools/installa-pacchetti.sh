@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installa con apt i pacchetti che mancano per compilare VELTA, provarlo e usarlo.
+# Uso: installa-pacchetti.sh [--prove]
 set -euo pipefail
 
 PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
     qt6-translations-l10n libsqlite3-dev sqlite3 fonts-dejavu-core unixodbc
     odbc-postgresql postgresql)
+# Con --prove anche quello che serve alle prove del programma vero sotto X.
+[ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool)
 
 mancanti=()
 for p in "${PACCHETTI[@]}"; do

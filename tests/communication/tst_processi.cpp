@@ -4,12 +4,14 @@
 #include "generatore.h"
 #include "avvio/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
+#include "supporto/righeprova.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <csignal>
@@ -124,6 +126,32 @@ private slots:
         }
         qInfo("%d interruzioni: %d a database intatto, %d a lavoro finito", Prove, intatte,
               complete);
+    }
+
+    // velta-cli fa i passi d'avvio del programma: su un database mai aggiornato (senza
+    // file di controllo) le date di pagamento passano nelle loro colonne prima del file.
+    void comunicazioneSuUnDatabaseMaiAggiornato_data() { Prova::RighePerMotore(); }
+    void comunicazioneSuUnDatabaseMaiAggiornato() {
+        QFETCH(QString, motore);
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db(motore, &senzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        InserisciBeneficiario(db.c(), Ocod, 1);
+        db.c().Esegui("UPDATE DANA SET DCDATA = ?", {QDate(2008, 6, 30)});
+        for (const char* tabella : {"DANA", "DSTO"})
+            for (const char* colonna : {"DCANNO", "DCMESE", "DCGIO"})
+                db.c().Esegui(QString("ALTER TABLE ") + tabella + " DROP COLUMN " + colonna);
+        db.Chiudi();
+        QTemporaryDir uscita;
+        const QString file = uscita.path() + "/c.TXT";
+        std::unique_ptr<QProcess> p(Avvia(db.cartella(), file));
+        QVERIFY(p->waitForFinished(60000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        QVERIFY(QFile::exists(db.programma().Controllo()));
+        QFile comunicazione(file);
+        QVERIFY(comunicazione.open(QIODevice::ReadOnly));
+        const QByteArray beneficiario = comunicazione.readAll().split('\n').at(1);
+        QCOMPARE(beneficiario.mid(2298, 8), QByteArray("20080630"));
     }
 
     void dueProcessiSulServer() {
