@@ -4,11 +4,11 @@
 #include "generatore.h"
 #include "misure.h"
 
+#include "data/connessione.h"
+#include "data/contesto.h"
+#include "data/creadatabase.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
-#include "data/contesto.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -40,8 +40,7 @@ std::unique_ptr<Connessione> ApriConnessione(const CartellaProgramma& cartella,
     if (configurazione.ClientServer())
         return std::unique_ptr<Connessione>(Connessione::ApriOdbc(
             CartellaProgramma::Dsn(), configurazione.utente, configurazione.password, attesa));
-    return std::unique_ptr<Connessione>(
-        Connessione::ApriSqlite(cartella.Database(), crea, attesa));
+    return std::unique_ptr<Connessione>(Connessione::ApriSqlite(cartella.Database(), crea, attesa));
 }
 
 void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {

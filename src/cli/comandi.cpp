@@ -1,9 +1,9 @@
 #include "cli/comandi.h"
 
+#include "avvio/cartellaprogramma.h"
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
 #include "cli/opzioni.h"
-#include "avvio/cartellaprogramma.h"
 #include "data/errore.h"
 
 #include <functional>

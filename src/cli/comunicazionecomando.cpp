@@ -1,12 +1,12 @@
 #include "cli/comunicazionecomando.h"
 
+#include "avvio/dichiarazioni.h"
 #include "cli/opzioni.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
 #include "data/connessione.h"
-#include "data/errore.h"
-#include "avvio/dichiarazioni.h"
 #include "data/contesto.h"
+#include "data/errore.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #include "cli/creadatabasecomando.h"
 
+#include "avvio/dichiarazioni.h"
 #include "data/connessione.h"
 #include "data/creadatabase.h"
 #include "data/errore.h"
 #include "data/spiegaerrore.h"
-#include "avvio/dichiarazioni.h"
 
 #include <QDir>
 #include <QFile>

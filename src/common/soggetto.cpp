@@ -12,11 +12,11 @@ struct CampoTesto {
 };
 
 const CampoTesto Testi[] = {
-    {"OCOD", &Soggetto::OCOD},   {"OSTP", &Soggetto::OSTP},   {"ORAG", &Soggetto::ORAG},
-    {"ODES", &Soggetto::ODES},   {"OCOG", &Soggetto::OCOG},   {"ONOME", &Soggetto::ONOME},
-    {"ONCOM", &Soggetto::ONCOM}, {"ONPRO", &Soggetto::ONPRO}, {"ONSTA", &Soggetto::ONSTA},
-    {"OSIND", &Soggetto::OSIND}, {"OSCOM", &Soggetto::OSCOM}, {"OSPRO", &Soggetto::OSPRO},
-    {"OScap", &Soggetto::OScap}, {"OSsta", &Soggetto::OSsta}, {"TCOG", &Soggetto::TCOG},
+    {"OCOD", &Soggetto::OCOD},   {"OSTP", &Soggetto::OSTP},     {"ORAG", &Soggetto::ORAG},
+    {"ODES", &Soggetto::ODES},   {"OCOG", &Soggetto::OCOG},     {"ONOME", &Soggetto::ONOME},
+    {"ONCOM", &Soggetto::ONCOM}, {"ONPRO", &Soggetto::ONPRO},   {"ONSTA", &Soggetto::ONSTA},
+    {"OSIND", &Soggetto::OSIND}, {"OSCOM", &Soggetto::OSCOM},   {"OSPRO", &Soggetto::OSPRO},
+    {"OScap", &Soggetto::OScap}, {"OSsta", &Soggetto::OSsta},   {"TCOG", &Soggetto::TCOG},
     {"Tnome", &Soggetto::Tnome}, {"TEMAIL", &Soggetto::TEMAIL},
 };
 

@@ -8,10 +8,10 @@
 #include "data/campiquery.h"
 #include "data/connessione.h"
 #include "data/errore.h"
-#include "data/spiegaerrore.h"
 #include "data/lettore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "data/spiegaerrore.h"
 
 #include <QSaveFile>
 #include <QStringList>
@@ -102,7 +102,8 @@ private:
     [[noreturn]] void Errore() {
         const QString motivo = file.errorString();
         file.cancelWriting();
-        throw ErroreVelta(SpiegaErroreFile("Impossibile scrivere il file", file.fileName(), motivo));
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile scrivere il file", file.fileName(), motivo));
     }
     QSaveFile file;
 };

@@ -1,15 +1,15 @@
 #include "communication/fcrea.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "communication/creazione.h"
+#include "communication/registro.h"
+#include "data/contesto.h"
+#include "data/errore.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/dialoghi.h"
-#include "data/contesto.h"
 #include "interfaccia/testovalido.h"
 #include "interfaccia/twips.h"
-#include "communication/creazione.h"
-#include "communication/registro.h"
-#include "data/errore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,8 +83,8 @@ void FCrea::Carica() {
         Esclusi->setText(QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
     if (NumeroBeneficiari == 0) {
         Messaggi(ctx).Informa(this, "Nessuna anagrafica da spedire",
-                           "Non sono stati selezionati beneficiari per la comunicazione",
-                           Icona::Nessuna);
+                              "Non sono stati selezionati beneficiari per la comunicazione",
+                              Icona::Nessuna);
         return;
     }
     TANA1->setText(QString::number(NumeroBeneficiari));
@@ -122,8 +122,8 @@ bool FCrea::Crea() {
     NOMEFILE1->setText(percorso);
     if (!percorso.trimmed().isEmpty() && QFileInfo::exists(percorso) &&
         Messaggi(ctx).Chiedi(this, " File già esistente",
-                          " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
-                          Icona::Nessuna, Risposta::Si) != Risposta::Si)
+                             " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
+                             Icona::Nessuna, Risposta::Si) != Risposta::Si)
         return false;
 
     RichiestaComunicazione r;
@@ -148,9 +148,9 @@ bool FCrea::Crea() {
     if (!riuscita || !soggettoTrovato)
         return false;
     Messaggi(ctx).Informa(this, "Crea comunicazione",
-                       " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
-                           ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto,
-                       Icona::Informazione);
+                          " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
+                              ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto,
+                          Icona::Informazione);
     accept();
     return true;
 }

@@ -13,8 +13,7 @@ class QPushButton;
 class FCrea : public QDialog {
     Q_OBJECT
 public:
-    FCrea(Contesto& contesto, QWidget* padre = nullptr,
-          const QDate& oggi = QDate::currentDate());
+    FCrea(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
 
     QLabel* vRAG;
     QLabel* vPIVA;

@@ -19,8 +19,7 @@ public:
     static Connessione* ApriSqlite(const QString& percorso, bool crea = false,
                                    int attesaBloccoMs = AttesaPredefinitaMs);
     // Un'origine dati ODBC; la password non compare mai nei messaggi d'errore.
-    static Connessione* ApriOdbc(const QString& dsn, const QString& utente,
-                                 const QString& password,
+    static Connessione* ApriOdbc(const QString& dsn, const QString& utente, const QString& password,
                                  int attesaBloccoMs = AttesaPredefinitaMs);
     // La stringa che il driver ODBC riceve: VELTA;UID=utente;PWD={segreto}.
     static QString StringaOdbc(const QString& dsn, const QString& utente, const QString& password);

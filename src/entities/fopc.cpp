@@ -1,17 +1,17 @@
 #include "entities/fopc.h"
 
-#include "interfaccia/campi.h"
-#include "interfaccia/confine.h"
 #include "common/codicefiscale.h"
-#include "interfaccia/comuni.h"
-#include "interfaccia/dialoghi.h"
-#include "data/contesto.h"
-#include "interfaccia/lista.h"
-#include "interfaccia/listavista.h"
 #include "common/valori.h"
 #include "data/connessione.h"
+#include "data/contesto.h"
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/comuni.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
 #include "pickers/aperture.h"
 
 #include <QCheckBox>
@@ -217,8 +217,7 @@ bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == LVOpe && evento->type() == QEvent::KeyRelease) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
-            Protetta("Impossibile leggere il soggetto obbligato scelto.",
-                     [this] { Selezione(); });
+            Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); });
         return false;
     }
     if (evento->type() == QEvent::KeyPress && oggetto != LVOpe) {
@@ -307,8 +306,8 @@ void FOPC::MostraSoggetto(const Soggetto& s) {
 void FOPC::ImpostaCorrente() {
     ctx.nav.OcodCorrente = topiva->text();
     ctx.nav.NomeSoggetto = !torag->text().isEmpty()
-                             ? torag->text()
-                             : vOCOG->text().trimmed() + " " + vONOME->text().trimmed();
+                               ? torag->text()
+                               : vOCOG->text().trimmed() + " " + vONOME->text().trimmed();
 }
 
 void FOPC::MostraTipo() {
@@ -389,12 +388,12 @@ void FOPC::Aggiorna() {
 void FOPC::Elimina() {
     const QString titolo = "Richiesta conferma";
     if (Messaggi(ctx).Chiedi(this, titolo, "Confermi l'Eliminazione di questo Soggetto Obbligato?",
-                          Icona::Informazione, Risposta::No) != Risposta::Si)
+                             Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
     if (Messaggi(ctx).Chiedi(this, titolo,
-                          "Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E "
-                          "TUTTE LE COMUNICAZIONI di questo intermediario. Confermi?",
-                          Icona::Informazione, Risposta::No) != Risposta::Si)
+                             "Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E "
+                             "TUTTE LE COMUNICAZIONI di questo intermediario. Confermi?",
+                             Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
     Protetta("Il soggetto obbligato non è stato eliminato.", [this] {
         EliminaSoggetto(ctx.Db(), ctx.nav.OcodCorrente);

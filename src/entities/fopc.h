@@ -1,7 +1,7 @@
 #pragma once
 
-#include "interfaccia/finestraarchivio.h"
 #include "entities/soggetti.h"
+#include "interfaccia/finestraarchivio.h"
 
 #include <functional>
 

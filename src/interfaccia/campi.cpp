@@ -1,12 +1,12 @@
 #include "interfaccia/campi.h"
 
-#include "interfaccia/colori.h"
-#include "interfaccia/dialoghi.h"
-#include "interfaccia/testovalido.h"
 #include "common/valori.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/recordset.h"
+#include "interfaccia/colori.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/testovalido.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "interfaccia/comuni.h"
 
-#include "interfaccia/campi.h"
-#include "interfaccia/colori.h"
 #include "common/valori.h"
 #include "data/recordset.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/colori.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,12 +1,12 @@
 #include "interfaccia/lista.h"
 
-#include "interfaccia/listavista.h"
-#include "interfaccia/twips.h"
 #include "common/valori.h"
 #include "data/campiquery.h"
 #include "data/connessione.h"
-#include "data/lettore.h"
 #include "data/contesto.h"
+#include "data/lettore.h"
+#include "interfaccia/listavista.h"
+#include "interfaccia/twips.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -28,8 +28,8 @@ struct Letto {
 };
 
 // Legge la query riga per riga: tiene solo le celle formattate delle righe accettate.
-Letto LeggiRighe(Contesto& ctx, Lettore& query, const QList<int>& codici,
-                 const QStringList& nomi, const QList<TipoColonna>& tipi) {
+Letto LeggiRighe(Contesto& ctx, Lettore& query, const QList<int>& codici, const QStringList& nomi,
+                 const QList<TipoColonna>& tipi) {
     const Dialetto& d = ctx.Db().dialetto();
     const int n = int(codici.size());
     Letto letto{ModelloLista::Contenuto(n + 1)};

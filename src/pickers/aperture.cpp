@@ -15,7 +15,7 @@ QString PreparaRicerca(Contesto& ctx, const QString& tipo) {
     if (!titoli.contains(tipo))
         return {};
     ctx.liste.SqlLista = "SELECT COD as Codice, DES as Descrizione FROM DTAB where TIPO='" + tipo +
-                       "' ORDER BY DES ";
+                         "' ORDER BY DES ";
     ctx.liste.ParametriLista.clear();
     return titoli.value(tipo);
 }

@@ -1,11 +1,11 @@
 #include "shell/fa.h"
 
-#include "interfaccia/dialoghi.h"
-#include "interfaccia/immagini.h"
-#include "interfaccia/twips.h"
 #include "avvio/cartellaprogramma.h"
 #include "data/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/immagini.h"
+#include "interfaccia/twips.h"
 #include "shell/fini.h"
 #include "shell/fver.h"
 #include "shell/guida.h"
@@ -191,7 +191,8 @@ bool FA::MostraFinestra(const QString& nome) {
         return false;
     connect(nuova, &FinestraArchivio::ImpostaTB2, this, &FA::ImpostaTB2);
     connect(nuova, &FinestraArchivio::ClicTB1, this, &FA::ClicTB1);
-    if (!AzioneProtetta(ctx, this, "Impossibile aprire l'archivio.", [nuova] { nuova->Carica(); })) {
+    if (!AzioneProtetta(ctx, this, "Impossibile aprire l'archivio.",
+                        [nuova] { nuova->Carica(); })) {
         delete nuova;
         return false;
     }
@@ -279,8 +280,8 @@ void FA::Entra() {
 
 void FA::EsciConConferma() {
     if (Messaggi(ctx).Chiedi(this, "Termine programma",
-                          "           Vuoi uscire dal programma?         ", Icona::Nessuna,
-                          Risposta::No) == Risposta::Si)
+                             "           Vuoi uscire dal programma?         ", Icona::Nessuna,
+                             Risposta::No) == Risposta::Si)
         close();
 }
 

@@ -1,8 +1,8 @@
 #include "shell/fini.h"
 
+#include "data/contesto.h"
 #include "interfaccia/immagini.h"
 #include "interfaccia/twips.h"
-#include "data/contesto.h"
 #include "shell/fa.h"
 
 #include <QGroupBox>
@@ -16,8 +16,9 @@ FINI::FINI(const Contesto& ctx, FA* principale)
     : QWidget(principale), Image2(new QLabel(this)), Image1(new QLabel(this)),
       Versione(new QLabel("VELTA  Comunicazione Direttiva Risparmio Ex Dlgs 84/2005", this)),
       LVersionePgm(new QLabel(ctx.programma.VersionePgm, this)),
-      Nrel(new QLabel(ctx.programma.TestoRelease, this)), FAPM(new QGroupBox("Distribuito da: ", this)),
-      Image3(new QLabel(FAPM)), Command1(new QPushButton("Entra", this)) {
+      Nrel(new QLabel(ctx.programma.TestoRelease, this)),
+      FAPM(new QGroupBox("Distribuito da: ", this)), Image3(new QLabel(FAPM)),
+      Command1(new QPushButton("Entra", this)) {
     setObjectName("FINI");
     setFixedSize(PixelDaTwips(14085, this), PixelDaTwips(8280, this));
     setAutoFillBackground(true);

@@ -1,10 +1,10 @@
 #include "shell/fver.h"
 
+#include "avvio/cartellaprogramma.h"
+#include "avvio/configurazione.h"
+#include "data/contesto.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
-#include "avvio/configurazione.h"
-#include "avvio/cartellaprogramma.h"
-#include "data/contesto.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -35,8 +35,8 @@ QLabel* Indirizzo(const QString& testo, QWidget* padre) {
 
 FVer::FVer(Contesto& contesto, QWidget* padre)
     : QDialog(padre), Versione(new QLabel(contesto.programma.VersionePgm, this)),
-      Nrel(new QLabel(contesto.programma.TestoRelease, this)), Label1(new QLabel("Contatti ", this)),
-      Label2(new QLabel("Ufficio Commerciale:", this)),
+      Nrel(new QLabel(contesto.programma.TestoRelease, this)),
+      Label1(new QLabel("Contatti ", this)), Label2(new QLabel("Ufficio Commerciale:", this)),
       Label9(new QLabel(Contatto(contesto, "TelefonoCommerciale", "Tel. non indicato"), this)),
       Label11(Indirizzo(Contatto(contesto, "EmailCommerciale", "commerciale@example.com"), this)),
       Label12(new QLabel("Ufficio Tecnico:", this)),
@@ -96,8 +96,8 @@ void FVer::ScriviA(const QString& indirizzo) {
     messaggio.setQuery(oggetto);
     if (!QDesktopServices::openUrl(messaggio))
         Messaggi(ctx).Informa(this, "VELTA - Versione",
-                           "Nessun programma di posta può aprire il messaggio.\n"
-                           "Scrivere a: " +
-                               indirizzo,
-                           Icona::Informazione);
+                              "Nessun programma di posta può aprire il messaggio.\n"
+                              "Scrivere a: " +
+                                  indirizzo,
+                              Icona::Informazione);
 }

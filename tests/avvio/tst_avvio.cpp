@@ -1,7 +1,7 @@
-#include "data/errore.h"
-#include "data/recordset.h"
 #include "avvio/dichiarazioni.h"
 #include "data/contesto.h"
+#include "data/errore.h"
+#include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
@@ -157,7 +157,8 @@ private slots:
         QTest::addColumn<QString>("atteso");
         const QByteArray spazzatura = QByteArray("questo non è un database\n").repeated(200);
         QTest::newRow("spazzatura") << spazzatura << false << "non è un database di VELTA";
-        QTest::newRow("spazzatura, controllo") << spazzatura << true << "non è un database di VELTA";
+        QTest::newRow("spazzatura, controllo")
+            << spazzatura << true << "non è un database di VELTA";
         QTest::newRow("vuoto") << QByteArray() << false << "manca la tabella";
         QTest::newRow("vuoto, controllo") << QByteArray() << true << "manca la tabella";
     }

@@ -81,7 +81,8 @@ private slots:
         QTest::addColumn<int>("secondi");
         QTest::newRow("mancante") << QByteArray() << 10;
         QTest::newRow("3") << QByteArray("AttesaBlocco=3\n") << 3;
-        QTest::newRow("zero: aspetterebbe per sempre sul server") << QByteArray("AttesaBlocco=0\n") << 10;
+        QTest::newRow("zero: aspetterebbe per sempre sul server")
+            << QByteArray("AttesaBlocco=0\n") << 10;
         QTest::newRow("non un numero") << QByteArray("AttesaBlocco=molto\n") << 10;
     }
     void attesaDelBlocco() {

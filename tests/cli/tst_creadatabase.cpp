@@ -1,6 +1,6 @@
+#include "avvio/dichiarazioni.h"
 #include "cli/comandi.h"
 #include "data/recordset.h"
-#include "avvio/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QFile>

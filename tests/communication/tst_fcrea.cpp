@@ -1,5 +1,5 @@
-#include "data/contesto.h"
 #include "communication/fcrea.h"
+#include "data/contesto.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"

@@ -1,8 +1,8 @@
 // La creazione della comunicazione vista da fuori: processi interrotti a caso e due
 // processi insieme sullo stesso soggetto.
+#include "avvio/dichiarazioni.h"
 #include "data/recordset.h"
 #include "generatore.h"
-#include "avvio/dichiarazioni.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 

@@ -1,9 +1,9 @@
-#include "data/contesto.h"
-#include "interfaccia/listavista.h"
+#include "avvio/dichiarazioni.h"
 #include "communication/fcrea.h"
+#include "data/contesto.h"
 #include "data/recordset.h"
 #include "entities/fopc.h"
-#include "avvio/dichiarazioni.h"
+#include "interfaccia/listavista.h"
 #include "shell/fa.h"
 #include "shell/finestre.h"
 #include "supporto/bancadatiprova.h"
@@ -359,9 +359,12 @@ private slots:
     void invioSuUnPulsante_data() {
         QTest::addColumn<QString>("pulsante");
         QTest::addColumn<QString>("dialogo");
-        QTest::newRow("Calendario") << "rdata" << "FCale";
-        QTest::newRow("Ricerca dello stato") << "rSTATO" << "FTAB";
-        QTest::newRow("Ricerca del codice fiscale") << "Rs3" << "";
+        QTest::newRow("Calendario") << "rdata"
+                                    << "FCale";
+        QTest::newRow("Ricerca dello stato") << "rSTATO"
+                                             << "FTAB";
+        QTest::newRow("Ricerca del codice fiscale") << "Rs3"
+                                                    << "";
     }
     void invioSuUnPulsante() {
         QFETCH(QString, pulsante);

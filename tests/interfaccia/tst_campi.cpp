@@ -1,7 +1,7 @@
+#include "data/contesto.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/colori.h"
 #include "interfaccia/testovalido.h"
-#include "data/contesto.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 

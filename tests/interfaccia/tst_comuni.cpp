@@ -1,5 +1,5 @@
-#include "interfaccia/comuni.h"
 #include "data/recordset.h"
+#include "interfaccia/comuni.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
+#include "data/contesto.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
-#include "data/contesto.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>

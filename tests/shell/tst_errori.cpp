@@ -7,8 +7,8 @@
 #include "interfaccia/listavista.h"
 #include "pickers/ftab.h"
 #include "shell/fa.h"
-#include "shell/fini.h"
 #include "shell/finestre.h"
+#include "shell/fini.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/righeprova.h"
@@ -54,8 +54,8 @@ class TestErrori : public QObject {
     void Prepara(const QString& motore) {
         db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
         db->ScriviConfigurazione(
-            db->server() ? "[opzioni]\nTipoDb=S\nAttesaBlocco=1\nServer_Utente=" + Prova::UtentePg() +
-                               "\nServer_Password=" + Prova::PasswordPg() + "\n"
+            db->server() ? "[opzioni]\nTipoDb=S\nAttesaBlocco=1\nServer_Utente=" +
+                               Prova::UtentePg() + "\nServer_Password=" + Prova::PasswordPg() + "\n"
                          : "[opzioni]\nTipoDb=M\nAttesaBlocco=1\n");
         InserisciSoggetto(db->c(), "A1");
         InserisciSoggetto(db->c(), "B2");
@@ -194,8 +194,8 @@ private slots:
 
         Ripara(guasto);
         if (guasto == "tabella mancante") {
-            QCOMPARE(Fotografia(db->c(), tabella), QStringList(prima).filter(QRegularExpression(
-                                                       "^(?!" + tabella + "\\|)")));
+            QCOMPARE(Fotografia(db->c(), tabella),
+                     QStringList(prima).filter(QRegularExpression("^(?!" + tabella + "\\|)")));
             return;
         }
         QCOMPARE(Fotografia(db->c()), prima);

@@ -1,5 +1,5 @@
-#include "data/contesto.h"
 #include "avvio/dichiarazioni.h"
+#include "data/contesto.h"
 #include "data/errore.h"
 #include "shell/fa.h"
 #include "shell/fini.h"
@@ -80,9 +80,8 @@ class TestFA : public QObject {
         registro.clear();
         fa = std::make_unique<FA>(ctx);
         for (const char* nome : {"FOPC", "FANA"})
-            fa->RegistraFinestra(nome, [this, nome] {
-                return new FinestraFinta(ctx, nome, registro, *fa);
-            });
+            fa->RegistraFinestra(
+                nome, [this, nome] { return new FinestraFinta(ctx, nome, registro, *fa); });
         fa->show();
     }
 
@@ -221,7 +220,8 @@ private slots:
     // disabilitato finché la finestra non c'è.
     void senzaFinestraNienteCornice() {
         fa = std::make_unique<FA>(ctx);
-        fa->RegistraFinestra("FOPC", [this] { return new FinestraFinta(ctx, "FOPC", registro, *fa); });
+        fa->RegistraFinestra("FOPC",
+                             [this] { return new FinestraFinta(ctx, "FOPC", registro, *fa); });
         fa->show();
         fa->Entra();
         Nav().OcodCorrente = "X";

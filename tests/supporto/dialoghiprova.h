@@ -27,7 +27,6 @@ public:
     // Eseguita mentre il messaggio è mostrato, per guardare le finestre in quel momento.
     std::function<void(const Mostrato&)> durante;
 
-
     QList<Mostrato> mostrati;
     QStringList titoliFile;
 
