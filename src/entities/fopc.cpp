@@ -170,12 +170,10 @@ QWidget* FOPC::CreaDettaglio() {
 }
 
 void FOPC::Collega() {
-    const QString lettura = "Impossibile leggere il soggetto obbligato scelto.";
-    connect(LVOpe, &QAbstractItemView::clicked, this,
-            [this, lettura] { Protetta(lettura, [this] { Selezione(); }); });
-    connect(LVOpe, &QAbstractItemView::doubleClicked, this, [this, lettura] {
+    connect(LVOpe, &QAbstractItemView::clicked, this, &FOPC::SelezioneProtetta);
+    connect(LVOpe, &QAbstractItemView::doubleClicked, this, [this] {
         // La finestra principale chiude questa e apre i beneficiari del soggetto.
-        if (Protetta(lettura, [this] { Selezione(); }))
+        if (SelezioneProtetta())
             emit ClicTB1(2);
     });
     LVOpe->installEventFilter(this);
@@ -245,6 +243,16 @@ void FOPC::Lista() {
     ctx.liste.ParametriLista.clear();
     RiempiLista(ctx, LVOpe);
     Selezione();
+}
+
+// Se il soggetto scelto non si legge, la lista torna sul soggetto che il dettaglio mostra.
+bool FOPC::SelezioneProtetta() {
+    const QString prima = ctx.nav.OcodCorrente;
+    if (Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); }))
+        return true;
+    ctx.nav.OcodCorrente = prima;
+    SelezionaRiga(LVOpe, prima, "Codice Fiscale");
+    return false;
 }
 
 void FOPC::Selezione() {
@@ -386,6 +394,14 @@ void FOPC::Aggiorna() {
 }
 
 void FOPC::Elimina() {
+    // Si elimina solo il soggetto che il dettaglio mostra: dopo "Aggiungi" il soggetto
+    // corrente di prima non è più sullo schermo.
+    if (ctx.nav.OcodCorrente.isEmpty() || topiva->text() != ctx.nav.OcodCorrente) {
+        Messaggi(ctx).Informa(this, "VELTA",
+                              "Nessun soggetto obbligato da eliminare: sceglierlo nell'elenco.",
+                              Icona::Informazione);
+        return;
+    }
     const QString titolo = "Richiesta conferma";
     if (Messaggi(ctx).Chiedi(this, titolo, "Confermi l'Eliminazione di questo Soggetto Obbligato?",
                              Icona::Informazione, Risposta::No) != Risposta::Si)

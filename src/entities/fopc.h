@@ -70,6 +70,7 @@ private:
     void MostraTipo();
     void MostraSoggetto(const Soggetto& soggetto);
     bool Protetta(const QString& cosa, const std::function<void()>& azione);
+    bool SelezioneProtetta();
     void LeggiCodiceFiscale();
     SchedaSoggetto Scheda() const;
 };

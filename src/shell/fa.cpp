@@ -176,12 +176,15 @@ void FA::AbilitaRegistrate() {
 }
 
 void FA::ImpostaTB2(const QString& stato) {
+    statoTB2 = stato;
     for (QAction* a : pulsantiTB2)
         a->setEnabled(true);
     for (int posizione : Disabilitati(stato))
         pulsantiTB2.at(posizione - 1)->setEnabled(false);
 }
 
+// La finestra nuova prende il posto della corrente solo se si carica: dopo un errore resta
+// quella di prima, con il suo stato, e l'utente può riprovare.
 bool FA::MostraFinestra(const QString& nome) {
     const CreaFinestra crea = finestre.value(nome);
     if (!crea)
@@ -191,11 +194,16 @@ bool FA::MostraFinestra(const QString& nome) {
         return false;
     connect(nuova, &FinestraArchivio::ImpostaTB2, this, &FA::ImpostaTB2);
     connect(nuova, &FinestraArchivio::ClicTB1, this, &FA::ClicTB1);
+    const QString finestraPrima = ctx.nav.FinestraCorrente;
+    const QString statoPrima = statoTB2;
     if (!AzioneProtetta(ctx, this, "Impossibile aprire l'archivio.",
                         [nuova] { nuova->Carica(); })) {
         delete nuova;
+        ctx.nav.FinestraCorrente = finestraPrima;
+        ImpostaTB2(statoPrima);
         return false;
     }
+    ChiudiFinestraCorrente();
     figlio = nuova;
     sottofinestra = mdi->addSubWindow(nuova);
     sottofinestra->setAttribute(Qt::WA_DeleteOnClose);
@@ -206,7 +214,7 @@ bool FA::MostraFinestra(const QString& nome) {
 void FA::ChiudiFinestraCorrente() {
     // La chiusura può partire da un gestore della finestra stessa (doppio clic): la si
     // toglie subito dall'area e la si distrugge quando il gestore è finito.
-    if (figlio && figlio->Nome() == ctx.nav.FinestraCorrente && sottofinestra) {
+    if (figlio && sottofinestra) {
         mdi->removeSubWindow(sottofinestra);
         sottofinestra->hide();
         sottofinestra->deleteLater();
@@ -220,14 +228,15 @@ void FA::ClicTB1(int posizione) {
     if (posizione > 1 && !finestre.contains("FANA"))
         return;
     Navigazione& n = ctx.nav;
-    ChiudiFinestraCorrente();
     n.OcodDaRiselezionare = n.OcodCorrente;
     if (posizione == 1) {
         MostraFinestra("FOPC");
         return;
     }
-    if (n.OcodCorrente.isEmpty())
+    if (n.OcodCorrente.isEmpty()) {
+        ChiudiFinestraCorrente();
         return;
+    }
     n.ArchivioBeneficiari = posizione == 2;
     n.ArchivioProssima = posizione == 3;
     n.ArchivioStorico = posizione == 4;
@@ -258,7 +267,6 @@ void FA::ClicTB2(const QString& chiave) {
     if (chiave == "ANN" && corrente != "FOPC") {
         ImpostaTB2("CONF");
         if (corrente == "FANA") {
-            ChiudiFinestraCorrente();
             MostraFinestra("FANA");
         }
     }
@@ -297,7 +305,6 @@ void FA::SalvaORipristina(const QString& modo) {
     if (!dialoghi.contains("FSalva"))
         return;
     ApriDialogoRegistrato("FSalva");
-    ChiudiFinestraCorrente();
     MostraFinestra("FOPC");
 }
 

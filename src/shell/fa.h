@@ -65,6 +65,7 @@ private:
     void ApriDialogoRegistrato(const QString& nome);
 
     Contesto& ctx;
+    QString statoTB2;
     QMdiArea* mdi;
     QPointer<FinestraGuida> guida;
     QPointer<FinestraArchivio> figlio;

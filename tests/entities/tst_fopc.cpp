@@ -290,6 +290,28 @@ private slots:
         QVERIFY(f->topiva->isEnabled() && f->topiva->text().isEmpty());
     }
 
+    // Dopo "Aggiungi" e un salvataggio rifiutato il dettaglio non mostra il soggetto di
+    // prima: "Elimina" non deve cancellarlo.
+    void eliminaNonCancellaIlSoggettoNonMostrato() {
+        Inserisci("A1", "1", "A1");
+        db->c().Esegui("INSERT INTO DANA (OCOD, APROG) VALUES ('A1', 1)");
+        Apri();
+        FOPC* f = Finestra();
+        QCOMPARE(Nav().OcodCorrente, QString("A1"));
+        fa->AzioneTB2("ADD")->trigger();
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+        dialoghi->Rispondi(Risposta::Si);
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(Conta("DOPE"), 1);
+        QCOMPARE(Conta("DANA"), 1);
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QVERIFY2(dialoghi->mostrati.last().testo.contains("Nessun soggetto obbligato"),
+                 qPrintable(dialoghi->mostrati.last().testo));
+    }
+
     void comunicazioneDalSoggettoCorrente() {
         Inserisci("A1", "1", "A1");
         InserisciBeneficiario(db->c(), "A1", 1);

@@ -27,6 +27,7 @@ const OpzioniCreazione SenzaRiferimenti{false, false};
 
 // Le azioni provate e la tabella che ciascuna legge o scrive per prima.
 const QMap<QString, QString> TabellaDellAzione{{"Entra", "DOPE"},
+                                               {"elenco dei soggetti", "DOPE"},
                                                {"scelta di un soggetto", "DOPE"},
                                                {"salvataggio", "DOPE"},
                                                {"ricerca nella tabella", "DTAB"},
@@ -104,6 +105,8 @@ class TestErrori : public QObject {
     void Esegui(const QString& azione) {
         if (azione == "Entra") {
             QTest::mouseClick(fa->Iniziale()->Command1, Qt::LeftButton);
+        } else if (azione == "elenco dei soggetti") {
+            fa->pulsantiTB1.at(0)->trigger();
         } else if (azione == "scelta di un soggetto") {
             ListaVista* lista = Soggetti()->LVOpe;
             const QRect riga = lista->visualRect(lista->model()->index(1, 1));
@@ -188,8 +191,13 @@ private slots:
         if (azione == "Entra") {
             QVERIFY(fa->Iniziale() && !fa->Figlio());
         } else {
+            // La finestra di prima resta, con il soggetto che mostrava.
             QCOMPARE(fa->Figlio(), figlioPrima);
             QCOMPARE(fa->area()->subWindowList().size(), 1);
+            QCOMPARE(ctx->nav.OcodCorrente, QString("A1"));
+            QCOMPARE(Soggetti()->topiva->text(), QString("A1"));
+            ListaVista* lista = Soggetti()->LVOpe;
+            QCOMPARE(lista->Testo(lista->RigaSelezionata(), 1), QString("A1"));
         }
 
         Ripara(guasto);
