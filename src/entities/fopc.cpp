@@ -197,7 +197,7 @@ void FOPC::Collega() {
     });
     connect(Cmd_Conferma, &QPushButton::clicked, this, [this] {
         emit ImpostaTB2("CONF");
-        Protetta("Il soggetto obbligato non è stato salvato.", [this] { Conferma(); });
+        Conferma();
     });
     new CompletamentoComune(ctx.RsComuni(), CasellaComune::SedeLegale,
                             {vOSCOM, vOSPRO, vOSCAP, vOSSTA});
@@ -348,11 +348,12 @@ void FOPC::Aggiungi() {
 }
 
 void FOPC::Conferma() {
-    Aggiorna();
-    if (!DatiValidi)
+    if (!Protetta("Il soggetto obbligato non è stato salvato.", [this] { Aggiorna(); }) ||
+        !DatiValidi)
         return;
     ctx.nav.OcodDaRiselezionare = ctx.nav.OcodCorrente;
-    Lista();
+    Protetta("Il soggetto obbligato è stato salvato, ma l'elenco non si è potuto rileggere.",
+             [this] { Lista(); });
 }
 
 SchedaSoggetto FOPC::Scheda() const {
@@ -411,9 +412,10 @@ void FOPC::Elimina() {
                              "TUTTE LE COMUNICAZIONI di questo intermediario. Confermi?",
                              Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
-    Protetta("Il soggetto obbligato non è stato eliminato.", [this] {
-        EliminaSoggetto(ctx.Db(), ctx.nav.OcodCorrente);
-        ctx.nav.OcodCorrente.clear();
-        Lista();
-    });
+    if (!Protetta("Il soggetto obbligato non è stato eliminato.",
+                  [this] { EliminaSoggetto(ctx.Db(), ctx.nav.OcodCorrente); }))
+        return;
+    ctx.nav.OcodCorrente.clear();
+    Protetta("Il soggetto obbligato è stato eliminato, ma l'elenco non si è potuto rileggere.",
+             [this] { Lista(); });
 }
