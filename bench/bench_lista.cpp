@@ -48,19 +48,22 @@ int main(int argc, char* argv[]) {
     });
     if (lista.Righe() != righe)
         qFatal("la lista ha %d righe invece di %d", lista.Righe(), righe);
-    // Primo clic: discendente; secondo clic: ascendente; poi un'altra colonna.
-    const double ordinaNome = Misure::Migliore(1, [&] {
-        OrdinaColonna(&lista, 4);
-        QApplication::processEvents();
-    });
-    const double ordinaDiNuovo = Misure::Migliore(1, [&] {
-        OrdinaColonna(&lista, 4);
-        QApplication::processEvents();
-    });
-    const double ordinaImporto = Misure::Migliore(1, [&] {
-        OrdinaColonna(&lista, 7);
-        QApplication::processEvents();
-    });
+    const double piccoRiempimento = Misure::PiccoMemoriaMB();
+    // Clic sulle intestazioni, uno dopo l'altro: il primo clic su una colonna ordina
+    // in discendente, il secondo in ascendente.
+    struct Clic {
+        int colonna; // da 1
+        QString descrizione;
+    };
+    const QList<Clic> clic{
+        {4, "Cognome Nome (1o clic)"}, {4, "Cognome Nome (2o clic)"}, {7, "Importo"}, {3, "Stato"},
+        {3, "Stato (2o clic)"},        {2, "Prog (intero)"}};
+    QList<double> tempi;
+    for (const Clic& c : clic)
+        tempi << Misure::Migliore(1, [&] {
+            OrdinaColonna(&lista, c.colonna);
+            QApplication::processEvents();
+        });
     const double picco = Misure::PiccoMemoriaMB();
 
     out << "Lista dei beneficiari, " << righe << " righe (SQLite)\n";
@@ -68,14 +71,15 @@ int main(int argc, char* argv[]) {
     out << QString("  riempimento della lista:                     %1 ms (%2 volte la shell)\n")
                .arg(riempimento, 0, 'f', 0)
                .arg(riempimento / shell, 0, 'f', 2);
-    out << QString("  ordinamento per Cognome Nome (1o clic):      %1 ms\n")
-               .arg(ordinaNome, 0, 'f', 0);
-    out << QString("  ordinamento per Cognome Nome (2o clic):      %1 ms\n")
-               .arg(ordinaDiNuovo, 0, 'f', 0);
-    out << QString("  ordinamento per Importo:                     %1 ms\n")
-               .arg(ordinaImporto, 0, 'f', 0);
-    out << QString("  memoria di picco: %1 MB (prima della lista %2 MB)\n")
-               .arg(picco, 0, 'f', 0)
-               .arg(memoriaPrima, 0, 'f', 0);
+    for (int i = 0; i < clic.size(); ++i)
+        out << QString("  ordinamento per %1 %2 ms\n")
+                   .arg(clic.at(i).descrizione + ':', -28)
+                   .arg(tempi.at(i), 0, 'f', 0);
+    out << QString("  memoria di picco dopo il riempimento: %1 MB (prima della lista %2 MB, "
+                   "%3 byte per riga)\n")
+               .arg(piccoRiempimento, 0, 'f', 0)
+               .arg(memoriaPrima, 0, 'f', 0)
+               .arg((piccoRiempimento - memoriaPrima) * 1048576 / righe, 0, 'f', 0);
+    out << QString("  memoria di picco dopo gli ordinamenti: %1 MB\n").arg(picco, 0, 'f', 0);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
+#include "interfaccia/moduli.h"
 #include "pickers/aperture.h"
 
 #include <QCheckBox>
@@ -33,29 +34,6 @@ namespace {
 const QString QueryLista = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [Ragione Sociale], "
                            "DOPE.OSCOM as [Comune], DOPE.OSIND AS [Indirizzo] FROM DOPE ORDER BY "
                            "DOPE.Odes";
-
-QLineEdit* Casella(const char* nome, int lunghezza, QWidget* padre) {
-    auto* c = new QLineEdit(padre);
-    c->setObjectName(nome);
-    c->setMaxLength(lunghezza);
-    // Le caselle corte (sigle, CAP) non si allargano quanto le altre.
-    if (lunghezza <= 9)
-        c->setMaximumWidth(c->fontMetrics().horizontalAdvance(QString(lunghezza + 2, 'W')));
-    return c;
-}
-
-QPushButton* Pulsante(const char* nome, const QString& testo, QWidget* padre) {
-    auto* b = new QPushButton(testo, padre);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-void Riga(QGridLayout* g, int riga, const QString& etichetta, QWidget* campo, int colonna = 0,
-          int ampiezza = 1) {
-    g->addWidget(new QLabel(etichetta), riga, colonna);
-    g->addWidget(campo, riga, colonna + 1, 1, ampiezza);
-}
 
 } // namespace
 
@@ -218,17 +196,8 @@ bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
             Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); });
         return false;
     }
-    if (evento->type() == QEvent::KeyPress && oggetto != LVOpe) {
-        const int tasto = static_cast<QKeyEvent*>(evento)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-            // Su un pulsante Invio lo preme; in un campo conferma il dettaglio.
-            if (auto* pulsante = qobject_cast<QPushButton*>(oggetto))
-                pulsante->click();
-            else
-                Cmd_Conferma->click();
-            return true;
-        }
-    }
+    if (oggetto != LVOpe && InvioNelDettaglio(oggetto, evento, Cmd_Conferma))
+        return true;
     if (evento->type() == QEvent::FocusOut && UscitaDalCampo(evento)) {
         if (oggetto == topiva)
             topiva->setText(topiva->text().toUpper().trimmed());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/esitocontrollo.h"
 #include "common/soggetto.h"
 
 #include <QString>
@@ -17,13 +18,6 @@ struct SchedaSoggetto {
     QString indirizzo, comune, provincia, cap, stato;
     bool opzione = false;
     QString contattoCognome, contattoNome, email;
-};
-
-// Il primo campo sbagliato (nome del campo della finestra) e il suo messaggio.
-struct EsitoControllo {
-    bool valido = true;
-    QString campo;
-    QString messaggio;
 };
 
 EsitoControllo ControllaSoggetto(const SchedaSoggetto& scheda);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 #include <cmath>
 
 namespace {
@@ -162,5 +163,13 @@ void PreparaCampi(QWidget* finestra) {
     for (QLineEdit* c : finestra->findChildren<QLineEdit*>()) {
         ColoriFuoco(c);
         LimitaTesto(c);
+        // Un carattere rifiutato non sparisce in silenzio: la casella lo dice.
+        QObject::connect(c, &QLineEdit::inputRejected, c, [c] {
+            QToolTip::showText(c->mapToGlobal(QPoint(0, c->height())), CarattereRifiutato(), c);
+        });
     }
+}
+
+QString CarattereRifiutato() {
+    return "Carattere non ammesso in questa casella";
 }

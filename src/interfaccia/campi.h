@@ -34,6 +34,8 @@ bool UscitaDalCampo(const QEvent* evento);
 
 // Sfondo ColoreFuoco mentre il campo ha il fuoco, ColoreNormale fuori.
 void ColoriFuoco(QWidget* campo);
-// Su ogni casella di testo della finestra: colori del fuoco e solo caratteri che i file
-// del programma sanno portare (Windows-1252, niente a capo né "¦").
+// Su ogni casella di testo della finestra: colori del fuoco, solo caratteri che i file
+// del programma sanno portare (Windows-1252, niente a capo né "¦") e un avviso quando un
+// carattere scritto o incollato viene rifiutato.
 void PreparaCampi(QWidget* finestra);
+QString CarattereRifiutato();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class Contesto;
@@ -19,6 +20,8 @@ public:
     virtual void Aggiungi() {}
     virtual void Elimina() {}
     virtual void SetSelezione() {}
+    // Chiavi della barra delle azioni che questa finestra non sa ancora fare.
+    virtual QStringList AzioniNonDisponibili() const { return {}; }
 
 signals:
     // Abilita i pulsanti della barra delle azioni secondo lo stato ("ADD", "FOPC", "STO", ...).

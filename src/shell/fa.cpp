@@ -181,6 +181,13 @@ void FA::ImpostaTB2(const QString& stato) {
         a->setEnabled(true);
     for (int posizione : Disabilitati(stato))
         pulsantiTB2.at(posizione - 1)->setEnabled(false);
+    // La finestra che chiede lo stato (anche mentre si carica) toglie ciò che non sa fare.
+    auto* finestra = qobject_cast<FinestraArchivio*>(sender());
+    if (!finestra)
+        finestra = figlio;
+    if (finestra)
+        for (const QString& chiave : finestra->AzioniNonDisponibili())
+            AzioneTB2(chiave)->setEnabled(false);
 }
 
 // La finestra nuova prende il posto della corrente solo se si carica: dopo un errore resta

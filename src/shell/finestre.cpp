@@ -1,5 +1,6 @@
 #include "shell/finestre.h"
 
+#include "beneficiaries/fanap.h"
 #include "communication/fcrea.h"
 #include "data/contesto.h"
 #include "entities/fopc.h"
@@ -8,6 +9,7 @@
 
 void RegistraFinestre(Contesto& ctx, FA& principale) {
     principale.RegistraFinestra("FOPC", [&ctx] { return new FOPC(ctx); });
+    principale.RegistraFinestra("FANA", [&ctx] { return new FANAP(ctx); });
     principale.RegistraDialogo("FCrea", [&ctx, &principale](QWidget* padre) {
         FCrea crea(ctx, padre);
         if (!AzioneProtetta(ctx, padre, "Impossibile aprire la creazione della comunicazione.",

@@ -1,0 +1,162 @@
+#include "beneficiaries/beneficiari.h"
+
+#include "common/valori.h"
+#include "data/connessione.h"
+#include "data/errore.h"
+#include "data/recordset.h"
+
+#include <QLocale>
+
+namespace {
+
+const QLocale& Italiano() {
+    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    return italiano;
+}
+
+// Le colonne di testo che la scheda porta così come sono.
+struct CampoTesto {
+    const char* nome;
+    QString SchedaBeneficiario::*membro;
+};
+
+const CampoTesto Testi[] = {
+    {"ACF", &SchedaBeneficiario::ACF},           {"ASTATO", &SchedaBeneficiario::ASTATO},
+    {"ACOG", &SchedaBeneficiario::ACOG},         {"ANOME", &SchedaBeneficiario::ANOME},
+    {"ANASCOM", &SchedaBeneficiario::ANASCOM},   {"ANASSTA", &SchedaBeneficiario::ANASSTA},
+    {"CFBEN", &SchedaBeneficiario::CFBEN},       {"DCANNO", &SchedaBeneficiario::DCANNO},
+    {"DCMESE", &SchedaBeneficiario::DCMESE},     {"DCGIO", &SchedaBeneficiario::DCGIO},
+    {"DCVAL", &SchedaBeneficiario::DCVAL},       {"A1VIA", &SchedaBeneficiario::A1VIA},
+    {"A1CITTA", &SchedaBeneficiario::A1CITTA},   {"A1CAP", &SchedaBeneficiario::A1CAP},
+    {"A1STATO", &SchedaBeneficiario::A1STATO},   {"A2VIA", &SchedaBeneficiario::A2VIA},
+    {"A2CITTA", &SchedaBeneficiario::A2CITTA},   {"A2CAP", &SchedaBeneficiario::A2CAP},
+    {"A2STATO", &SchedaBeneficiario::A2STATO},   {"A2PRO", &SchedaBeneficiario::A2PRO},
+    {"A2LIBERO", &SchedaBeneficiario::A2LIBERO}, {"IDCREDITO", &SchedaBeneficiario::IDCREDITO},
+    {"IDREC", &SchedaBeneficiario::IDREC},
+};
+
+QString Testo(const RecordSet& rs, const char* colonna) {
+    return SenzaNull(rs.Campo(colonna)).toString();
+}
+
+SchedaBeneficiario DaRiga(const RecordSet& rs) {
+    SchedaBeneficiario s;
+    s.APROG = rs.Campo("APROG").toInt();
+    for (const CampoTesto& c : Testi)
+        s.*c.membro = Testo(rs, c.nome);
+    s.ANASD = TestoData(rs.Campo("ANASD"));
+    s.COI = rs.Campo("COI").toInt() == 1;
+    s.TRC = rs.Campo("TRC").toInt() == 1;
+    s.TIPOSOG = Testo(rs, "TIPOSOG");
+    s.DCIMPO = TestoImporto(rs.Campo("DCIMPO").toDouble());
+    s.DCTIPO = Testo(rs, "DCTIPO");
+    s.ATP1 = Testo(rs, "ATP1");
+    s.ATP2 = Testo(rs, "ATP2");
+    s.ADACO = Testo(rs, "ADACO") == "1";
+    s.ADACOD = Testo(rs, "ADACOD");
+    s.UCANNO = Testo(rs, "UCANNO");
+    return s;
+}
+
+std::optional<BeneficiarioLetto> Letto(const RecordSet& rs) {
+    if (rs.Fine())
+        return std::nullopt;
+    return BeneficiarioLetto{DaRiga(rs), rs.Riga()};
+}
+
+QString MessaggioConcorrenza() {
+    return "Il beneficiario è stato modificato da un'altra postazione dopo che è stato aperto "
+           "(o un'altra postazione ha già usato il suo numero). Non è stato scritto nulla: "
+           "ricaricarlo con \"Annulla\" e ripetere la modifica.";
+}
+
+void Scrivi(RecordSet& rs, const QString& ocod, const SchedaBeneficiario& s) {
+    rs.Imposta("OCOD", ocod);
+    rs.Imposta("APROG", s.APROG);
+    for (const CampoTesto& c : Testi)
+        rs.Imposta(c.nome, s.*c.membro);
+    rs.Imposta("ANASD", s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)));
+    rs.Imposta("COI", s.COI ? 1 : 0);
+    rs.Imposta("TRC", s.TRC ? 1 : 0);
+    rs.Imposta("TIPOSOG", s.TIPOSOG == "1" ? "1" : "0");
+    const std::optional<double> importo = ImportoDaTesto(s.DCIMPO);
+    if (!importo)
+        throw ErroreVelta("Indicare l'importo pagato");
+    rs.Imposta("DCIMPO", *importo);
+    if (!s.DCTIPO.isEmpty())
+        rs.Imposta("DCTIPO", s.DCTIPO);
+    if (!s.ATP1.isEmpty())
+        rs.Imposta("ATP1", s.ATP1);
+    rs.Imposta("ATP2", s.ATP2);
+    rs.Imposta("ADACO", s.ADACO ? "1" : "0");
+    rs.Imposta("ADACOD", s.ADACOD);
+    rs.Imposta("ADACOT", s.ADACOD.left(3) == "Pri" ? "1" : "2");
+    rs.Imposta("AERR", "0");
+    rs.Imposta("CONOME", (s.ACOG.trimmed() + " " + s.ANOME.trimmed()).left(70));
+}
+
+} // namespace
+
+void PerOgniTesto(SchedaBeneficiario& scheda, const std::function<void(QString&)>& azione) {
+    for (const CampoTesto& c : Testi)
+        if (c.membro != &SchedaBeneficiario::IDREC)
+            azione(scheda.*c.membro);
+    azione(scheda.ANASD);
+    azione(scheda.DCIMPO);
+}
+
+QString TestoImporto(double importo) {
+    return Italiano().toString(importo, 'f', 2);
+}
+
+std::optional<double> ImportoDaTesto(const QString& testo) {
+    bool numero = false;
+    const double importo = Italiano().toDouble(testo.trimmed(), &numero);
+    if (!numero)
+        return std::nullopt;
+    return importo;
+}
+
+std::optional<BeneficiarioLetto> LeggiBeneficiario(Connessione& c, const QString& ocod, int aprog) {
+    return Letto(c.Apri("SELECT * From DANA WHERE OCOD=? and APROG=?", {ocod, aprog}));
+}
+
+std::optional<BeneficiarioLetto> LeggiStorico(Connessione& c, const QString& ocod, int aprog,
+                                              const QString& anno) {
+    return Letto(
+        c.Apri("SELECT * From DSTO WHERE OCOD=? and APROG=? AND UCanno=?", {ocod, aprog, anno}));
+}
+
+std::optional<int> NuovoProgressivo(Connessione& c, const QString& ocod) {
+    const QVariant massimo = c.Apri("SELECT MAX(APROG) FROM (SELECT APROG FROM DANA WHERE OCOD=? "
+                                    "UNION ALL SELECT APROG FROM DSTO WHERE OCOD=?) numeri",
+                                    {ocod, ocod})
+                                 .Campo(0);
+    const int piuAlto = massimo.isNull() ? 0 : massimo.toInt();
+    if (piuAlto >= ProgressivoMassimo)
+        return std::nullopt;
+    return piuAlto + 1;
+}
+
+QString MessaggioProgressivoMassimo() {
+    return QString("Raggiunto il numero massimo di beneficiari per questo soggetto (%1)")
+        .arg(ProgressivoMassimo);
+}
+
+void SalvaBeneficiario(Connessione& c, const QString& ocod, const SchedaBeneficiario& s,
+                       const QVariantList& letta) {
+    if (s.APROG <= 0 || s.APROG > ProgressivoMassimo)
+        throw ErroreVelta(MessaggioProgressivoMassimo());
+    Transazione transazione(c);
+    RecordSet rs =
+        c.Apri("SELECT * From DANA WHERE OCOD=? and APROG=?" + c.dialetto().BloccoRighe(),
+               {ocod, s.APROG});
+    const bool cambiata = letta.isEmpty() ? !rs.Fine() : rs.Fine() || rs.Riga() != letta;
+    if (cambiata)
+        throw ErroreVelta(MessaggioConcorrenza());
+    if (rs.Fine())
+        rs.Nuovo();
+    Scrivi(rs, ocod, s);
+    rs.Aggiorna();
+    transazione.Conferma();
+}

@@ -1,0 +1,706 @@
+#include "beneficiaries/fanap.h"
+
+#include "beneficiaries/controllo.h"
+#include "data/connessione.h"
+#include "data/contesto.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/comuni.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
+#include "interfaccia/moduli.h"
+#include "pickers/aperture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList PrefissiCredito{"", "IBAN", "ISIN", "OSIN", "OBAN", "OTHER"};
+const QStringList TipiComunicazione{"", "Prima Comunicazione", "Correzione dati già inviati"};
+
+QLineEdit* CasellaConSuggerimento(const char* nome, int lunghezza, const QString& suggerimento,
+                                  QWidget* padre) {
+    QLineEdit* c = Casella(nome, lunghezza, padre);
+    c->setToolTip(suggerimento);
+    return c;
+}
+
+QLineEdit* Centrata(QLineEdit* c) {
+    c->setAlignment(Qt::AlignCenter);
+    return c;
+}
+
+// Solo ciò che l'espressione ammette (cifre dell'anno, lettere della valuta, ...).
+void Ammetti(QLineEdit* c, const QString& espressione) {
+    c->setValidator(new QRegularExpressionValidator(QRegularExpression(espressione), c));
+}
+
+QRadioButton* Opzione(const char* nome, const QString& testo, QButtonGroup* gruppo, int id,
+                      QWidget* padre) {
+    auto* o = new QRadioButton(testo, padre);
+    o->setObjectName(nome);
+    gruppo->addButton(o, id);
+    return o;
+}
+
+QCheckBox* Casellina(const char* nome, const QString& testo, QWidget* padre) {
+    auto* c = new QCheckBox(testo, padre);
+    c->setObjectName(nome);
+    return c;
+}
+
+QComboBox* Elenco(const char* nome, const QStringList& voci, QWidget* padre) {
+    auto* c = new QComboBox(padre);
+    c->setObjectName(nome);
+    c->addItems(voci);
+    return c;
+}
+
+Archivio ArchivioDi(const Navigazione& n) {
+    if (n.ArchivioStorico)
+        return Archivio::Storico;
+    return n.ArchivioProssima ? Archivio::Prossima : Archivio::Beneficiari;
+}
+
+} // namespace
+
+FANAP::FANAP(Contesto& contesto, QWidget* padre)
+    : FinestraArchivio(contesto, padre), arch(ArchivioDi(contesto.nav)) {
+    setObjectName("FANAP");
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    CreaBarra();
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(new QLabel("Filtro:"));
+    barra->addWidget(new QLabel("Cognome"));
+    barra->addWidget(RICNOME, 2);
+    barra->addWidget(new QLabel("Codice Fiscale ESTERO"));
+    barra->addWidget(RICCF, 1);
+    barra->addWidget(RICERR);
+    barra->addWidget(new QLabel("Cambia tipo comunicazione"));
+    barra->addWidget(CTC);
+    barra->addWidget(new QLabel("COMUNICAZIONE\nAnno"));
+    barra->addWidget(RIC_UCA);
+    barra->addWidget(RIC_Esegui);
+    layout->addLayout(barra);
+    LVAna = new ListaVista(this);
+    LVAna->setObjectName("LVAna");
+    LVAna->ImpostaSelezioneMultipla(true);
+    auto* divisore = new QSplitter(Qt::Vertical, this);
+    divisore->addWidget(LVAna);
+    auto* scorrimento = new QScrollArea(divisore);
+    scorrimento->setWidgetResizable(true);
+    scorrimento->setFrameShape(QFrame::NoFrame);
+    scorrimento->setWidget(CreaDettaglio());
+    divisore->addWidget(scorrimento);
+    divisore->setStretchFactor(0, 1);
+    divisore->setStretchFactor(1, 2);
+    layout->addWidget(divisore);
+    PreparaCampi(this);
+    Collega();
+}
+
+void FANAP::CreaBarra() {
+    RICNOME = Casella("RICNOME", 50, this);
+    RICCF = Casella("RICCF", 16, this);
+    RICERR = Casellina("RICERR", "Errore", this);
+    CTC = Elenco("CTC", TipiComunicazione, this);
+    RIC_UCA = Casella("RIC_UCA", 4, this);
+    Ammetti(RIC_UCA, "\\d{0,4}");
+    RIC_Esegui = Pulsante("RIC_Esegui", "Applica Filtro", this);
+}
+
+QWidget* FANAP::CreaDettaglio() {
+    Frame1 = new QGroupBox(" Dettaglio Beneficiario ");
+    Frame1->setObjectName("Frame1");
+    Frame1->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
+    auto* colonne = new QGridLayout(Frame1);
+    colonne->addWidget(CreaAnagrafica(), 0, 0);
+    colonne->addWidget(CreaComunicazione(), 0, 1, Qt::AlignTop);
+    colonne->addWidget(CreaIndirizzi(), 1, 0, 1, 2);
+    colonne->addWidget(CreaPagamento(), 2, 0, 1, 2);
+    Cmd_Conferma = Pulsante("Cmd_Conferma", "Conferma", Frame1);
+    Cmd_Ripristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", Frame1);
+    // Il ripristino arriva con la sua procedura.
+    Cmd_Ripristina->setEnabled(false);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(Cmd_Ripristina);
+    pulsanti->addWidget(Cmd_Conferma);
+    colonne->addLayout(pulsanti, 3, 0, 1, 2);
+    return Frame1;
+}
+
+QWidget* FANAP::CreaAnagrafica() {
+    auto* w = new QWidget(Frame1);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    const QString obbligatorio = " Campo Obbligatorio";
+    vACF = CasellaConSuggerimento(
+        "vACF", 20,
+        "Indicare il TIN (Tax Identification Number). E' OBBLIGATORIO se Transazioni dal "
+        "1/1/2004 e NON indicate DATA/CITTA di nascita",
+        w);
+    vASTATO = Centrata(CasellaConSuggerimento("vASTATO", 2, obbligatorio, w));
+    Rs1 = Pulsante("Rs1", "Ricerca", w);
+    vACOG = CasellaConSuggerimento("vACOG", 70, obbligatorio, w);
+    vANOME = CasellaConSuggerimento("vANOME", 70, obbligatorio, w);
+    vTRC = Casellina("vTRC", "Contratto/Transazioni dal 1° Gennaio 2004", w);
+    tipoSoggetto = new QButtonGroup(w);
+    TPSO1 = Opzione("TPSO1", "Beneficiario Effettivo", tipoSoggetto, 1, w);
+    TPSO2 = Opzione("TPSO2", "Entità Residuale", tipoSoggetto, 0, w);
+    for (QRadioButton* o : {TPSO1, TPSO2})
+        o->setToolTip(obbligatorio);
+    const QString nascita = " Campo OBBLIGATORIO se Transazioni dal 1/1/2004 E NON indicato il "
+                            "TIN (CF Estero) ";
+    vANASD = Centrata(CasellaConSuggerimento("vANASD", 26, nascita, w));
+    Command3 = Pulsante("Command3", "Calendario", w);
+    vANASCOM = Centrata(CasellaConSuggerimento("vANASCOM", 35, nascita, w));
+    vANASSTA = Centrata(CasellaConSuggerimento("vANASSTA", 2, obbligatorio, w));
+    Rs2 = Pulsante("Rs2", "Ricerca", w);
+    vCOI = Casellina("vCOI", "Conto Cointestato", w);
+    vCOI->setToolTip(" Campo NON Obbligatorio");
+    vCFBEN = CasellaConSuggerimento("vCFBEN", 16,
+                                    "campo NON obbligatorio - Indicare solo se esistente", w);
+    vAPROG = Casella("vAPROG", 6, w);
+    vAPROG->hide();
+
+    Riga(g, 0, "Codice Fiscale ESTERO (TIN)", vACF);
+    Riga(g, 0, "Stato Residenza", vASTATO, 2);
+    g->addWidget(Rs1, 0, 4);
+    Riga(g, 1, "Cognome", vACOG);
+    Riga(g, 1, "Nome", vANOME, 2, 3);
+    g->addWidget(vTRC, 2, 0, 1, 2);
+    g->addWidget(TPSO1, 2, 2, 1, 2);
+    g->addWidget(TPSO2, 2, 4);
+    Riga(g, 3, "Data di Nascita", vANASD);
+    g->addWidget(Command3, 3, 2);
+    Riga(g, 4, "Città di Nascita", vANASCOM);
+    Riga(g, 4, "Stato di Nasc.", vANASSTA, 2);
+    g->addWidget(Rs2, 4, 4);
+    g->addWidget(vCOI, 5, 0, 1, 2);
+    Riga(g, 5, "Codice Fiscale ITALIANO", vCFBEN, 2, 3);
+    return w;
+}
+
+QWidget* FANAP::CreaComunicazione() {
+    auto* riquadro = new QGroupBox(Frame1);
+    auto* g = new QGridLayout(riquadro);
+    vADACO = Casellina("vADACO", "Incluso nella PROSSIMA comunicazione", riquadro);
+    TCD = Elenco("TCD", TipiComunicazione, riquadro);
+    vIDREC = new QLabel(riquadro);
+    vIDREC->setObjectName("vIDREC");
+    vIDREC->setToolTip("IDENTIFICATIVO Record nell'ULTIMA COMUNICAZIONE");
+    vIDREC->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    g->addWidget(vADACO, 0, 0, 1, 2);
+    Riga(g, 1, "Tipo ", TCD);
+    Riga(g, 2, "ID:", vIDREC);
+    return riquadro;
+}
+
+QWidget* FANAP::CreaIndirizzi() {
+    auto* w = new QWidget(Frame1);
+    auto* g = new QGridLayout(w);
+    g->setContentsMargins(0, 0, 0, 0);
+    const QStringList tipi{"Residenziale/Business", "Sede Sociale", "Altro/Sconosciuto"};
+    const QString obbligatorio = " Campo Obbligatorio";
+    const QString facoltativo = " Campo NON Obbligatorio";
+
+    auto* primo = new QGroupBox("Primo Indirizzo", w);
+    primoIndirizzo = new QButtonGroup(primo);
+    I11 = Opzione("I11", tipi[0], primoIndirizzo, 0, primo);
+    I12 = Opzione("I12", tipi[1], primoIndirizzo, 1, primo);
+    I13 = Opzione("I13", tipi[2], primoIndirizzo, 2, primo);
+    vA1VIA = CasellaConSuggerimento("vA1VIA", 70, obbligatorio, primo);
+    vA1CITTA = CasellaConSuggerimento("vA1CITTA", 35, obbligatorio, primo);
+    vA1CAP = CasellaConSuggerimento("vA1CAP", 9, obbligatorio, primo);
+    vA1STATO = Centrata(CasellaConSuggerimento(
+        "vA1STATO", 2,
+        " Campo Obbligatorio. Se compilato SOLO il PRIMO indirizzo deve coincidere con lo "
+        "STATO DI RESIDENZA",
+        primo));
+    Rs3 = Pulsante("Rs3", "Ricerca", primo);
+    auto* p = new QGridLayout(primo);
+    p->addWidget(I11, 0, 0, 1, 2);
+    p->addWidget(I12, 0, 2, 1, 2);
+    p->addWidget(I13, 0, 4, 1, 3);
+    Riga(p, 1, "Indirizzo", vA1VIA, 0, 6);
+    Riga(p, 2, "Città", vA1CITTA);
+    Riga(p, 2, "CAP", vA1CAP, 2);
+    Riga(p, 2, "Stato  ", vA1STATO, 4);
+    p->addWidget(Rs3, 2, 6);
+
+    auto* secondo = new QGroupBox("Secondo Indirizzo", w);
+    secondoIndirizzo = new QButtonGroup(secondo);
+    I21 = Opzione("I21", tipi[0], secondoIndirizzo, 0, secondo);
+    I22 = Opzione("I22", tipi[1], secondoIndirizzo, 1, secondo);
+    I23 = Opzione("I23", tipi[2], secondoIndirizzo, 2, secondo);
+    vA2VIA = CasellaConSuggerimento("vA2VIA", 70, facoltativo, secondo);
+    vA2CITTA = CasellaConSuggerimento("vA2CITTA", 35, facoltativo, secondo);
+    vA2PRO = CasellaConSuggerimento("vA2PRO", 35, facoltativo, secondo);
+    vA2CAP = CasellaConSuggerimento("vA2CAP", 9, facoltativo, secondo);
+    vA2STATO = Centrata(CasellaConSuggerimento("vA2STATO", 2, facoltativo, secondo));
+    Rs4 = Pulsante("Rs4", "Ricerca", secondo);
+    vA2LIBERO = CasellaConSuggerimento(
+        "vA2LIBERO", 149,
+        " Campo NON Obbligatorio. Indicare solo impossibilitati a compilare i campi  a larghezza "
+        "fissa (indirizzo estero)",
+        secondo);
+    auto* s = new QGridLayout(secondo);
+    s->addWidget(I21, 0, 0, 1, 2);
+    s->addWidget(I22, 0, 2, 1, 2);
+    s->addWidget(I23, 0, 4, 1, 3);
+    Riga(s, 1, "Indirizzo", vA2VIA, 0, 6);
+    Riga(s, 2, "Città", vA2CITTA);
+    Riga(s, 2, "Provincia", vA2PRO, 2);
+    Riga(s, 2, "CAP", vA2CAP, 4);
+    Riga(s, 3, "Stato  ", vA2STATO);
+    s->addWidget(Rs4, 3, 2);
+    Riga(s, 4, "Formato libero", vA2LIBERO, 0, 6);
+
+    g->addWidget(primo, 0, 0);
+    g->addWidget(secondo, 0, 1);
+    return w;
+}
+
+QWidget* FANAP::CreaPagamento() {
+    auto* riquadro = new QGroupBox("DATI CONTABILI", Frame1);
+    vDCANNO =
+        Centrata(CasellaConSuggerimento("vDCANNO", 4, " ANNO Pagamento Obbligatorio", riquadro));
+    vDCMESE = Centrata(
+        CasellaConSuggerimento("vDCMESE", 2, " MESE Pagamento non Obbligatorio", riquadro));
+    vDCGIO = Centrata(
+        CasellaConSuggerimento("vDCGIO", 2, " GIORNO Pagamento non Obbligatorio", riquadro));
+    Ammetti(vDCANNO, "\\d{0,4}");
+    Ammetti(vDCMESE, "\\d{0,2}");
+    Ammetti(vDCGIO, "\\d{0,2}");
+    vDCVAL = Centrata(CasellaConSuggerimento("vDCVAL", 3, " Campo Obbligatorio", riquadro));
+    Ammetti(vDCVAL, "[A-Za-z]{0,3}");
+    rDCVAL = Pulsante("rDCVAL", "Ricerca", riquadro);
+    vDCIMPO = CasellaConSuggerimento(
+        "vDCIMPO", 20, " Campo Obbligatorio. Indicare l'importo in VALUTA senza decimali",
+        riquadro);
+    vDCIMPO->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ammetti(vDCIMPO, "[0-9.,]*");
+    tipoPagamento = new QButtonGroup(riquadro);
+    TP1 = Opzione("TP1", "Interessi ex Art. 2, Co.1, lett A)  Dlgs 84/2005", tipoPagamento, 1,
+                  riquadro);
+    TP2 = Opzione("TP2", "Interessi ex Art. 2, Co.1, lett B) e D) Dlgs 84/2005", tipoPagamento, 2,
+                  riquadro);
+    TP3 = Opzione("TP3", "Interessi ex Art. 2, Co.1, lett C)  Dlgs 84/2005", tipoPagamento, 3,
+                  riquadro);
+    for (QRadioButton* o : {TP1, TP2, TP3})
+        o->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
+    ICR = Elenco("ICR", PrefissiCredito, riquadro);
+    ICR->setEditable(true);
+    ICR->setToolTip("Prefisso obbligatorio: scegliere un valore tra l'elenco");
+    vIDCREDITO = CasellaConSuggerimento(
+        "vIDCREDITO", 105,
+        "Campo obbligatorio se BENEFICIARIO EFFETTIVO: dopo il prefisso indicare la "
+        "descrizione del Credito",
+        riquadro);
+
+    auto* g = new QGridLayout(riquadro);
+    g->addWidget(new QLabel("Data Pagamento"), 0, 0);
+    g->addWidget(new QLabel("Anno        Mese  Giorno"), 0, 1, 1, 3);
+    g->addWidget(vDCANNO, 1, 1);
+    g->addWidget(vDCMESE, 1, 2);
+    g->addWidget(vDCGIO, 1, 3);
+    Riga(g, 1, "Valuta", vDCVAL, 4);
+    g->addWidget(rDCVAL, 1, 6);
+    Riga(g, 1, "Importo (in valuta, intero)", vDCIMPO, 7);
+    auto* tipo = new QGroupBox("Tipo Pagamento", riquadro);
+    auto* t = new QVBoxLayout(tipo);
+    for (QRadioButton* o : {TP1, TP2, TP3})
+        t->addWidget(o);
+    g->addWidget(tipo, 2, 0, 1, 6);
+    auto* credito = new QGroupBox("Identificativo del Credito (Prefisso e Descrizione)", riquadro);
+    auto* c = new QHBoxLayout(credito);
+    c->addWidget(ICR);
+    c->addWidget(vIDCREDITO, 1);
+    g->addWidget(credito, 2, 6, 1, 3);
+    return riquadro;
+}
+
+void FANAP::Collega() {
+    connect(RIC_Esegui, &QPushButton::clicked, this, &FANAP::ApplicaFiltro);
+    connect(LVAna, &QAbstractItemView::clicked, this, [this] {
+        Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); });
+    });
+    LVAna->installEventFilter(this);
+    connect(Cmd_Conferma, &QPushButton::clicked, this, &FANAP::Conferma);
+    auto ricerca = [this](QPushButton* pulsante, QLineEdit* campo, auto tipo) {
+        connect(pulsante, &QPushButton::clicked, this, [this, campo, tipo] {
+            Ricerca(ctx, campo, tipo());
+            campo->setFocus();
+        });
+    };
+    ricerca(Rs1, vASTATO, [] { return QString("SEU"); });
+    ricerca(Rs2, vANASSTA, [] { return QString("STA"); });
+    ricerca(Rs3, vA1STATO,
+            [this] { return vA2STATO->text().trimmed().isEmpty() ? QString("SEU") : "STA"; });
+    ricerca(Rs4, vA2STATO, [] { return QString("SEU"); });
+    ricerca(rDCVAL, vDCVAL, [] { return QString("VAL"); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        ApriCalendario(vANASD);
+        vANASD->setFocus();
+    });
+    connect(ICR, &QComboBox::activated, this, [this] {
+        if (ICR->currentText().trimmed().isEmpty())
+            return;
+        vIDCREDITO->setText(ICR->currentText() + ": ");
+        vIDCREDITO->setFocus();
+    });
+    connect(vADACO, &QCheckBox::toggled, this, &FANAP::Evidenzia);
+    new CompletamentoComune(ctx.RsComuni(), CasellaComune::NascitaBeneficiario,
+                            {vANASCOM, nullptr, nullptr, vANASSTA});
+    for (QLineEdit* campo : {vANASD, vASTATO, vANASSTA, vA1STATO, vA2STATO, vDCIMPO})
+        campo->installEventFilter(this);
+    // Invio nel dettaglio conferma; su un pulsante lo preme.
+    for (QWidget* campo : Frame1->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
+            campo->installEventFilter(this);
+}
+
+bool FANAP::Protetta(const QString& cosa, const std::function<void()>& azione) {
+    return AzioneProtetta(ctx, this, cosa, azione);
+}
+
+bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == LVAna) {
+        if (evento->type() == QEvent::KeyRelease) {
+            const int tasto = static_cast<QKeyEvent*>(evento)->key();
+            if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
+                Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); });
+        }
+        return false;
+    }
+    if (InvioNelDettaglio(oggetto, evento, Cmd_Conferma))
+        return true;
+    if (evento->type() != QEvent::FocusOut || !UscitaDalCampo(evento))
+        return false;
+    if (oggetto == vANASD && !vANASD->text().trimmed().isEmpty())
+        ControllaCampoData(ctx, vANASD);
+    else if (oggetto == vDCIMPO && !vDCIMPO->text().trimmed().isEmpty()) {
+        if (const std::optional<double> importo = ImportoDaTesto(vDCIMPO->text()))
+            vDCIMPO->setText(TestoImporto(*importo));
+    } else if (auto* stato = qobject_cast<QLineEdit*>(oggetto);
+               stato == vASTATO || stato == vANASSTA || stato == vA1STATO || stato == vA2STATO)
+        Protetta("Impossibile leggere la tabella degli stati.",
+                 [this, stato] { EsciDaStato(stato); });
+    return false;
+}
+
+// All'uscita da uno stato: il codice in maiuscolo con la sua descrizione, o un errore.
+void FANAP::EsciDaStato(QLineEdit* campo) {
+    if (campo->text().trimmed().isEmpty()) {
+        campo->setToolTip("");
+        return;
+    }
+    MostraDescrizione(ctx, campo, "STA");
+    if (campo->toolTip().isEmpty())
+        SegnalaErrore(ctx, campo, " Codice Stato non corretto.");
+}
+
+void FANAP::Carica() {
+    ctx.nav.FinestraCorrente = "FANA";
+    if (!ctx.ComuniCaricati())
+        ctx.CaricaComuni();
+    emit ImpostaTB2("FANA");
+    if (arch == Archivio::Storico)
+        emit ImpostaTB2("STO");
+    FiltroLista.clear();
+    ctx.nav.ProgDaRiselezionare.clear();
+    Cmd_Conferma->setDefault(true);
+    Lista();
+}
+
+void FANAP::Lista() {
+    QString titolo = TitoloArchivio(arch) + ctx.nav.NomeSoggetto;
+    if (!FiltroLista.isEmpty())
+        titolo += " ** FILTRO ATTIVO ** ";
+    setWindowTitle(titolo);
+    if (FiltroLista.isEmpty()) {
+        const QueryLista q = QueryArchivio(arch, ctx.nav.OcodCorrente);
+        ctx.liste.SqlLista = q.sql;
+        ctx.liste.ParametriLista = q.parametri;
+    } else {
+        ctx.liste.SqlLista = FiltroLista;
+        ctx.liste.ParametriLista = parametriFiltro;
+    }
+    ctx.liste.TitoliDaLeggere = {QString()};
+    RiempiLista(ctx, LVAna);
+    ClicLista();
+}
+
+void FANAP::ApplicaFiltro() {
+    Messaggi(ctx).Informa(this, "",
+                          " Per togliere il filtro di selezione premere il bottone di tipo "
+                          "archivio\r(<Beneficiari> oppure <Prossima Comunicazione> oppure "
+                          "<Storico>)",
+                          Icona::Nessuna);
+    const Filtro filtro{RICERR->isChecked(), RICNOME->text(), RICCF->text(), RIC_UCA->text()};
+    const QueryLista q = QueryFiltro(arch, ctx.Db().dialetto(), ctx.nav.OcodCorrente, filtro);
+    const QString prima = FiltroLista;
+    const QVariantList parametriPrima = parametriFiltro;
+    FiltroLista = q.sql;
+    parametriFiltro = q.parametri;
+    if (!Protetta("Impossibile applicare il filtro.", [this] { Lista(); })) {
+        FiltroLista = prima;
+        parametriFiltro = parametriPrima;
+    }
+}
+
+void FANAP::ClicLista() {
+    Navigazione& n = ctx.nav;
+    if (arch == Archivio::Storico) {
+        ctx.liste.TitoliDaLeggere = {"Prog", "Anno"};
+        LeggiSelezione(ctx.liste, LVAna);
+        n.ProgCorrente = ctx.liste.ValoriLetti.value(0);
+        AnnoCorrente = ctx.liste.ValoriLetti.value(1);
+    } else {
+        QString chiave;
+        if (!n.ProgDaRiselezionare.isEmpty()) {
+            LVAna->clearSelection();
+            chiave = n.ProgDaRiselezionare;
+        } else {
+            ctx.liste.TitoliDaLeggere = {"Prog"};
+            LeggiSelezione(ctx.liste, LVAna);
+            n.ProgCorrente = ctx.liste.ValoriLetti.value(0);
+            chiave = n.ProgCorrente;
+        }
+        SelezionaRiga(LVAna, chiave, "Prog");
+    }
+    Dettaglio();
+}
+
+void FANAP::Dettaglio() {
+    Navigazione& n = ctx.nav;
+    Frame1->show();
+    DaDettaglio = true;
+    QString chiave = n.ProgCorrente.isEmpty() ? "0" : n.ProgCorrente;
+    if (!n.ProgDaRiselezionare.isEmpty()) {
+        chiave = n.ProgDaRiselezionare;
+        n.ProgDaRiselezionare.clear();
+    }
+    const std::optional<BeneficiarioLetto> letto =
+        arch == Archivio::Storico
+            ? LeggiStorico(ctx.Db(), n.OcodCorrente, chiave.toInt(), AnnoCorrente)
+            : LeggiBeneficiario(ctx.Db(), n.OcodCorrente, chiave.toInt());
+    if (!letto) {
+        rigaLetta.clear();
+        if (arch == Archivio::Storico)
+            Frame1->hide();
+        else
+            Aggiungi();
+    } else {
+        emit ImpostaTB2("FANA");
+        AzzeraCaselle(this);
+        MostraScheda(letto->scheda);
+        rigaLetta = letto->riga;
+    }
+    Evidenzia();
+    SolaLettura(arch == Archivio::Storico);
+    CTC->setCurrentIndex(0);
+    DaDettaglio = false;
+}
+
+void FANAP::MostraScheda(const SchedaBeneficiario& s) {
+    vAPROG->setText(QString::number(s.APROG));
+    vACF->setText(s.ACF);
+    vASTATO->setText(s.ASTATO);
+    MostraDescrizione(ctx, vASTATO, "STA");
+    vACOG->setText(s.ACOG);
+    vANOME->setText(s.ANOME);
+    vANASD->setText(s.ANASD);
+    vANASCOM->setText(s.ANASCOM);
+    vANASSTA->setText(s.ANASSTA);
+    MostraDescrizione(ctx, vANASSTA, "STA");
+    vCOI->setChecked(s.COI);
+    vTRC->setChecked(s.TRC);
+    ScegliDaCodice(tipoSoggetto, s.TIPOSOG);
+    vCFBEN->setText(s.CFBEN);
+    vDCANNO->setText(s.DCANNO);
+    vDCMESE->setText(s.DCMESE);
+    vDCGIO->setText(s.DCGIO);
+    vDCIMPO->setText(s.DCIMPO);
+    vDCVAL->setText(s.DCVAL);
+    MostraDescrizione(ctx, vDCVAL, "VAL");
+    ScegliDaCodice(tipoPagamento, s.DCTIPO);
+    ScegliDaCodice(primoIndirizzo, s.ATP1);
+    vA1VIA->setText(s.A1VIA);
+    vA1CITTA->setText(s.A1CITTA);
+    vA1CAP->setText(s.A1CAP);
+    vA1STATO->setText(s.A1STATO);
+    MostraDescrizione(ctx, vA1STATO, "STA");
+    ScegliDaCodice(secondoIndirizzo, s.ATP2);
+    vA2VIA->setText(s.A2VIA);
+    vA2CITTA->setText(s.A2CITTA);
+    vA2CAP->setText(s.A2CAP);
+    vA2STATO->setText(s.A2STATO);
+    MostraDescrizione(ctx, vA2STATO, "STA");
+    vA2PRO->setText(s.A2PRO);
+    vA2LIBERO->setText(s.A2LIBERO);
+    vIDCREDITO->setText(s.IDCREDITO);
+    ICR->setEditText(s.IDCREDITO.isEmpty() ? QString() : s.IDCREDITO.left(5));
+    vADACO->setChecked(s.ADACO);
+    vIDREC->setText(s.IDREC);
+    // Un tipo mancante (o di un solo spazio) non è un tipo: la riga non è inclusa.
+    if (s.ADACOD.isEmpty() || s.ADACOD == " ") {
+        TCD->setCurrentIndex(0);
+        vADACO->setChecked(false);
+    } else {
+        if (TCD->findText(s.ADACOD) < 0)
+            TCD->addItem(s.ADACOD);
+        TCD->setCurrentIndex(TCD->findText(s.ADACOD));
+    }
+}
+
+void FANAP::ScegliDaCodice(QButtonGroup* gruppo, const QString& codice) {
+    bool numero = false;
+    const int id = codice.toInt(&numero);
+    if (QAbstractButton* b = numero ? gruppo->button(id) : nullptr)
+        b->setChecked(true);
+}
+
+QString FANAP::CodiceScelto(const QButtonGroup* gruppo) const {
+    const int id = gruppo->checkedId();
+    return id < 0 ? QString() : QString::number(id);
+}
+
+// Nello storico nessun campo del dettaglio cambia; la barra del filtro resta usabile.
+void FANAP::SolaLettura(bool storico) {
+    AbilitaCampi(this, !storico);
+    for (QComboBox* c : {ICR, TCD})
+        c->setEnabled(!storico);
+    Cmd_Conferma->setVisible(!storico);
+    Cmd_Ripristina->setVisible(storico);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{RICNOME, RICCF, RIC_UCA, RICERR, CTC, RIC_Esegui})
+        w->setEnabled(true);
+    vAPROG->setEnabled(false);
+    // Il ripristino arriva con la sua procedura.
+    Cmd_Ripristina->setEnabled(false);
+}
+
+// Il segno della casella d'inclusione: in grassetto quando la riga va nella comunicazione.
+void FANAP::Evidenzia() {
+    QFont carattere = vADACO->font();
+    carattere.setBold(vADACO->isChecked());
+    vADACO->setFont(carattere);
+}
+
+void FANAP::Aggiungi() {
+    PulisciCampi(this);
+    DaDettaglio = true;
+    rigaLetta.clear();
+    vAPROG->clear();
+    Protetta("Impossibile calcolare il numero del nuovo beneficiario.", [this] {
+        if (const std::optional<int> numero = NuovoProgressivo(ctx.Db(), ctx.nav.OcodCorrente))
+            vAPROG->setText(QString::number(*numero));
+        else
+            Messaggi(ctx).Informa(this, "VELTA", MessaggioProgressivoMassimo(), Icona::Avviso);
+    });
+    vADACO->setChecked(true);
+    Evidenzia();
+    TCD->setCurrentIndex(TCD->findText("Prima Comunicazione"));
+    TPSO1->setChecked(true);
+    vASTATO->setToolTip("Campo Obbligatorio");
+    for (QLineEdit* c : {vANASSTA, vA1STATO, vA2STATO, vDCVAL})
+        c->setToolTip("");
+    vDCANNO->setText(QString::number(QDate::currentDate().year() - 1));
+    vIDREC->clear();
+    DaDettaglio = false;
+}
+
+SchedaBeneficiario FANAP::Scheda() const {
+    SchedaBeneficiario s;
+    s.APROG = vAPROG->text().toInt();
+    s.ACF = vACF->text();
+    s.ASTATO = vASTATO->text();
+    s.ACOG = vACOG->text();
+    s.ANOME = vANOME->text();
+    s.ANASD = vANASD->text();
+    s.ANASCOM = vANASCOM->text();
+    s.ANASSTA = vANASSTA->text();
+    s.COI = vCOI->isChecked();
+    s.TRC = vTRC->isChecked();
+    s.TIPOSOG = CodiceScelto(tipoSoggetto);
+    s.CFBEN = vCFBEN->text();
+    s.DCANNO = vDCANNO->text();
+    s.DCMESE = vDCMESE->text();
+    s.DCGIO = vDCGIO->text();
+    s.DCIMPO = vDCIMPO->text();
+    s.DCVAL = vDCVAL->text();
+    s.DCTIPO = CodiceScelto(tipoPagamento);
+    s.ATP1 = CodiceScelto(primoIndirizzo);
+    s.A1VIA = vA1VIA->text();
+    s.A1CITTA = vA1CITTA->text();
+    s.A1CAP = vA1CAP->text();
+    s.A1STATO = vA1STATO->text();
+    s.ATP2 = CodiceScelto(secondoIndirizzo);
+    s.A2VIA = vA2VIA->text();
+    s.A2CITTA = vA2CITTA->text();
+    s.A2CAP = vA2CAP->text();
+    s.A2STATO = vA2STATO->text();
+    s.A2PRO = vA2PRO->text();
+    s.A2LIBERO = vA2LIBERO->text();
+    s.IDCREDITO = vIDCREDITO->text();
+    s.ADACO = vADACO->isChecked();
+    s.ADACOD = TCD->currentText();
+    s.IDREC = vIDREC->text();
+    return s;
+}
+
+void FANAP::Conferma() {
+    MaiuscoloCampi(this);
+    if (!Protetta("Il beneficiario non è stato salvato.", [this] { controlloOK = Aggiorna(); }) ||
+        !controlloOK)
+        return;
+    ctx.nav.ProgDaRiselezionare = ctx.nav.ProgCorrente;
+    Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
+             [this] { Lista(); });
+}
+
+// Il controllo completo e, se passa, la scrittura in DANA. Le correzioni del controllo
+// restano sullo schermo anche quando non passa.
+bool FANAP::Aggiorna() {
+    TogliSpaziSinistra(this);
+    SchedaBeneficiario scheda = Scheda();
+    const EsitoBeneficiario esito = Controlla(scheda);
+    vANASD->setText(scheda.ANASD);
+    vA1STATO->setText(scheda.A1STATO);
+    vA2STATO->setText(scheda.A2STATO);
+    vDCGIO->setText(scheda.DCGIO);
+    TCD->setCurrentIndex(TCD->findText(scheda.ADACOD));
+    if (!esito.messaggio.isEmpty()) {
+        if (auto* campo = findChild<QWidget*>(esito.campo); campo && !esito.campo.isEmpty())
+            SegnalaErrore(ctx, campo, esito.messaggio);
+        else
+            Messaggi(ctx).Informa(this, esito.titolo, esito.messaggio, Icona::Nessuna);
+    }
+    if (!esito.valido)
+        return false;
+    MaiuscoloCampi(this);
+    scheda = Scheda();
+    SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, scheda, rigaLetta);
+    ctx.nav.ProgCorrente = vAPROG->text();
+    return true;
+}

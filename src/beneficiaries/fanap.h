@@ -1,0 +1,90 @@
+#pragma once
+
+#include "beneficiaries/archivi.h"
+#include "beneficiaries/beneficiari.h"
+#include "interfaccia/finestraarchivio.h"
+
+#include <QVariantList>
+#include <functional>
+
+class ListaVista;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// I beneficiari del soggetto corrente in uno dei tre archivi: la barra del filtro, la lista
+// e il dettaglio. Lo storico si legge soltanto.
+class FANAP : public FinestraArchivio {
+    Q_OBJECT
+public:
+    explicit FANAP(Contesto& contesto, QWidget* padre = nullptr);
+    QString Nome() const override { return "FANA"; }
+    void Carica() override;
+    // Eliminazione e selezione arrivano con le loro procedure.
+    QStringList AzioniNonDisponibili() const override { return {"ELI", "SETS"}; }
+
+    Archivio archivio() const { return arch; }
+    void Lista();
+    void ApplicaFiltro();
+    void ClicLista();
+    void Dettaglio();
+    void Aggiungi() override;
+    void Conferma();
+    bool Aggiorna();
+
+    QString FiltroLista; // vuoto: nessun filtro
+    QString AnnoCorrente;
+    bool controlloOK = false;
+
+    // La barra del filtro.
+    QLineEdit* RICNOME;
+    QLineEdit* RICCF;
+    QCheckBox* RICERR;
+    QComboBox* CTC;
+    QLineEdit* RIC_UCA;
+    QPushButton* RIC_Esegui;
+    ListaVista* LVAna;
+    // Il dettaglio.
+    QGroupBox* Frame1;
+    QLineEdit *vACF, *vASTATO, *vACOG, *vANOME, *vANASD, *vANASCOM, *vANASSTA, *vCFBEN;
+    QCheckBox *vTRC, *vCOI, *vADACO;
+    QRadioButton *TPSO1, *TPSO2;
+    QRadioButton *I11, *I12, *I13, *I21, *I22, *I23, *TP1, *TP2, *TP3;
+    QLineEdit *vA1VIA, *vA1CITTA, *vA1CAP, *vA1STATO;
+    QLineEdit *vA2VIA, *vA2CITTA, *vA2PRO, *vA2CAP, *vA2STATO, *vA2LIBERO;
+    QLineEdit *vDCANNO, *vDCMESE, *vDCGIO, *vDCVAL, *vDCIMPO, *vIDCREDITO, *vAPROG;
+    QComboBox *ICR, *TCD;
+    QLabel* vIDREC;
+    QPushButton *Rs1, *Rs2, *Rs3, *Rs4, *rDCVAL, *Command3, *Cmd_Conferma, *Cmd_Ripristina;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    void CreaBarra();
+    QWidget* CreaDettaglio();
+    QWidget* CreaAnagrafica();
+    QWidget* CreaIndirizzi();
+    QWidget* CreaPagamento();
+    QWidget* CreaComunicazione();
+    void Collega();
+    bool Protetta(const QString& cosa, const std::function<void()>& azione);
+    void MostraScheda(const SchedaBeneficiario& s);
+    SchedaBeneficiario Scheda() const;
+    void ScegliDaCodice(QButtonGroup* gruppo, const QString& codice);
+    QString CodiceScelto(const QButtonGroup* gruppo) const;
+    void EsciDaStato(QLineEdit* campo);
+    void SolaLettura(bool storico);
+    void Evidenzia();
+
+    Archivio arch;
+    QVariantList parametriFiltro;
+    QVariantList rigaLetta; // la riga come è stata caricata, per il salvataggio
+    bool DaDettaglio = false;
+    QButtonGroup *tipoSoggetto, *primoIndirizzo, *secondoIndirizzo, *tipoPagamento;
+};
