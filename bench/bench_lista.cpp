@@ -11,10 +11,24 @@
 #include "interfaccia/listavista.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Memoria residente ora, in MB.
+double MemoriaOccupataMB() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,6 +51,7 @@ int main(int argc, char* argv[]) {
     const double shell = Misure::ComandoMigliore(5, "sqlite3", {file, query.arg("'01234567890'")});
 
     const double memoriaPrima = Misure::PiccoMemoriaMB();
+    const double occupataPrima = MemoriaOccupataMB();
     ListaVista lista;
     lista.resize(1000, 600);
     lista.show();
@@ -49,6 +64,7 @@ int main(int argc, char* argv[]) {
     if (lista.Righe() != righe)
         qFatal("la lista ha %d righe invece di %d", lista.Righe(), righe);
     const double piccoRiempimento = Misure::PiccoMemoriaMB();
+    const double occupata = MemoriaOccupataMB();
     // Clic sulle intestazioni, uno dopo l'altro: il primo clic su una colonna ordina
     // in discendente, il secondo in ascendente.
     struct Clic {
@@ -80,6 +96,11 @@ int main(int argc, char* argv[]) {
                .arg(piccoRiempimento, 0, 'f', 0)
                .arg(memoriaPrima, 0, 'f', 0)
                .arg((piccoRiempimento - memoriaPrima) * 1048576 / righe, 0, 'f', 0);
+    out << QString("  memoria occupata dopo il riempimento: %1 MB (prima della lista %2 MB, "
+                   "%3 byte per riga)\n")
+               .arg(occupata, 0, 'f', 0)
+               .arg(occupataPrima, 0, 'f', 0)
+               .arg((occupata - occupataPrima) * 1048576 / righe, 0, 'f', 0);
     out << QString("  memoria di picco dopo gli ordinamenti: %1 MB\n").arg(picco, 0, 'f', 0);
     return 0;
 }

@@ -73,6 +73,18 @@ QComboBox* Elenco(const char* nome, const QStringList& voci, QWidget* padre) {
     return c;
 }
 
+// Il dettaglio deve stare tutto sullo schermo: spazi stretti fra le righe.
+void Stringi(QLayout* layout) {
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
+}
+
+// I pulsanti di ricerca accanto ai codici non si allargano.
+QPushButton* Piccolo(QPushButton* pulsante) {
+    pulsante->setMaximumWidth(pulsante->fontMetrics().horizontalAdvance("Ricerca") + 24);
+    return pulsante;
+}
+
 Archivio ArchivioDi(const Navigazione& n) {
     if (n.ArchivioStorico)
         return Archivio::Storico;
@@ -86,19 +98,25 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
     setObjectName("FANAP");
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     CreaBarra();
-    auto* barra = new QHBoxLayout;
-    barra->addWidget(new QLabel("Filtro:"));
-    barra->addWidget(new QLabel("Cognome"));
-    barra->addWidget(RICNOME, 2);
-    barra->addWidget(new QLabel("Codice Fiscale ESTERO"));
-    barra->addWidget(RICCF, 1);
-    barra->addWidget(RICERR);
-    barra->addWidget(new QLabel("Cambia tipo comunicazione"));
-    barra->addWidget(CTC);
-    barra->addWidget(new QLabel("COMUNICAZIONE\nAnno"));
-    barra->addWidget(RIC_UCA);
-    barra->addWidget(RIC_Esegui);
+    // La barra del filtro su due righe, perché stia nella finestra.
+    auto* barra = new QGridLayout;
+    barra->setSpacing(4);
+    barra->addWidget(new QLabel("Filtro:"), 0, 0);
+    barra->addWidget(new QLabel("Cognome"), 0, 1);
+    barra->addWidget(RICNOME, 0, 2);
+    barra->addWidget(new QLabel("Codice Fiscale ESTERO"), 0, 3);
+    barra->addWidget(RICCF, 0, 4);
+    barra->addWidget(RICERR, 0, 5);
+    barra->addWidget(new QLabel("COMUNICAZIONE\nAnno"), 0, 6);
+    barra->addWidget(RIC_UCA, 0, 7);
+    barra->addWidget(RIC_Esegui, 0, 8);
+    barra->addWidget(new QLabel("Cambia tipo comunicazione"), 1, 1, 1, 2, Qt::AlignRight);
+    barra->addWidget(CTC, 1, 3, 1, 2);
+    barra->setColumnStretch(2, 2);
+    barra->setColumnStretch(4, 1);
+    barra->setColumnStretch(9, 1);
     layout->addLayout(barra);
     LVAna = new ListaVista(this);
     LVAna->setObjectName("LVAna");
@@ -111,7 +129,7 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
     scorrimento->setWidget(CreaDettaglio());
     divisore->addWidget(scorrimento);
     divisore->setStretchFactor(0, 1);
-    divisore->setStretchFactor(1, 2);
+    divisore->setStretchFactor(1, 3);
     layout->addWidget(divisore);
     PreparaCampi(this);
     Collega();
@@ -119,9 +137,13 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
 
 void FANAP::CreaBarra() {
     RICNOME = Casella("RICNOME", 50, this);
+    RICNOME->setMinimumWidth(RICNOME->fontMetrics().horizontalAdvance(QString(10, 'M')));
     RICCF = Casella("RICCF", 16, this);
+    RICCF->setMinimumWidth(RICCF->fontMetrics().horizontalAdvance(QString(8, 'M')));
     RICERR = Casellina("RICERR", "Errore", this);
     CTC = Elenco("CTC", TipiComunicazione, this);
+    CTC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CTC->setMinimumContentsLength(12);
     RIC_UCA = Casella("RIC_UCA", 4, this);
     Ammetti(RIC_UCA, "\\d{0,4}");
     RIC_Esegui = Pulsante("RIC_Esegui", "Applica Filtro", this);
@@ -132,10 +154,11 @@ QWidget* FANAP::CreaDettaglio() {
     Frame1->setObjectName("Frame1");
     Frame1->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
     auto* colonne = new QGridLayout(Frame1);
-    colonne->addWidget(CreaAnagrafica(), 0, 0);
-    colonne->addWidget(CreaComunicazione(), 0, 1, Qt::AlignTop);
-    colonne->addWidget(CreaIndirizzi(), 1, 0, 1, 2);
-    colonne->addWidget(CreaPagamento(), 2, 0, 1, 2);
+    Stringi(colonne);
+    colonne->addWidget(CreaComunicazione(), 0, 0);
+    colonne->addWidget(CreaAnagrafica(), 1, 0);
+    colonne->addWidget(CreaIndirizzi(), 2, 0);
+    colonne->addWidget(CreaPagamento(), 3, 0);
     Cmd_Conferma = Pulsante("Cmd_Conferma", "Conferma", Frame1);
     Cmd_Ripristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", Frame1);
     // Il ripristino arriva con la sua procedura.
@@ -144,13 +167,14 @@ QWidget* FANAP::CreaDettaglio() {
     pulsanti->addStretch();
     pulsanti->addWidget(Cmd_Ripristina);
     pulsanti->addWidget(Cmd_Conferma);
-    colonne->addLayout(pulsanti, 3, 0, 1, 2);
+    colonne->addLayout(pulsanti, 4, 0);
     return Frame1;
 }
 
 QWidget* FANAP::CreaAnagrafica() {
     auto* w = new QWidget(Frame1);
     auto* g = new QGridLayout(w);
+    Stringi(g);
     g->setContentsMargins(0, 0, 0, 0);
     const QString obbligatorio = " Campo Obbligatorio";
     vACF = CasellaConSuggerimento(
@@ -159,7 +183,7 @@ QWidget* FANAP::CreaAnagrafica() {
         "1/1/2004 e NON indicate DATA/CITTA di nascita",
         w);
     vASTATO = Centrata(CasellaConSuggerimento("vASTATO", 2, obbligatorio, w));
-    Rs1 = Pulsante("Rs1", "Ricerca", w);
+    Rs1 = Piccolo(Pulsante("Rs1", "Ricerca", w));
     vACOG = CasellaConSuggerimento("vACOG", 70, obbligatorio, w);
     vANOME = CasellaConSuggerimento("vANOME", 70, obbligatorio, w);
     vTRC = Casellina("vTRC", "Contratto/Transazioni dal 1° Gennaio 2004", w);
@@ -174,7 +198,7 @@ QWidget* FANAP::CreaAnagrafica() {
     Command3 = Pulsante("Command3", "Calendario", w);
     vANASCOM = Centrata(CasellaConSuggerimento("vANASCOM", 35, nascita, w));
     vANASSTA = Centrata(CasellaConSuggerimento("vANASSTA", 2, obbligatorio, w));
-    Rs2 = Pulsante("Rs2", "Ricerca", w);
+    Rs2 = Piccolo(Pulsante("Rs2", "Ricerca", w));
     vCOI = Casellina("vCOI", "Conto Cointestato", w);
     vCOI->setToolTip(" Campo NON Obbligatorio");
     vCFBEN = CasellaConSuggerimento("vCFBEN", 16,
@@ -203,21 +227,24 @@ QWidget* FANAP::CreaAnagrafica() {
 QWidget* FANAP::CreaComunicazione() {
     auto* riquadro = new QGroupBox(Frame1);
     auto* g = new QGridLayout(riquadro);
+    Stringi(g);
     vADACO = Casellina("vADACO", "Incluso nella PROSSIMA comunicazione", riquadro);
     TCD = Elenco("TCD", TipiComunicazione, riquadro);
     vIDREC = new QLabel(riquadro);
     vIDREC->setObjectName("vIDREC");
     vIDREC->setToolTip("IDENTIFICATIVO Record nell'ULTIMA COMUNICAZIONE");
     vIDREC->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    g->addWidget(vADACO, 0, 0, 1, 2);
-    Riga(g, 1, "Tipo ", TCD);
-    Riga(g, 2, "ID:", vIDREC);
+    g->addWidget(vADACO, 0, 0);
+    Riga(g, 0, "Tipo ", TCD, 1);
+    Riga(g, 0, "ID:", vIDREC, 3);
+    g->setColumnStretch(4, 1);
     return riquadro;
 }
 
 QWidget* FANAP::CreaIndirizzi() {
     auto* w = new QWidget(Frame1);
     auto* g = new QGridLayout(w);
+    Stringi(g);
     g->setContentsMargins(0, 0, 0, 0);
     const QStringList tipi{"Residenziale/Business", "Sede Sociale", "Altro/Sconosciuto"};
     const QString obbligatorio = " Campo Obbligatorio";
@@ -236,16 +263,18 @@ QWidget* FANAP::CreaIndirizzi() {
         " Campo Obbligatorio. Se compilato SOLO il PRIMO indirizzo deve coincidere con lo "
         "STATO DI RESIDENZA",
         primo));
-    Rs3 = Pulsante("Rs3", "Ricerca", primo);
+    Rs3 = Piccolo(Pulsante("Rs3", "Ricerca", primo));
+    // Il tipo a sinistra, uno sotto l'altro; i campi a destra.
     auto* p = new QGridLayout(primo);
-    p->addWidget(I11, 0, 0, 1, 2);
-    p->addWidget(I12, 0, 2, 1, 2);
-    p->addWidget(I13, 0, 4, 1, 3);
-    Riga(p, 1, "Indirizzo", vA1VIA, 0, 6);
-    Riga(p, 2, "Città", vA1CITTA);
-    Riga(p, 2, "CAP", vA1CAP, 2);
-    Riga(p, 2, "Stato  ", vA1STATO, 4);
-    p->addWidget(Rs3, 2, 6);
+    Stringi(p);
+    p->addWidget(I11, 0, 0);
+    p->addWidget(I12, 1, 0);
+    p->addWidget(I13, 2, 0);
+    Riga(p, 0, "Indirizzo", vA1VIA, 1, 5);
+    Riga(p, 1, "Città", vA1CITTA, 1, 5);
+    Riga(p, 2, "CAP", vA1CAP, 1);
+    Riga(p, 2, "Stato  ", vA1STATO, 3);
+    p->addWidget(Rs3, 2, 5);
 
     auto* secondo = new QGroupBox("Secondo Indirizzo", w);
     secondoIndirizzo = new QButtonGroup(secondo);
@@ -257,23 +286,24 @@ QWidget* FANAP::CreaIndirizzi() {
     vA2PRO = CasellaConSuggerimento("vA2PRO", 35, facoltativo, secondo);
     vA2CAP = CasellaConSuggerimento("vA2CAP", 9, facoltativo, secondo);
     vA2STATO = Centrata(CasellaConSuggerimento("vA2STATO", 2, facoltativo, secondo));
-    Rs4 = Pulsante("Rs4", "Ricerca", secondo);
+    Rs4 = Piccolo(Pulsante("Rs4", "Ricerca", secondo));
     vA2LIBERO = CasellaConSuggerimento(
         "vA2LIBERO", 149,
         " Campo NON Obbligatorio. Indicare solo impossibilitati a compilare i campi  a larghezza "
         "fissa (indirizzo estero)",
         secondo);
     auto* s = new QGridLayout(secondo);
-    s->addWidget(I21, 0, 0, 1, 2);
-    s->addWidget(I22, 0, 2, 1, 2);
-    s->addWidget(I23, 0, 4, 1, 3);
-    Riga(s, 1, "Indirizzo", vA2VIA, 0, 6);
-    Riga(s, 2, "Città", vA2CITTA);
-    Riga(s, 2, "Provincia", vA2PRO, 2);
-    Riga(s, 2, "CAP", vA2CAP, 4);
-    Riga(s, 3, "Stato  ", vA2STATO);
-    s->addWidget(Rs4, 3, 2);
-    Riga(s, 4, "Formato libero", vA2LIBERO, 0, 6);
+    Stringi(s);
+    s->addWidget(I21, 0, 0);
+    s->addWidget(I22, 1, 0);
+    s->addWidget(I23, 2, 0);
+    Riga(s, 0, "Indirizzo", vA2VIA, 1, 5);
+    Riga(s, 1, "Città", vA2CITTA, 1);
+    Riga(s, 1, "Provincia", vA2PRO, 3, 3);
+    Riga(s, 2, "CAP", vA2CAP, 1);
+    Riga(s, 2, "Stato  ", vA2STATO, 3);
+    s->addWidget(Rs4, 2, 5);
+    Riga(s, 3, "Formato libero", vA2LIBERO, 0, 6);
 
     g->addWidget(primo, 0, 0);
     g->addWidget(secondo, 0, 1);
@@ -293,7 +323,7 @@ QWidget* FANAP::CreaPagamento() {
     Ammetti(vDCGIO, "\\d{0,2}");
     vDCVAL = Centrata(CasellaConSuggerimento("vDCVAL", 3, " Campo Obbligatorio", riquadro));
     Ammetti(vDCVAL, "[A-Za-z]{0,3}");
-    rDCVAL = Pulsante("rDCVAL", "Ricerca", riquadro);
+    rDCVAL = Piccolo(Pulsante("rDCVAL", "Ricerca", riquadro));
     vDCIMPO = CasellaConSuggerimento(
         "vDCIMPO", 20, " Campo Obbligatorio. Indicare l'importo in VALUTA senza decimali",
         riquadro);
@@ -318,6 +348,7 @@ QWidget* FANAP::CreaPagamento() {
         riquadro);
 
     auto* g = new QGridLayout(riquadro);
+    Stringi(g);
     g->addWidget(new QLabel("Data Pagamento"), 0, 0);
     g->addWidget(new QLabel("Anno        Mese  Giorno"), 0, 1, 1, 3);
     g->addWidget(vDCANNO, 1, 1);
@@ -328,11 +359,13 @@ QWidget* FANAP::CreaPagamento() {
     Riga(g, 1, "Importo (in valuta, intero)", vDCIMPO, 7);
     auto* tipo = new QGroupBox("Tipo Pagamento", riquadro);
     auto* t = new QVBoxLayout(tipo);
+    Stringi(t);
     for (QRadioButton* o : {TP1, TP2, TP3})
         t->addWidget(o);
     g->addWidget(tipo, 2, 0, 1, 6);
     auto* credito = new QGroupBox("Identificativo del Credito (Prefisso e Descrizione)", riquadro);
     auto* c = new QHBoxLayout(credito);
+    Stringi(c);
     c->addWidget(ICR);
     c->addWidget(vIDCREDITO, 1);
     g->addWidget(credito, 2, 6, 1, 3);
@@ -628,6 +661,8 @@ void FANAP::Aggiungi() {
     vDCANNO->setText(QString::number(QDate::currentDate().year() - 1));
     vIDREC->clear();
     DaDettaglio = false;
+    // Si scrive subito il nuovo beneficiario, senza mouse.
+    vACF->setFocus();
 }
 
 SchedaBeneficiario FANAP::Scheda() const {

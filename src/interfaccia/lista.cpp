@@ -89,8 +89,10 @@ void RiempiLista(Contesto& ctx, ListaVista* lista) {
 
     QList<ModelloLista::Colonna> colonne{{" ", Qt::AlignLeft, {}}};
     for (int i = 0; i < campi.nomi.size(); ++i)
-        colonne.append(
-            {campi.nomi.at(i), letto.vuoto ? Qt::AlignLeft : AllineaColonna(codici.at(i)), {}});
+        colonne.append({campi.nomi.at(i),
+                        letto.vuoto ? Qt::AlignLeft : AllineaColonna(codici.at(i)),
+                        {},
+                        codici.at(i)});
     lista->modello()->Imposta(std::move(colonne), std::move(letto.righe));
     if (lista->ordinata)
         lista->modello()->Ordina(lista->chiaveOrdinamento, lista->ordine);

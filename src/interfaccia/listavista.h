@@ -16,6 +16,7 @@ public:
         QString titolo;
         Qt::Alignment allineamento = Qt::AlignLeft;
         QString iconaIntestazione; // "AZ", "ZA" o ""
+        int codiceTipo = 0;        // del campo: 5 e 3 numeri, 7 e 135 date, altri testo
     };
 
     // Le righe mentre si leggono: NuovaRiga, poi una Cella per colonna.
@@ -41,7 +42,8 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void Imposta(QList<Colonna> colonne, Contenuto contenuto);
-    // Ordina per testo mostrato, senza riguardo a maiuscole; stabile.
+    // Ordina i numeri come numeri, le date come date e i testi senza riguardo a maiuscole;
+    // le celle vuote prima di tutte. Stabile: a parità resta l'ordine di prima.
     void Ordina(int colonna, Qt::SortOrder ordine);
 
     const Colonna& colonna(int indice) const { return colonne.at(indice); }
@@ -56,6 +58,8 @@ public:
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override;
 
 private:
+    QList<int> PosizioniOrdinate(int colonna, Qt::SortOrder verso) const;
+
     QList<Colonna> colonne;
     Contenuto righe;
     QList<int> ordine; // riga mostrata -> riga letta

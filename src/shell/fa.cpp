@@ -115,6 +115,11 @@ void FA::CreaBarre() {
         a->setData(chiave);
         a->setObjectName("TB2_" + chiave);
         a->setToolTip(p.suggerimento);
+        // Chi scrive molti beneficiari aggiunge senza lasciare la tastiera.
+        if (chiave == "ADD")
+            a->setShortcut(QKeySequence::New);
+        if (chiave == "HEL")
+            a->setShortcut(QKeySequence::HelpContents);
         connect(a, &QAction::triggered, this, [this, chiave] { ClicTB2(chiave); });
         pulsantiTB2 << a;
     }

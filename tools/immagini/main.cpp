@@ -1,11 +1,14 @@
 // Scrive le immagini delle finestre del programma, disegnate fuori schermo, in una cartella.
 // Uso: velta-immagini CARTELLA
 #include "avvio/dichiarazioni.h"
+#include "beneficiaries/beneficiari.h"
+#include "beneficiaries/fanap.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/creadatabase.h"
 #include "entities/fopc.h"
 #include "entities/soggetti.h"
+#include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "pickers/aperture.h"
@@ -31,6 +34,59 @@ void Salva(QWidget* finestra, const QString& cartella, const QString& nome) {
     if (!finestra->grab().save(file))
         qFatal("impossibile scrivere %s", qPrintable(file));
     QTextStream(stdout) << file << "\n";
+}
+
+// Messaggi e domande delle immagini: nessuna finestra, la prima risposta.
+class MessaggiMuti : public ServizioMessaggi {
+public:
+    Risposta Chiedi(QWidget*, const QString&, const QString&, Icona, Risposta r) override {
+        return r;
+    }
+    void Informa(QWidget*, const QString&, const QString&, Icona) override {}
+};
+
+struct Esempio {
+    const char *cf, *stato, *cognome, *nome, *citta, *valuta;
+    double importo;
+    const char* errore;
+};
+
+void AggiungiBeneficiari(Connessione& c) {
+    const Esempio esempi[] = {
+        {"DE123456789", "DE", "MÜLLER", "HANS", "BERLIN", "EUR", 1500, "0"},
+        {"FR98765432101", "FR", "DUPONT", "MARIE", "LYON", "EUR", 2345.5, "0"},
+        {"ES12345678Z", "ES", "GARCÍA LÓPEZ", "JUAN", "MADRID", "EUR", 820, "1"},
+        {"AT1234567", "AT", "HUBER", "ANNA", "WIEN", "EUR", 12000, "0"},
+        {"GB123456789", "GB", "SMITH", "JOHN", "LONDON", "GBP", 5300, "0"},
+    };
+    int aprog = 0;
+    for (const Esempio& e : esempi) {
+        SchedaBeneficiario s;
+        s.APROG = ++aprog;
+        s.ACF = e.cf;
+        s.ASTATO = s.A1STATO = s.ANASSTA = e.stato;
+        s.ACOG = e.cognome;
+        s.ANOME = e.nome;
+        s.TIPOSOG = "1";
+        s.ATP1 = "0";
+        s.A1VIA = "HAUPTSTRASSE 1";
+        s.A1CITTA = e.citta;
+        s.DCANNO = "2008";
+        s.DCMESE = "06";
+        s.DCGIO = "30";
+        s.DCVAL = e.valuta;
+        s.DCIMPO = TestoImporto(e.importo);
+        s.DCTIPO = "1";
+        s.IDCREDITO = "IBAN: DE89370400440532013000";
+        s.ADACO = aprog % 2 == 1;
+        s.ADACOD = "Prima Comunicazione";
+        SalvaBeneficiario(c, "01234567890", s, {});
+        c.Esegui("UPDATE DANA SET AERR=? WHERE APROG=?", {e.errore, aprog});
+    }
+    // Lo storico: quanto è già stato comunicato per il 2007.
+    c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG > 2");
+    c.Esegui("UPDATE DSTO SET UCANNO='2007', ADACOD='Prima Comunicazione', "
+             "IDREC='01234567890-2007-00001'");
 }
 
 void PreparaCartella(const QString& cartella) {
@@ -69,6 +125,7 @@ void PreparaCartella(const QString& cartella) {
     persona.cap = "00100";
     persona.stato = "IT";
     SalvaSoggetto(*c, SoggettoDaScheda(persona));
+    AggiungiBeneficiari(*c);
 }
 
 } // namespace
@@ -99,6 +156,23 @@ int main(int argc, char* argv[]) {
     SelezionaRiga(soggetti->LVOpe, "ZZZKKK75E41F205V", "Codice Fiscale");
     soggetti->Selezione();
     Salva(&fa, uscita, "soggetti-pf");
+
+    MessaggiMuti muti;
+    ctx.messaggi = &muti;
+    fa.resize(1000, 880); // il dettaglio dei beneficiari intero
+    SelezionaRiga(soggetti->LVOpe, "01234567890", "Codice Fiscale");
+    soggetti->Selezione();
+    fa.ClicTB1(2);
+    Salva(&fa, uscita, "beneficiari");
+    auto* beneficiari = qobject_cast<FANAP*>(fa.Figlio());
+    beneficiari->RICNOME->setText("mü");
+    beneficiari->ApplicaFiltro();
+    Salva(&fa, uscita, "beneficiari-filtro");
+    fa.ClicTB1(3);
+    Salva(&fa, uscita, "prossima-comunicazione");
+    fa.ClicTB1(4);
+    Salva(&fa, uscita, "storico");
+    ctx.messaggi = nullptr;
 
     FVer versione(ctx);
     versione.show();

@@ -1,0 +1,263 @@
+// Le procedure dei beneficiari senza finestre, sui due motori: numeri nuovi, lettura e
+// scrittura, righe cambiate da un'altra postazione, query degli archivi e del filtro.
+#include "beneficiaries/archivi.h"
+#include "beneficiaries/beneficiari.h"
+#include "beneficiaries/controllo.h"
+#include "data/errore.h"
+#include "data/recordset.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/righeprova.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+const QString Ocod = "01234567890";
+
+SchedaBeneficiario Completa(int aprog) {
+    SchedaBeneficiario s;
+    s.APROG = aprog;
+    s.ACF = "DE123";
+    s.ASTATO = s.A1STATO = s.ANASSTA = "DE";
+    s.ACOG = "  rossi ";
+    s.ANOME = " mario";
+    s.TIPOSOG = "1";
+    s.ATP1 = "0";
+    s.A1VIA = "VIA";
+    s.A1CITTA = "BERLINO";
+    s.DCANNO = "2008";
+    s.DCVAL = "EUR";
+    s.DCIMPO = "1.500,00";
+    s.DCTIPO = "2";
+    s.IDCREDITO = "IBAN: X";
+    s.ADACO = true;
+    s.ADACOD = "Prima Comunicazione";
+    return s;
+}
+
+int Righe(Connessione& c, const QueryLista& q) {
+    RecordSet rs = c.Apri(q.sql, q.parametri);
+    return rs.Conteggio();
+}
+
+} // namespace
+
+class TestBeneficiari : public QObject {
+    Q_OBJECT
+private slots:
+    void nuovoProgressivo_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QList<int>>("dana");
+        QTest::addColumn<QList<int>>("storico");
+        QTest::addColumn<int>("atteso"); // 0: nessun numero
+        for (const QString& m : Prova::Motori()) {
+            auto riga = [&](const char* nome) -> QTestData& {
+                return QTest::newRow(qPrintable(m + ": " + nome));
+            };
+            riga("primo") << m << QList<int>{} << QList<int>{} << 1;
+            riga("dopo 1, 2, 5") << m << QList<int>{1, 2, 5} << QList<int>{} << 6;
+            riga("il 6 tenuto dallo storico") << m << QList<int>{1, 2, 5} << QList<int>{6} << 7;
+            riga("al massimo") << m << QList<int>{ProgressivoMassimo} << QList<int>{} << 0;
+        }
+    }
+    void nuovoProgressivo() {
+        QFETCH(QString, motore);
+        QFETCH(QList<int>, dana);
+        QFETCH(QList<int>, storico);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        for (int n : dana)
+            InserisciBeneficiario(db.c(), Ocod, n);
+        for (int n : storico)
+            db.c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, ?, '2007')", {Ocod, n});
+        // Un altro soggetto non conta.
+        InserisciBeneficiario(db.c(), "ALTRO", 100);
+        const std::optional<int> nuovo = NuovoProgressivo(db.c(), Ocod);
+        QFETCH(int, atteso);
+        QCOMPARE(nuovo.value_or(0), atteso);
+    }
+
+    void scritturaERilettura_data() { Prova::RighePerMotore(); }
+    void scritturaERilettura() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        SchedaBeneficiario s = Completa(1);
+        s.ANASD = "05/03/1970";
+        s.COI = true;
+        s.ATP2 = "";
+        SalvaBeneficiario(db.c(), Ocod, s, {});
+        RecordSet r = db.c().Apri("SELECT * FROM DANA");
+        QCOMPARE(r.Conteggio(), 1);
+        QCOMPARE(r.Campo("CONOME").toString(), QString("rossi mario"));
+        QCOMPARE(r.Campo("DCIMPO").toDouble(), 1500.0);
+        QCOMPARE(r.Campo("ANASD").toDate(), QDate(1970, 3, 5));
+        QCOMPARE(r.Campo("COI").toInt(), 1);
+        QCOMPARE(r.Campo("ADACO").toString(), QString("1"));
+        QCOMPARE(r.Campo("ADACOT").toString(), QString("1"));
+        QCOMPARE(r.Campo("AERR").toString(), QString("0"));
+        QCOMPARE(r.Campo("DCTIPO").toString(), QString("2"));
+
+        std::optional<BeneficiarioLetto> letto = LeggiBeneficiario(db.c(), Ocod, 1);
+        QVERIFY(letto);
+        QCOMPARE(letto->scheda.DCIMPO, QString("1.500,00"));
+        QCOMPARE(letto->scheda.ANASD, QString("05/03/1970"));
+        // Senza un tipo scelto la colonna resta com'era; una correzione ha ADACOT "2".
+        letto->scheda.DCTIPO.clear();
+        letto->scheda.ADACOD = "Correzione dati già inviati";
+        letto->scheda.ACOG = QString(70, 'X');
+        SalvaBeneficiario(db.c(), Ocod, letto->scheda, letto->riga);
+        r = db.c().Apri("SELECT * FROM DANA");
+        QCOMPARE(r.Campo("DCTIPO").toString(), QString("2"));
+        QCOMPARE(r.Campo("ADACOT").toString(), QString("2"));
+        QCOMPARE(r.Campo("CONOME").toString().size(), 70);
+        QVERIFY(!LeggiBeneficiario(db.c(), Ocod, 2));
+    }
+
+    // Un'altra postazione ha cambiato o cancellato la riga, o ha già usato il numero:
+    // nulla viene scritto.
+    void rigaCambiataDaUnAltraPostazione_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("prima");
+        for (const QString& m : Prova::Motori()) {
+            QTest::newRow(qPrintable(m + ": cambiata")) << m << "UPDATE DANA SET ACOG='ALTRO'";
+            QTest::newRow(qPrintable(m + ": cancellata")) << m << "DELETE FROM DANA";
+            QTest::newRow(qPrintable(m + ": numero già usato")) << m << "nuova";
+        }
+    }
+    void rigaCambiataDaUnAltraPostazione() {
+        QFETCH(QString, motore);
+        QFETCH(QString, prima);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        InserisciBeneficiario(db.c(), Ocod, 1);
+        std::optional<BeneficiarioLetto> letto = LeggiBeneficiario(db.c(), Ocod, 1);
+        QVERIFY(letto);
+        QVariantList riga = letto->riga;
+        if (prima == "nuova")
+            riga.clear(); // questa postazione crede di aggiungere il numero 1
+        else
+            db.c().Esegui(prima);
+        const QStringList fotografia = Fotografia(db.c());
+        letto->scheda.ACOG = "MIO";
+        try {
+            SalvaBeneficiario(db.c(), Ocod, letto->scheda, riga);
+            QFAIL("il salvataggio doveva essere rifiutato");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("modificato da un'altra postazione"),
+                     qPrintable(e.messaggio()));
+        }
+        QCOMPARE(Fotografia(db.c()), fotografia);
+    }
+
+    void filtroEArchivi_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<bool>("errore");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<int>("righe");
+        const int b = int(Archivio::Beneficiari), p = int(Archivio::Prossima),
+                  s = int(Archivio::Storico);
+        for (const QString& m : Prova::Motori()) {
+            auto riga = [&](const char* nome) -> QTestData& {
+                return QTest::newRow(qPrintable(m + ": " + nome));
+            };
+            riga("tutti") << m << b << false << "" << "" << 4;
+            riga("solo spazi nel nome") << m << b << false << "   " << "" << 4;
+            riga("apostrofo") << m << b << false << "d'ang" << "" << 1;
+            riga("accenti senza maiuscole") << m << b << false << "è" << "" << 1;
+            riga("spazio davanti nel modello") << m << b << false << " ROSSI" << "" << 0;
+            riga("errori") << m << b << true << "" << "" << 1;
+            riga("errori nella prossima") << m << p << true << "" << "" << 0;
+            riga("prossima") << m << p << false << "" << "" << 2;
+            riga("anno ignorato fuori dallo storico") << m << b << false << "" << "2006" << 4;
+            riga("anno nello storico") << m << s << false << "" << "2006" << 1;
+            riga("storico") << m << s << false << "" << "" << 2;
+        }
+    }
+    void filtroEArchivi() {
+        QFETCH(QString, motore);
+        QFETCH(int, archivio);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        InserisciBeneficiario(c, Ocod, 1, {{"CONOME", "D'ANGELO LUCA"}});
+        InserisciBeneficiario(c, Ocod, 2, {{"CONOME", "NÈGRE ANNE"}, {"AERR", "1"}});
+        InserisciBeneficiario(c, Ocod, 3, {{"CONOME", "ROSSI MARIO"}});
+        InserisciBeneficiario(c, Ocod, 4, {{"CONOME", "BIANCHI ANNA"}, {"ADACO", "0"}});
+        InserisciBeneficiario(c, "ALTRO", 1, {{"CONOME", "D'ANGELO ALTRO"}});
+        c.Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO, CONOME) VALUES (?, 1, '2006', 'A'), "
+                 "(?, 1, '2007', 'A')",
+                 {Ocod, Ocod});
+        Filtro f;
+        QFETCH(bool, errore);
+        f.errore = errore;
+        QFETCH(QString, nome);
+        f.nome = nome;
+        QFETCH(QString, anno);
+        f.anno = anno;
+        const auto a = Archivio(archivio);
+        QTEST(Righe(c, QueryFiltro(a, c.dialetto(), Ocod, f)), "righe");
+        if (f.nome.isEmpty() && !f.errore && f.anno.isEmpty())
+            QTEST(Righe(c, QueryArchivio(a, Ocod)), "righe");
+    }
+
+    // Il controllo prima di salvare: un caso per regola che conta per la scrittura.
+    void controllo_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("campoErrato");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("completo") << "" << "" << "" << "";
+        QTest::newRow("importo non numerico") << "DCIMPO" << "1,2,3" << "vDCIMPO"
+                                              << "Indicare l'importo pagato";
+        QTest::newRow("importo vuoto") << "DCIMPO" << "" << "vDCIMPO" << "Indicare l'importo pagato";
+        QTest::newRow("data di nascita del 31 febbraio")
+            << "ANASD" << "31/02/1970" << "vANASD" << "Data di nascita non valida";
+        QTest::newRow("cognome vuoto") << "ACOG" << "" << "vACOG" << "Cognome non valido.";
+        QTest::newRow("mese 13") << "DCMESE" << "13" << "vDCMESE" << "Mese del pagamento errato";
+        QTest::newRow("codice fiscale italiano")
+            << "ACF" << "RSSMRA65T71H501Z" << "vACF"
+            << "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare "
+               "il codice fiscale ESTERO";
+    }
+    void controllo() {
+        QFETCH(QString, campo);
+        QFETCH(QString, valore);
+        SchedaBeneficiario s = Completa(1);
+        if (campo == "DCIMPO")
+            s.DCIMPO = valore;
+        else if (campo == "ANASD")
+            s.ANASD = valore;
+        else if (campo == "ACOG")
+            s.ACOG = valore;
+        else if (campo == "DCMESE")
+            s.DCMESE = valore;
+        else if (campo == "ACF")
+            s.ACF = valore;
+        const EsitoBeneficiario esito = Controlla(s);
+        QFETCH(QString, campoErrato);
+        QCOMPARE(esito.valido, campoErrato.isEmpty());
+        QCOMPARE(esito.campo, campoErrato);
+        QTEST(esito.messaggio, "messaggio");
+    }
+
+    void controlloCorreggeLaScheda() {
+        SchedaBeneficiario s = Completa(1);
+        s.ACOG = "  ROSSI";
+        s.A1STATO.clear();
+        s.ANASD = "050370";
+        s.DCGIO = "12";
+        s.ADACOD = "Correzione dati già inviati";
+        const EsitoBeneficiario esito = Controlla(s);
+        QVERIFY(esito.valido);
+        QCOMPARE(s.ACOG, QString("ROSSI"));
+        QCOMPARE(s.A1STATO, QString("DE"));
+        QCOMPARE(s.ANASD, QString("05/03/1970"));
+        QVERIFY(s.DCGIO.isEmpty()); // un giorno senza mese non resta
+        QCOMPARE(s.ADACOD, QString("Prima Comunicazione"));
+        QCOMPARE(esito.campo, QString("TCD"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBeneficiari)
+#include "tst_beneficiari.moc"
