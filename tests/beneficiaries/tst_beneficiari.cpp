@@ -216,7 +216,7 @@ private slots:
         QTest::newRow("cognome vuoto") << "ACOG" << "" << "vACOG" << "Cognome non valido.";
         QTest::newRow("mese 13") << "DCMESE" << "13" << "vDCMESE" << "Mese del pagamento errato";
         QTest::newRow("codice fiscale italiano")
-            << "ACF" << "RSSMRA65T71H501Z" << "vACF"
+            << "ACF" << "01234567890" << "vACF"
             << "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare "
                "il codice fiscale ESTERO";
     }
