@@ -100,6 +100,7 @@ private slots:
         RecordSet alias = db.c().Apri("SELECT ANASD as [Data Nascita], DCIMPO as Importo, "
                                       "ACOG as [Cognome e Nome] FROM DANA");
         QCOMPARE(alias.NomeCampo(0), QString("Data Nascita"));
+        QCOMPARE(alias.NomeCampo(1), QString("Importo")); // anche sul server, che non lo abbassa
         QCOMPARE(alias.NomeCampo(2), QString("Cognome e Nome"));
         QCOMPARE(alias.CodiceTipo(0), codiceData);
         QCOMPARE(alias.CodiceTipo(1), 5);

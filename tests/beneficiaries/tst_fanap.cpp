@@ -1,0 +1,361 @@
+// La finestra dei beneficiari usata come un operatore: archivi, filtro, tasti, dettaglio
+// e salvataggio, sui due motori.
+#include "beneficiaries/fanap.h"
+#include "data/recordset.h"
+#include "entities/fopc.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/listavista.h"
+#include "shell/fa.h"
+#include "shell/finestre.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/dialoghiprova.h"
+#include "supporto/righeprova.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+const QString Ocod = "A1";
+
+void Scrivi(QLineEdit* campo, const QString& testo) {
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClick(campo, Qt::Key_Delete);
+    for (QChar c : testo)
+        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+class TestFANAP : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<DialoghiProva> dialoghi;
+    std::unique_ptr<FA> fa;
+
+    FANAP* Finestra() const { return qobject_cast<FANAP*>(fa->Figlio()); }
+    Connessione& c() { return db->c(); }
+
+    // Entra, sceglie il soggetto e apre l'archivio (2 beneficiari, 3 prossima, 4 storico).
+    FANAP* Apri(int archivio) {
+        fa = std::make_unique<FA>(*ctx);
+        RegistraFinestre(*ctx, *fa);
+        fa->show();
+        if (!QTest::qWaitForWindowActive(fa.get()))
+            return nullptr;
+        fa->Entra();
+        fa->pulsantiTB1.at(archivio - 1)->trigger();
+        return Finestra();
+    }
+    QString Cella(int riga, const QString& titolo) {
+        ListaVista* l = Finestra()->LVAna;
+        for (int c = 0; c < l->Colonne(); ++c)
+            if (l->Titolo(c) == titolo)
+                return l->Testo(riga, c);
+        return "<colonna mancante>";
+    }
+    QString Selezionato(const QString& titolo) {
+        return Cella(Finestra()->LVAna->RigaSelezionata(), titolo);
+    }
+    // Una riga completa, che il controllo lascia salvare.
+    void Inserisci(int aprog, QMap<QString, QVariant> valori = {}) {
+        for (const auto& [colonna, valore] :
+             {std::pair<QString, QVariant>{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}})
+            if (!valori.contains(colonna))
+                valori.insert(colonna, valore);
+        InserisciBeneficiario(c(), Ocod, aprog, valori);
+    }
+    QVariant Colonna(int aprog, const QString& colonna) {
+        return c().Apri("SELECT " + colonna + " FROM DANA WHERE OCOD=? AND APROG=?", {Ocod, aprog})
+            .Campo(0);
+    }
+    // Un beneficiario nuovo scritto tutto con la tastiera, confermato con Invio.
+    void ScriviNuovo(FANAP* f) {
+        QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+        Scrivi(f->vACF, "de777");
+        Scrivi(f->vASTATO, "de");
+        Scrivi(f->vACOG, "  rossi ");
+        Scrivi(f->vANOME, "mario");
+        Scrivi(f->vANASSTA, "de");
+        QTest::mouseClick(f->I11, Qt::LeftButton);
+        Scrivi(f->vA1VIA, "hauptstrasse 1");
+        Scrivi(f->vA1CITTA, "berlin");
+        Scrivi(f->vDCVAL, "eur");
+        Scrivi(f->vDCIMPO, "1500");
+        QTest::mouseClick(f->TP2, Qt::LeftButton);
+        Scrivi(f->vIDCREDITO, "iban: de89");
+        QTest::keyClick(f->vIDCREDITO, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase_data() { Prova::RighePerMotore(); }
+
+    void init() {
+        QFETCH_GLOBAL(QString, motore);
+        db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
+        ctx = db->NuovoContesto();
+        dialoghi = std::make_unique<DialoghiProva>(*ctx);
+        InserisciSoggetto(c(), Ocod);
+        c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA'), "
+                   "('STA', 'DE', 'GERMANIA'), ('SEU', 'DE', 'GERMANIA'), ('VAL', 'EUR', 'EURO')");
+    }
+    void cleanup() {
+        fa.reset();
+        dialoghi.reset();
+        ctx.reset();
+        db.reset();
+    }
+
+    void archivioConFrecce() {
+        Inserisci(1, {{"CONOME", "ROSSI MARIO"}, {"ACOG", "ROSSI"}});
+        Inserisci(2, {{"CONOME", "BIANCHI ANNA"}, {"ACOG", "BIANCHI"}});
+        Inserisci(3, {{"CONOME", "VERDI LUCA"}, {"ACOG", "VERDI"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QString("BENEFICIARI  - BANCA DI PROVA"));
+        QCOMPARE(f->LVAna->Righe(), 3);
+        QCOMPARE(f->LVAna->Titolo(3), QString("Cognome Nome"));
+        QCOMPARE(f->vACOG->text(), QString("BIANCHI"));
+        QCOMPARE(f->vDCIMPO->text(), QString("1.500,00"));
+        QCOMPARE(f->vASTATO->toolTip(), QString("GERMANIA"));
+        f->LVAna->setFocus();
+        QTest::keyClick(f->LVAna, Qt::Key_Down);
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+        QTest::keyClick(f->LVAna, Qt::Key_Down);
+        QCOMPARE(f->vACOG->text(), QString("VERDI"));
+        QTest::keyClick(f->LVAna, Qt::Key_Up);
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        // Un altro tasto non carica un altro dettaglio.
+        f->LVAna->setCurrentIndex(f->LVAna->model()->index(2, 1));
+        QTest::keyClick(f->LVAna, Qt::Key_Right);
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        // Eliminazione e selezione arrivano con le loro procedure.
+        QVERIFY(!fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(!fa->AzioneTB2("SETS")->isEnabled());
+        QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
+    }
+
+    void filtro_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<bool>("errore");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<int>("righe");
+        QTest::newRow("errore nella prossima") << 3 << true << "" << "" << 0;
+        QTest::newRow("apostrofo") << 2 << false << "d'angelo" << "" << 1;
+        QTest::newRow("solo spazi") << 2 << false << "   " << "" << 3;
+        QTest::newRow("tutto vuoto") << 2 << false << "" << "" << 3;
+        QTest::newRow("anno fuori dallo storico") << 2 << false << "" << "2006" << 3;
+        QTest::newRow("anno nello storico") << 4 << false << "" << "2006" << 1;
+    }
+    void filtro() {
+        QFETCH(int, archivio);
+        Inserisci(1, {{"CONOME", "D'ANGELO LUCA"}});
+        Inserisci(2, {{"CONOME", "ROSSI MARIO"}, {"AERR", "1"}});
+        Inserisci(3, {{"CONOME", "VERDI ANNA"}});
+        c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO, CONOME) VALUES (?, 1, '2006', 'A'), "
+                   "(?, 1, '2007', 'A')",
+                   {Ocod, Ocod});
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        QFETCH(bool, errore);
+        f->RICERR->setChecked(errore);
+        QFETCH(QString, nome);
+        f->RICNOME->setText(nome);
+        QFETCH(QString, anno);
+        f->RIC_UCA->setText(anno);
+        QTest::mouseClick(f->RIC_Esegui, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.startsWith(
+            " Per togliere il filtro di selezione premere il bottone di tipo archivio\r"));
+        QTEST(f->LVAna->Righe(), "righe");
+        QVERIFY(f->windowTitle().endsWith(" ** FILTRO ATTIVO ** "));
+        // Le colonne del filtro: il tipo dopo il numero (nello storico dopo anno e mese).
+        if (archivio == 4)
+            QVERIFY(f->LVAna->Titolo(5).startsWith("Tp Comun"));
+        else
+            QCOMPARE(f->LVAna->Titolo(2), QString("Tipo"));
+        // Il filtro resta per ogni rilettura della finestra.
+        f->Lista();
+        QTEST(f->LVAna->Righe(), "righe");
+    }
+
+    void nuovoBeneficiarioConLaTastiera() {
+        Inserisci(1);
+        Inserisci(2, {{"IDREC", "A1-2007-00002"}, {"ADACO", "0"}});
+        Inserisci(5);
+        c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, 6, '2007')", {Ocod});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QTest::keyClick(f->LVAna, Qt::Key_Down); // il 2, già comunicato
+        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00002"));
+        QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+        // Il nuovo: il 6 lo tiene lo storico; valori di partenza.
+        QCOMPARE(f->vAPROG->text(), QString("7"));
+        QVERIFY(f->vADACO->isChecked() && f->vADACO->font().bold());
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(f->TPSO1->isChecked());
+        QCOMPARE(f->vDCANNO->text(), QString::number(QDate::currentDate().year() - 1));
+        QVERIFY(f->vIDREC->text().isEmpty());
+        QVERIFY(f->vACF->hasFocus());
+        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+
+        ScriviNuovo(f);
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QCOMPARE(Colonna(7, "CONOME").toString(), QString("ROSSI MARIO"));
+        QCOMPARE(Colonna(7, "ACOG").toString(), QString("ROSSI"));
+        QCOMPARE(Colonna(7, "DCIMPO").toDouble(), 1500.0);
+        QCOMPARE(Colonna(7, "A1STATO").toString(), QString("DE"));
+        QCOMPARE(Colonna(7, "ADACOT").toString(), QString("1"));
+        QCOMPARE(Colonna(7, "IDCREDITO").toString(), QString("IBAN: DE89"));
+        // La lista riletta mostra il nuovo, selezionato, con il suo dettaglio.
+        QCOMPARE(f->LVAna->Righe(), 4);
+        QCOMPARE(Selezionato("Prog"), QString("7"));
+        QCOMPARE(f->vAPROG->text(), QString("7"));
+        QCOMPARE(f->vDCIMPO->text(), QString("1.500,00"));
+    }
+
+    void usciteDaiCampi_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("dopo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("importo") << "vDCIMPO" << "1500" << "1.500,00" << "";
+        QTest::newRow("importo con decimali") << "vDCIMPO" << "1234,5" << "1.234,50" << "";
+        QTest::newRow("data di sei cifre") << "vANASD" << "050370" << "05/03/1970" << "";
+        QTest::newRow("31 febbraio") << "vANASD" << "31/02/1970" << "31/02/1970"
+                                     << "Data non valida";
+        QTest::newRow("stato sconosciuto") << "vASTATO" << "xx" << "XX"
+                                           << "Codice Stato non corretto.";
+        QTest::newRow("stato giusto") << "vA1STATO" << "de" << "DE" << "";
+    }
+    void usciteDaiCampi() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QFETCH(QString, campo);
+        QFETCH(QString, scritto);
+        auto* casella = f->findChild<QLineEdit*>(campo);
+        Scrivi(casella, scritto);
+        QTest::keyClick(casella, Qt::Key_Tab);
+        QTEST(casella->text(), "dopo");
+        QFETCH(QString, messaggio);
+        QCOMPARE(dialoghi->mostrati.size(), messaggio.isEmpty() ? 0 : 1);
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), messaggio);
+            QVERIFY(casella->hasFocus());
+        }
+    }
+
+    void tipoDellaComunicazioneLetto_data() {
+        QTest::addColumn<QVariant>("adacod");
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("prima, non inclusa") << QVariant("Prima Comunicazione")
+                                            << "Prima Comunicazione";
+        QTest::newRow("nullo") << QVariant() << "";
+        QTest::newRow("uno spazio") << QVariant(" ") << "";
+    }
+    void tipoDellaComunicazioneLetto() {
+        QFETCH(QVariant, adacod);
+        Inserisci(1, {{"ADACO", "0"}, {"ADACOD", adacod}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QVERIFY(!f->vADACO->isChecked());
+        QVERIFY(!f->vADACO->font().bold());
+        QTEST(f->TCD->currentText(), "mostrato");
+    }
+
+    void storicoInSolaLettura() {
+        Inserisci(1);
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        c().Esegui("UPDATE DSTO SET UCANNO='2007'");
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QString("STORICO COMUNICAZIONI  - BANCA DI PROVA"));
+        QCOMPARE(f->AnnoCorrente, QString("2007"));
+        QVERIFY(f->Frame1->isVisible());
+        for (QLineEdit* campo : f->Frame1->findChildren<QLineEdit*>())
+            QVERIFY2(!campo->isEnabled(), qPrintable(campo->objectName()));
+        for (QWidget* w : std::initializer_list<QWidget*>{f->ICR, f->TCD, f->vADACO, f->TP1, f->Rs1})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(!f->Cmd_Conferma->isVisible());
+        QVERIFY(f->Cmd_Ripristina->isVisible());
+        for (QWidget* w : std::initializer_list<QWidget*>{f->RICNOME, f->RIC_UCA, f->RIC_Esegui})
+            QVERIFY(w->isEnabled());
+        // Uno storico vuoto nasconde il dettaglio.
+        c().Esegui("DELETE FROM DSTO");
+        f = Apri(4);
+        QVERIFY(f);
+        QVERIFY(!f->Frame1->isVisible());
+    }
+
+    void numeroMassimoDiBeneficiari() {
+        Inserisci(ProgressivoMassimo);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        fa->AzioneTB2("ADD")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Raggiunto il numero massimo di beneficiari per questo soggetto (32767)"));
+        QVERIFY(f->vAPROG->text().isEmpty());
+        ScriviNuovo(f);
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Errore"));
+        QVERIFY(dialoghi->mostrati.last().testo.contains("numero massimo"));
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    void rigaCambiataDaUnAltraPostazione() {
+        Inserisci(1, {{"ACOG", "PRIMA"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        c().Esegui("UPDATE DANA SET ACOG='ALTRA POSTAZIONE'");
+        Scrivi(f->vACOG, "MIA");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.contains("modificato da un'altra postazione"));
+        QCOMPARE(Colonna(1, "ACOG").toString(), QString("ALTRA POSTAZIONE"));
+        QCOMPARE(f->vACOG->text(), QString("MIA")); // quanto scritto resta sullo schermo
+    }
+
+    void importoCheNonEUnNumero() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        Scrivi(f->vDCIMPO, "1,2,3");
+        QTest::keyClick(f->vDCIMPO, Qt::Key_Return);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Indicare l'importo pagato"));
+        QVERIFY(f->vDCIMPO->hasFocus());
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Le caselle rifiutano ciò che i file non sanno portare, e lo dicono.
+    void carattereRifiutato() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(f->vACOG, QString::fromUtf8("RO¦SSI"));
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QTRY_COMPARE(QToolTip::text(), CarattereRifiutato());
+        Scrivi(f->vDCANNO, "20a08");
+        QCOMPARE(f->vDCANNO->text(), QString("2008"));
+        Scrivi(f->vDCVAL, "eur1");
+        QCOMPARE(f->vDCVAL->text(), QString("eur"));
+    }
+};
+
+QTEST_MAIN(TestFANAP)
+#include "tst_fanap.moc"
