@@ -14,18 +14,23 @@ QString TabellaDelFrom(const QString& sql) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QHash<QString, QString> AliasDiColonne(const QString& sql) {
+struct Alias {
+    QString colonna; // la colonna da cui viene
+    QString scritto; // l'alias come è scritto nella query
+};
+
+QHash<QString, Alias> AliasDiColonne(const QString& sql) {
     static const QRegularExpression voce(
         R"((?:^|,)\s*(?:SELECT\s+(?:DISTINCT\s+)?)?(?:\w+\.)?(\w+)\s+AS\s+(\[[^\]]+\]|"[^"]+"|\w+))",
         QRegularExpression::CaseInsensitiveOption);
-    QHash<QString, QString> alias;
+    QHash<QString, Alias> alias;
     auto it = voce.globalMatch(sql);
     while (it.hasNext()) {
         const auto m = it.next();
         QString nome = m.captured(2);
         if (nome.startsWith('[') || nome.startsWith('"'))
             nome = nome.mid(1, nome.size() - 2);
-        alias.insert(nome.toUpper(), m.captured(1));
+        alias.insert(nome.toUpper(), {m.captured(1), nome});
     }
     return alias;
 }
@@ -54,7 +59,7 @@ TipoColonna TipoDalDriver(const QMetaType& tipo) {
 CampiQuery DescriviCampi(const QString& sql, const QSqlRecord& record) {
     CampiQuery campi;
     campi.tabella = TabellaDelFrom(sql);
-    const QHash<QString, QString> alias = AliasDiColonne(sql);
+    const QHash<QString, Alias> alias = AliasDiColonne(sql);
     for (int i = 0; i < record.count(); ++i) {
         // Il nome come lo scrive lo schema (PostgreSQL restituisce i nomi in minuscolo).
         QString nome = record.fieldName(i);
@@ -64,7 +69,11 @@ CampiQuery DescriviCampi(const QString& sql, const QSqlRecord& record) {
             nome = colonna->nome;
             tipo = colonna->tipo;
         } else if (alias.contains(nome.toUpper())) {
-            Schema::TipoDi(alias.value(nome.toUpper()), &tipo);
+            // Il server porta in minuscolo gli alias senza virgolette ("as Prog" → "prog"):
+            // le liste li cercano come sono scritti.
+            const Alias& a = alias[nome.toUpper()];
+            Schema::TipoDi(a.colonna, &tipo);
+            nome = a.scritto;
         } else if (Schema::TipoDi(nome, &tipo, &scritto)) {
             nome = scritto;
         }

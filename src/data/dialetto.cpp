@@ -20,11 +20,11 @@ QString Dialetto::Alias(const QString& nome) const {
 }
 
 QString Dialetto::AdattaSql(const QString& sql) const {
-    if (m == Motore::SQLite)
+    if (m == Motore::SQLite || !sql.contains('['))
         return sql;
     // Solo fuori dalle costanti di testo fra apici.
     QString risultato;
-    risultato.reserve(sql.size() + 16);
+    risultato.reserve(sql.size());
     bool inTesto = false;
     for (QChar c : sql) {
         if (c == '\'')
@@ -34,12 +34,6 @@ QString Dialetto::AdattaSql(const QString& sql) const {
         else
             risultato += c;
     }
-    // Il server porta in minuscolo gli alias senza virgolette ("as Prog" diventa "prog"):
-    // le liste li leggono per titolo, quindi vanno tra virgolette.
-    static const QRegularExpression alias(
-        "\\bAS\\s+([A-Za-z_][A-Za-z0-9_]*)(?=\\s*(,|FROM\\b))",
-        QRegularExpression::CaseInsensitiveOption);
-    risultato.replace(alias, "AS \"\\1\"");
     return risultato;
 }
 
