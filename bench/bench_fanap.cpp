@@ -69,11 +69,11 @@ struct Shell {
     double Tempo(const QString& sql) const {
         if (!server)
             return Misure::ComandoMigliore(3, "sqlite3", {file, sql});
-        return Misure::ComandoMigliore(
-            3, "psql",
-            {"-X", "-q", "-A", "-t", "-h", "127.0.0.1", "-p",
-             qEnvironmentVariable("VELTA_PROVA_PG_PORTA", "54329"), "-U",
-             qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"), "-d", "velta", "-c", sql});
+        return Misure::ComandoMigliore(3, "psql",
+                                       {"-X", "-q", "-A", "-t", "-h", "127.0.0.1", "-p",
+                                        qEnvironmentVariable("VELTA_PROVA_PG_PORTA", "54329"), "-U",
+                                        qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"), "-d",
+                                        "velta", "-c", sql});
     }
 };
 
@@ -143,8 +143,8 @@ int main(int argc, char* argv[]) {
     if (f->LVAna->Righe() != righe)
         qFatal("la lista ha %d righe invece di %d", f->LVAna->Righe(), righe);
     const QueryLista lista = QueryArchivio(Archivio::Beneficiari, Ocod);
-    const double shellApertura = shell.Tempo(ConValori(c->dialetto().AdattaSql(lista.sql),
-                                                       lista.parametri));
+    const double shellApertura =
+        shell.Tempo(ConValori(c->dialetto().AdattaSql(lista.sql), lista.parametri));
 
     const Tempi filtro = Prove(3, [&] {
         f->RICNOME->setText("müller 1");
@@ -153,9 +153,8 @@ int main(int argc, char* argv[]) {
     });
     const QueryLista filtrata =
         QueryFiltro(Archivio::Beneficiari, c->dialetto(), Ocod, {false, "müller 1", "", ""});
-    const double shellFiltro = shell.Tempo(
-        ConValori(c->dialetto().AdattaSql(filtrata.sql).replace("MAIUSC(", "UPPER("),
-                  filtrata.parametri));
+    const double shellFiltro = shell.Tempo(ConValori(
+        c->dialetto().AdattaSql(filtrata.sql).replace("MAIUSC(", "UPPER("), filtrata.parametri));
 
     f = std::make_unique<FANAP>(ctx);
     f->resize(1200, 900);
@@ -177,9 +176,9 @@ int main(int argc, char* argv[]) {
         if (!f->Aggiorna())
             qFatal("il salvataggio non è passato");
     });
-    const double shellSalvataggio = shell.Tempo(
-        "UPDATE DANA SET ACOG='BENCH', CONOME='BENCH X' WHERE OCOD='" + Ocod + "' AND APROG=" +
-        ctx.nav.ProgCorrente);
+    const double shellSalvataggio =
+        shell.Tempo("UPDATE DANA SET ACOG='BENCH', CONOME='BENCH X' WHERE OCOD='" + Ocod +
+                    "' AND APROG=" + ctx.nav.ProgCorrente);
 
     out << QString("Finestra dei beneficiari, %1 righe di un soggetto (%2)\n")
                .arg(righe)

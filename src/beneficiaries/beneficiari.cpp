@@ -110,8 +110,15 @@ QString TestoImporto(double importo) {
 }
 
 std::optional<double> ImportoDaTesto(const QString& testo) {
+    QString pulito = testo.trimmed();
+    // Il punto del tastierino numerico: un solo punto, senza virgola, che non separa le
+    // migliaia (12.5, 7.25) è la virgola dei decimali.
+    const qsizetype punto = pulito.indexOf('.');
+    if (punto >= 0 && pulito.count('.') == 1 && !pulito.contains(',') &&
+        pulito.size() - punto - 1 != 3)
+        pulito[punto] = ',';
     bool numero = false;
-    const double importo = Italiano().toDouble(testo.trimmed(), &numero);
+    const double importo = Italiano().toDouble(pulito, &numero);
     if (!numero)
         return std::nullopt;
     return importo;

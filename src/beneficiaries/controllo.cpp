@@ -91,6 +91,9 @@ const QList<Regola>& Regole() {
          "Indicare il Tipo Beneficiario"},
         {[](SchedaBeneficiario& s) { return Vuoto(s.DCANNO); }, "vDCANNO",
          "Indicare almeno l'anno del pagamento"},
+        // Il file della comunicazione porta l'anno in quattro cifre.
+        {[](SchedaBeneficiario& s) { return !Numero(s.DCANNO, 1000, 9999); }, "vDCANNO",
+         "Anno del pagamento errato"},
         {[](SchedaBeneficiario& s) {
              if (Vuoto(s.DCMESE))
                  s.DCGIO.clear();

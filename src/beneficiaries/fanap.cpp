@@ -23,9 +23,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -127,9 +129,12 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
     scorrimento->setWidgetResizable(true);
     scorrimento->setFrameShape(QFrame::NoFrame);
     scorrimento->setWidget(CreaDettaglio());
+    // Lo spazio in più va alla lista; il dettaglio non si allarga oltre il suo contenuto.
+    scorrimento->setMaximumHeight(Frame1->sizeHint().height() + 4);
+    LVAna->setMinimumHeight(LVAna->fontMetrics().height() * 7);
     divisore->addWidget(scorrimento);
     divisore->setStretchFactor(0, 1);
-    divisore->setStretchFactor(1, 3);
+    divisore->setStretchFactor(1, 0);
     layout->addWidget(divisore);
     PreparaCampi(this);
     Collega();
@@ -339,7 +344,6 @@ QWidget* FANAP::CreaPagamento() {
     for (QRadioButton* o : {TP1, TP2, TP3})
         o->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
     ICR = Elenco("ICR", PrefissiCredito, riquadro);
-    ICR->setEditable(true);
     ICR->setToolTip("Prefisso obbligatorio: scegliere un valore tra l'elenco");
     vIDCREDITO = CasellaConSuggerimento(
         "vIDCREDITO", 105,
@@ -374,27 +378,19 @@ QWidget* FANAP::CreaPagamento() {
 
 void FANAP::Collega() {
     connect(RIC_Esegui, &QPushButton::clicked, this, &FANAP::ApplicaFiltro);
-    connect(LVAna, &QAbstractItemView::clicked, this, [this] {
-        Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); });
-    });
+    connect(LVAna, &QAbstractItemView::clicked, this, &FANAP::SceltaProtetta);
     LVAna->installEventFilter(this);
     connect(Cmd_Conferma, &QPushButton::clicked, this, &FANAP::Conferma);
-    auto ricerca = [this](QPushButton* pulsante, QLineEdit* campo, auto tipo) {
-        connect(pulsante, &QPushButton::clicked, this, [this, campo, tipo] {
-            Ricerca(ctx, campo, tipo());
-            campo->setFocus();
+    for (QPushButton* pulsante : {Rs1, Rs2, Rs3, Rs4, rDCVAL, Command3}) {
+        // Il Tab non si ferma sui pulsanti: dal campo li apre F4.
+        pulsante->setFocusPolicy(Qt::ClickFocus);
+        connect(pulsante, &QPushButton::clicked, this, [this, pulsante] {
+            const QMap<QPushButton*, QLineEdit*> campi{{Rs1, vASTATO},   {Rs2, vANASSTA},
+                                                       {Rs3, vA1STATO},  {Rs4, vA2STATO},
+                                                       {rDCVAL, vDCVAL}, {Command3, vANASD}};
+            ApriRicerca(campi.value(pulsante));
         });
-    };
-    ricerca(Rs1, vASTATO, [] { return QString("SEU"); });
-    ricerca(Rs2, vANASSTA, [] { return QString("STA"); });
-    ricerca(Rs3, vA1STATO,
-            [this] { return vA2STATO->text().trimmed().isEmpty() ? QString("SEU") : "STA"; });
-    ricerca(Rs4, vA2STATO, [] { return QString("SEU"); });
-    ricerca(rDCVAL, vDCVAL, [] { return QString("VAL"); });
-    connect(Command3, &QPushButton::clicked, this, [this] {
-        ApriCalendario(vANASD);
-        vANASD->setFocus();
-    });
+    }
     connect(ICR, &QComboBox::activated, this, [this] {
         if (ICR->currentText().trimmed().isEmpty())
             return;
@@ -404,12 +400,35 @@ void FANAP::Collega() {
     connect(vADACO, &QCheckBox::toggled, this, &FANAP::Evidenzia);
     new CompletamentoComune(ctx.RsComuni(), CasellaComune::NascitaBeneficiario,
                             {vANASCOM, nullptr, nullptr, vANASSTA});
-    for (QLineEdit* campo : {vANASD, vASTATO, vANASSTA, vA1STATO, vA2STATO, vDCIMPO})
+    for (QLineEdit* campo : {vANASD, vASTATO, vANASSTA, vA1STATO, vA2STATO, vDCIMPO, vDCVAL})
+        campo->installEventFilter(this);
+    for (QLineEdit* campo : {RICNOME, RICCF, RIC_UCA})
         campo->installEventFilter(this);
     // Invio nel dettaglio conferma; su un pulsante lo preme.
     for (QWidget* campo : Frame1->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
             campo->installEventFilter(this);
+}
+
+QStringList FANAP::AzioniNonDisponibili() const {
+    if (arch == Archivio::Storico)
+        return {"ADD", "ELI", "SETS"};
+    return {"ELI", "SETS"};
+}
+
+// La ricerca del campo (o il calendario della data di nascita); poi il fuoco torna al campo.
+void FANAP::ApriRicerca(QLineEdit* campo) {
+    if (campo == vANASD)
+        ApriCalendario(vANASD);
+    else if (campo == vASTATO || campo == vA2STATO)
+        Ricerca(ctx, campo, "SEU");
+    else if (campo == vA1STATO)
+        Ricerca(ctx, campo, vA2STATO->text().trimmed().isEmpty() ? "SEU" : "STA");
+    else if (campo == vANASSTA)
+        Ricerca(ctx, campo, "STA");
+    else if (campo == vDCVAL)
+        Ricerca(ctx, campo, "VAL");
+    campo->setFocus();
 }
 
 bool FANAP::Protetta(const QString& cosa, const std::function<void()>& azione) {
@@ -421,13 +440,25 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
         if (evento->type() == QEvent::KeyRelease) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
             if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
-                Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); });
+                SceltaProtetta();
         }
         return false;
     }
+    // Nella barra del filtro Invio applica il filtro.
+    if (oggetto == RICNOME || oggetto == RICCF || oggetto == RIC_UCA)
+        return InvioNelDettaglio(oggetto, evento, RIC_Esegui);
+    if (evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F4) {
+        if (auto* campo = qobject_cast<QLineEdit*>(oggetto);
+            campo && (campo == vANASD || campo == vASTATO || campo == vANASSTA ||
+                      campo == vA1STATO || campo == vA2STATO || campo == vDCVAL)) {
+            ApriRicerca(campo);
+            return true;
+        }
+    }
     if (InvioNelDettaglio(oggetto, evento, Cmd_Conferma))
         return true;
-    if (evento->type() != QEvent::FocusOut || !UscitaDalCampo(evento))
+    if (confermaInCorso || evento->type() != QEvent::FocusOut || !UscitaDalCampo(evento))
         return false;
     if (oggetto == vANASD && !vANASD->text().trimmed().isEmpty())
         ControllaCampoData(ctx, vANASD);
@@ -438,6 +469,19 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
                stato == vASTATO || stato == vANASSTA || stato == vA1STATO || stato == vA2STATO)
         Protetta("Impossibile leggere la tabella degli stati.",
                  [this, stato] { EsciDaStato(stato); });
+    return false;
+}
+
+// Se la riga scelta non si legge, la lista torna sulla riga che il dettaglio mostra.
+bool FANAP::SceltaProtetta() {
+    const QString prima = ctx.nav.ProgCorrente;
+    const QString annoPrima = AnnoCorrente;
+    if (Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); }))
+        return true;
+    ctx.nav.ProgCorrente = prima;
+    AnnoCorrente = annoPrima;
+    LVAna->clearSelection();
+    SelezionaRiga(LVAna, prima, "Prog");
     return false;
 }
 
@@ -592,7 +636,8 @@ void FANAP::MostraScheda(const SchedaBeneficiario& s) {
     vA2PRO->setText(s.A2PRO);
     vA2LIBERO->setText(s.A2LIBERO);
     vIDCREDITO->setText(s.IDCREDITO);
-    ICR->setEditText(s.IDCREDITO.isEmpty() ? QString() : s.IDCREDITO.left(5));
+    // Il prefisso del credito letto, quando è uno di quelli dell'elenco.
+    ICR->setCurrentIndex(qMax(0, ICR->findText(s.IDCREDITO.section(':', 0, 0).trimmed())));
     vADACO->setChecked(s.ADACO);
     vIDREC->setText(s.IDREC);
     // Un tipo mancante (o di un solo spazio) non è un tipo: la riga non è inclusa.
@@ -705,6 +750,8 @@ SchedaBeneficiario FANAP::Scheda() const {
 }
 
 void FANAP::Conferma() {
+    confermaInCorso = true;
+    const auto fine = qScopeGuard([this] { confermaInCorso = false; });
     MaiuscoloCampi(this);
     if (!Protetta("Il beneficiario non è stato salvato.", [this] { controlloOK = Aggiorna(); }) ||
         !controlloOK)

@@ -25,8 +25,8 @@ public:
     explicit FANAP(Contesto& contesto, QWidget* padre = nullptr);
     QString Nome() const override { return "FANA"; }
     void Carica() override;
-    // Eliminazione e selezione arrivano con le loro procedure.
-    QStringList AzioniNonDisponibili() const override { return {"ELI", "SETS"}; }
+    // Eliminazione e selezione arrivano con le loro procedure; nello storico non si aggiunge.
+    QStringList AzioniNonDisponibili() const override;
 
     Archivio archivio() const { return arch; }
     void Lista();
@@ -80,11 +80,16 @@ private:
     QString CodiceScelto(const QButtonGroup* gruppo) const;
     void EsciDaStato(QLineEdit* campo);
     void SolaLettura(bool storico);
+    bool SceltaProtetta();
+    void ApriRicerca(QLineEdit* campo);
     void Evidenzia();
 
     Archivio arch;
     QVariantList parametriFiltro;
     QVariantList rigaLetta; // la riga come è stata caricata, per il salvataggio
     bool DaDettaglio = false;
+    // Mentre la conferma controlla e salva, le regole d'uscita dai campi tacciono: il
+    // controllo sposta il fuoco e dice già lui che cosa non va.
+    bool confermaInCorso = false;
     QButtonGroup *tipoSoggetto, *primoIndirizzo, *secondoIndirizzo, *tipoPagamento;
 };

@@ -190,6 +190,15 @@ void FOPC::Collega() {
 }
 
 bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
+    // Invio sul soggetto scelto apre i suoi beneficiari, come il doppio clic.
+    if (oggetto == LVOpe && evento->type() == QEvent::KeyPress) {
+        const int tasto = static_cast<QKeyEvent*>(evento)->key();
+        if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && SelezioneProtetta()) {
+            emit ClicTB1(2);
+            return true;
+        }
+        return false;
+    }
     if (oggetto == LVOpe && evento->type() == QEvent::KeyRelease) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)

@@ -132,24 +132,24 @@ void FA::CreaMenu() {
         menu.insert(nome, a);
         return a;
     };
-    QMenu* funzioni = menuBar()->addMenu("Funzioni");
+    QMenu* funzioni = menuBar()->addMenu("&Funzioni");
     connect(voce(funzioni, "salva", "Salva", "K1"), &QAction::triggered, this,
             [this] { SalvaORipristina("S"); });
     connect(voce(funzioni, "ripristina", "Ripristina", "k2"), &QAction::triggered, this,
             [this] { SalvaORipristina("R"); });
-    QMenu* archivi = menuBar()->addMenu("Archivi");
+    QMenu* archivi = menuBar()->addMenu("&Archivi");
     voce(archivi, "Intermediari", "Elenco Soggetti obbligati", "");
     voce(archivi, "Anagrafiche", "Anagrafiche Beneficiari", "");
     voce(archivi, "ProssimaC", "Prossima Comunicazione", "");
     voce(archivi, "StoricoC", "Storico Comunicazioni", "");
-    QMenu* help = menuBar()->addMenu("Help");
+    QMenu* help = menuBar()->addMenu("&Help");
     connect(voce(help, "documentazione", "Documentazione", "k15"), &QAction::triggered, this,
             &FA::ApriGuida);
     connect(voce(help, "contatti", "Contatti", "k13"), &QAction::triggered, this,
             &FA::MostraVersione);
     connect(voce(help, "versione", "Versione", "k12"), &QAction::triggered, this,
             &FA::MostraVersione);
-    QAction* esci = menuBar()->addAction("Esci");
+    QAction* esci = menuBar()->addAction("&Esci");
     esci->setObjectName("Esci");
     menu.insert("Esci", esci);
     connect(esci, &QAction::triggered, this, &FA::EsciConConferma);

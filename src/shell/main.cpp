@@ -26,6 +26,7 @@ int AvvioFallito(const Contesto& contesto, const QString& messaggio) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName("VELTA"); // il titolo dei messaggi senza titolo proprio
     QApplication::setWindowIcon(IconaProgramma());
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTranslator traduzioni;

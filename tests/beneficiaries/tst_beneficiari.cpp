@@ -70,7 +70,8 @@ private slots:
         for (int n : dana)
             InserisciBeneficiario(db.c(), Ocod, n);
         for (int n : storico)
-            db.c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, ?, '2007')", {Ocod, n});
+            db.c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, ?, '2007')",
+                          {Ocod, n});
         // Un altro soggetto non conta.
         InserisciBeneficiario(db.c(), "ALTRO", 100);
         const std::optional<int> nuovo = NuovoProgressivo(db.c(), Ocod);
@@ -162,17 +163,28 @@ private slots:
             auto riga = [&](const char* nome) -> QTestData& {
                 return QTest::newRow(qPrintable(m + ": " + nome));
             };
-            riga("tutti") << m << b << false << "" << "" << 4;
-            riga("solo spazi nel nome") << m << b << false << "   " << "" << 4;
-            riga("apostrofo") << m << b << false << "d'ang" << "" << 1;
-            riga("accenti senza maiuscole") << m << b << false << "è" << "" << 1;
-            riga("spazio davanti nel modello") << m << b << false << " ROSSI" << "" << 0;
-            riga("errori") << m << b << true << "" << "" << 1;
-            riga("errori nella prossima") << m << p << true << "" << "" << 0;
-            riga("prossima") << m << p << false << "" << "" << 2;
-            riga("anno ignorato fuori dallo storico") << m << b << false << "" << "2006" << 4;
-            riga("anno nello storico") << m << s << false << "" << "2006" << 1;
-            riga("storico") << m << s << false << "" << "" << 2;
+            riga("tutti") << m << b << false << ""
+                          << "" << 4;
+            riga("solo spazi nel nome") << m << b << false << "   "
+                                        << "" << 4;
+            riga("apostrofo") << m << b << false << "d'ang"
+                              << "" << 1;
+            riga("accenti senza maiuscole") << m << b << false << "è"
+                                            << "" << 1;
+            riga("spazio davanti nel modello") << m << b << false << " ROSSI"
+                                               << "" << 0;
+            riga("errori") << m << b << true << ""
+                           << "" << 1;
+            riga("errori nella prossima") << m << p << true << ""
+                                          << "" << 0;
+            riga("prossima") << m << p << false << ""
+                             << "" << 2;
+            riga("anno ignorato fuori dallo storico") << m << b << false << ""
+                                                      << "2006" << 4;
+            riga("anno nello storico") << m << s << false << ""
+                                       << "2006" << 1;
+            riga("storico") << m << s << false << ""
+                            << "" << 2;
         }
     }
     void filtroEArchivi() {
@@ -207,16 +219,34 @@ private slots:
         QTest::addColumn<QString>("valore");
         QTest::addColumn<QString>("campoErrato");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("completo") << "" << "" << "" << "";
-        QTest::newRow("importo non numerico") << "DCIMPO" << "1,2,3" << "vDCIMPO"
+        QTest::newRow("completo") << ""
+                                  << ""
+                                  << ""
+                                  << "";
+        QTest::newRow("importo non numerico") << "DCIMPO"
+                                              << "1,2,3"
+                                              << "vDCIMPO"
                                               << "Indicare l'importo pagato";
-        QTest::newRow("importo vuoto") << "DCIMPO" << "" << "vDCIMPO" << "Indicare l'importo pagato";
-        QTest::newRow("data di nascita del 31 febbraio")
-            << "ANASD" << "31/02/1970" << "vANASD" << "Data di nascita non valida";
-        QTest::newRow("cognome vuoto") << "ACOG" << "" << "vACOG" << "Cognome non valido.";
-        QTest::newRow("mese 13") << "DCMESE" << "13" << "vDCMESE" << "Mese del pagamento errato";
+        QTest::newRow("importo vuoto") << "DCIMPO"
+                                       << ""
+                                       << "vDCIMPO"
+                                       << "Indicare l'importo pagato";
+        QTest::newRow("data di nascita del 31 febbraio") << "ANASD"
+                                                         << "31/02/1970"
+                                                         << "vANASD"
+                                                         << "Data di nascita non valida";
+        QTest::newRow("cognome vuoto") << "ACOG"
+                                       << ""
+                                       << "vACOG"
+                                       << "Cognome non valido.";
+        QTest::newRow("mese 13") << "DCMESE"
+                                 << "13"
+                                 << "vDCMESE"
+                                 << "Mese del pagamento errato";
         QTest::newRow("codice fiscale italiano")
-            << "ACF" << "01234567890" << "vACF"
+            << "ACF"
+            << "01234567890"
+            << "vACF"
             << "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare "
                "il codice fiscale ESTERO";
     }

@@ -78,7 +78,8 @@ class TestFANAP : public QObject {
         InserisciBeneficiario(c(), Ocod, aprog, valori);
     }
     QVariant Colonna(int aprog, const QString& colonna) {
-        return c().Apri("SELECT " + colonna + " FROM DANA WHERE OCOD=? AND APROG=?", {Ocod, aprog})
+        return c()
+            .Apri("SELECT " + colonna + " FROM DANA WHERE OCOD=? AND APROG=?", {Ocod, aprog})
             .Campo(0);
     }
     // Un beneficiario nuovo scritto tutto con la tastiera, confermato con Invio.
@@ -154,12 +155,18 @@ private slots:
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("anno");
         QTest::addColumn<int>("righe");
-        QTest::newRow("errore nella prossima") << 3 << true << "" << "" << 0;
-        QTest::newRow("apostrofo") << 2 << false << "d'angelo" << "" << 1;
-        QTest::newRow("solo spazi") << 2 << false << "   " << "" << 3;
-        QTest::newRow("tutto vuoto") << 2 << false << "" << "" << 3;
-        QTest::newRow("anno fuori dallo storico") << 2 << false << "" << "2006" << 3;
-        QTest::newRow("anno nello storico") << 4 << false << "" << "2006" << 1;
+        QTest::newRow("errore nella prossima") << 3 << true << ""
+                                               << "" << 0;
+        QTest::newRow("apostrofo") << 2 << false << "d'angelo"
+                                   << "" << 1;
+        QTest::newRow("solo spazi") << 2 << false << "   "
+                                    << "" << 3;
+        QTest::newRow("tutto vuoto") << 2 << false << ""
+                                     << "" << 3;
+        QTest::newRow("anno fuori dallo storico") << 2 << false << ""
+                                                  << "2006" << 3;
+        QTest::newRow("anno nello storico") << 4 << false << ""
+                                            << "2006" << 1;
     }
     void filtro() {
         QFETCH(int, archivio);
@@ -233,14 +240,38 @@ private slots:
         QTest::addColumn<QString>("scritto");
         QTest::addColumn<QString>("dopo");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("importo") << "vDCIMPO" << "1500" << "1.500,00" << "";
-        QTest::newRow("importo con decimali") << "vDCIMPO" << "1234,5" << "1.234,50" << "";
-        QTest::newRow("data di sei cifre") << "vANASD" << "050370" << "05/03/1970" << "";
-        QTest::newRow("31 febbraio") << "vANASD" << "31/02/1970" << "31/02/1970"
+        QTest::newRow("importo") << "vDCIMPO"
+                                 << "1500"
+                                 << "1.500,00"
+                                 << "";
+        QTest::newRow("importo con decimali") << "vDCIMPO"
+                                              << "1234,5"
+                                              << "1.234,50"
+                                              << "";
+        QTest::newRow("data di sei cifre") << "vANASD"
+                                           << "050370"
+                                           << "05/03/1970"
+                                           << "";
+        QTest::newRow("31 febbraio") << "vANASD"
+                                     << "31/02/1970"
+                                     << "31/02/1970"
                                      << "Data non valida";
-        QTest::newRow("stato sconosciuto") << "vASTATO" << "xx" << "XX"
+        QTest::newRow("stato sconosciuto") << "vASTATO"
+                                           << "xx"
+                                           << "XX"
                                            << "Codice Stato non corretto.";
-        QTest::newRow("stato giusto") << "vA1STATO" << "de" << "DE" << "";
+        QTest::newRow("stato giusto") << "vA1STATO"
+                                      << "de"
+                                      << "DE"
+                                      << "";
+        QTest::newRow("importo con il punto del tastierino") << "vDCIMPO"
+                                                             << "12.5"
+                                                             << "12,50"
+                                                             << "";
+        QTest::newRow("importo con le migliaia") << "vDCIMPO"
+                                                 << "1.500"
+                                                 << "1.500,00"
+                                                 << "";
     }
     void usciteDaiCampi() {
         FANAP* f = Apri(2);
@@ -259,11 +290,75 @@ private slots:
         }
     }
 
+    // Invio mentre uno stato sbagliato ha il fuoco: un solo messaggio, non anche quello
+    // dell'uscita dal campo mentre il controllo sposta il fuoco.
+    void invioConUnoStatoSbagliato() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(f->vASTATO, "xx");
+        QTest::keyClick(f->vASTATO, Qt::Key_Return);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+    }
+
+    void annoDelPagamentoDiQuattroCifre() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        Scrivi(f->vDCANNO, "202");
+        QTest::keyClick(f->vDCANNO, Qt::Key_Return);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(f->vDCANNO->hasFocus());
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Invio nella barra del filtro applica il filtro; F4 apre la ricerca del campo.
+    void tastiDellaBarraEDeiCampi() {
+        Inserisci(1, {{"CONOME", "ROSSI MARIO"}});
+        Inserisci(2, {{"CONOME", "VERDI ANNA"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(f->RICNOME, "verdi");
+        QTest::keyClick(f->RICNOME, Qt::Key_Return);
+        QCOMPARE(f->LVAna->Righe(), 1);
+        QString aperto;
+        QuandoSiApre([&aperto](QWidget* finestra) {
+            aperto = finestra->objectName();
+            QTest::keyClick(finestra, Qt::Key_Escape);
+        });
+        f->vDCVAL->setFocus();
+        QTest::keyClick(f->vDCVAL, Qt::Key_F4);
+        QCOMPARE(aperto, QString("FTAB"));
+        // I pulsanti di ricerca non fermano il Tab.
+        QCOMPARE(f->Rs1->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // Una riga che non si legge (database bloccato) lascia la lista sulla riga mostrata.
+    void sceltaNonLettaTornaAllaRigaMostrata() {
+        Inserisci(1, {{"CONOME", "A"}, {"ACOG", "A"}});
+        Inserisci(2, {{"CONOME", "B"}, {"ACOG", "B"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(f->vACOG->text(), QString("A"));
+        c().Esegui("DROP TABLE DANA");
+        const QRect riga = f->LVAna->visualRect(f->LVAna->model()->index(1, 1));
+        QTest::mouseClick(f->LVAna->viewport(), Qt::LeftButton, {}, riga.center());
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(Selezionato("Prog"), QString("1"));
+        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+    }
+
+    void nelloStoricoNonSiAggiunge() {
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        QVERIFY(!fa->AzioneTB2("ADD")->isEnabled());
+    }
+
     void tipoDellaComunicazioneLetto_data() {
         QTest::addColumn<QVariant>("adacod");
         QTest::addColumn<QString>("mostrato");
-        QTest::newRow("prima, non inclusa") << QVariant("Prima Comunicazione")
-                                            << "Prima Comunicazione";
+        QTest::newRow("prima, non inclusa")
+            << QVariant("Prima Comunicazione") << "Prima Comunicazione";
         QTest::newRow("nullo") << QVariant() << "";
         QTest::newRow("uno spazio") << QVariant(" ") << "";
     }
@@ -288,7 +383,8 @@ private slots:
         QVERIFY(f->Frame1->isVisible());
         for (QLineEdit* campo : f->Frame1->findChildren<QLineEdit*>())
             QVERIFY2(!campo->isEnabled(), qPrintable(campo->objectName()));
-        for (QWidget* w : std::initializer_list<QWidget*>{f->ICR, f->TCD, f->vADACO, f->TP1, f->Rs1})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f->ICR, f->TCD, f->vADACO, f->TP1, f->Rs1})
             QVERIFY(!w->isEnabled());
         QVERIFY(!f->Cmd_Conferma->isVisible());
         QVERIFY(f->Cmd_Ripristina->isVisible());

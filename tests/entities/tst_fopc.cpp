@@ -356,6 +356,17 @@ private slots:
         QTRY_COMPARE(fa->area()->subWindowList().size(), 1);
     }
 
+    // Invio sul soggetto scelto apre i suoi beneficiari, come il doppio clic.
+    void invioSulSoggettoApreIBeneficiari() {
+        Inserisci("A1", "1", "A1");
+        Apri();
+        FOPC* f = Finestra();
+        f->LVOpe->setFocus();
+        QTest::keyClick(f->LVOpe, Qt::Key_Return);
+        QVERIFY(Nav().ArchivioBeneficiari);
+        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+    }
+
     // Una data sbagliata dà un solo messaggio: il messaggio che prende il fuoco non è
     // un'uscita dal campo.
     void unSoloMessaggioPerUnaDataSbagliata() {
