@@ -123,7 +123,7 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
     LVAna = new ListaVista(this);
     LVAna->setObjectName("LVAna");
     LVAna->ImpostaSelezioneMultipla(true);
-    auto* divisore = new QSplitter(Qt::Vertical, this);
+    divisore = new QSplitter(Qt::Vertical, this);
     divisore->addWidget(LVAna);
     auto* scorrimento = new QScrollArea(divisore);
     scorrimento->setWidgetResizable(true);
@@ -135,6 +135,7 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
     divisore->addWidget(scorrimento);
     divisore->setStretchFactor(0, 1);
     divisore->setStretchFactor(1, 0);
+    divisore->setChildrenCollapsible(false);
     layout->addWidget(divisore);
     PreparaCampi(this);
     Collega();
@@ -408,6 +409,16 @@ void FANAP::Collega() {
     for (QWidget* campo : Frame1->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
             campo->installEventFilter(this);
+}
+
+// Il dettaglio prende l'altezza che gli serve (fin dove lascia sette righe alla lista),
+// la lista il resto.
+void FANAP::resizeEvent(QResizeEvent* evento) {
+    FinestraArchivio::resizeEvent(evento);
+    const int totale = divisore->height();
+    const int dettaglio = qMin(Frame1->sizeHint().height() + 4,
+                               totale - LVAna->minimumHeight() - divisore->handleWidth());
+    divisore->setSizes({totale - dettaglio, dettaglio});
 }
 
 QStringList FANAP::AzioniNonDisponibili() const {

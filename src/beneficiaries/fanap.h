@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 
 // I beneficiari del soggetto corrente in uno dei tre archivi: la barra del filtro, la lista
 // e il dettaglio. Lo storico si legge soltanto.
@@ -64,6 +65,7 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     void CreaBarra();
@@ -85,6 +87,7 @@ private:
     void Evidenzia();
 
     Archivio arch;
+    QSplitter* divisore;
     QVariantList parametriFiltro;
     QVariantList rigaLetta; // la riga come è stata caricata, per il salvataggio
     bool DaDettaglio = false;
