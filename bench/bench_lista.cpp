@@ -71,9 +71,13 @@ int main(int argc, char* argv[]) {
         int colonna; // da 1
         QString descrizione;
     };
-    const QList<Clic> clic{
-        {4, "Cognome Nome (1o clic)"}, {4, "Cognome Nome (2o clic)"}, {7, "Importo"}, {3, "Stato"},
-        {3, "Stato (2o clic)"},        {2, "Prog (intero)"}};
+    const QList<Clic> clic{{4, "Cognome Nome (1o clic)"},
+                           {4, "Cognome Nome (2o clic)"},
+                           {7, "Importo"},
+                           {3, "Stato"},
+                           {3, "Stato (2o clic)"},
+                           {5, "Codice Fiscale"},
+                           {2, "Prog (intero)"}};
     QList<double> tempi;
     for (const Clic& c : clic)
         tempi << Misure::Migliore(1, [&] {

@@ -7,11 +7,11 @@
 #include <QHeaderView>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <limits>
 #include <numeric>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace {
@@ -63,47 +63,95 @@ std::optional<double> DataMostrata(QStringView testo) {
     return valore;
 }
 
-// Aggiunge il testo piegato come lo piega il confronto di Qt senza riguardo a maiuscole,
-// così che basti confrontare i codici.
-void Piega(QStringView testo, std::u16string& piegati) {
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const char16_t c = testo[i].unicode();
-        if (c < 0x80) {
-            piegati.push_back(c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < testo.size() &&
-                   testo[i + 1].isLowSurrogate()) {
-            const char32_t p =
-                QChar::toCaseFolded(QChar::surrogateToUcs4(c, testo[i + 1].unicode()));
-            piegati.push_back(QChar::highSurrogate(p));
-            piegati.push_back(QChar::lowSurrogate(p));
-            ++i;
-        } else {
-            piegati.push_back(char16_t(QChar::toCaseFolded(char32_t(c))));
-        }
-    }
+// Il codice in posizione i del testo piegato come lo piega il confronto di Qt senza
+// riguardo a maiuscole (0 oltre la fine): poi basta confrontare i codici.
+// Piegare non cambia la lunghezza del testo.
+char16_t Piegato(QStringView testo, qsizetype i) {
+    if (i >= testo.size())
+        return 0;
+    const char16_t c = testo[i].unicode();
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+    if (QChar::isHighSurrogate(c) && i + 1 < testo.size() && testo[i + 1].isLowSurrogate())
+        return QChar::highSurrogate(
+            QChar::toCaseFolded(QChar::surrogateToUcs4(c, testo[i + 1].unicode())));
+    if (QChar::isLowSurrogate(c) && i > 0 && testo[i - 1].isHighSurrogate())
+        return QChar::lowSurrogate(
+            QChar::toCaseFolded(QChar::surrogateToUcs4(testo[i - 1].unicode(), c)));
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
 }
 
-struct ChiaveValore {
-    double valore;
-    int posizione;
+// La chiave di una riga: conta valore, poi resto, che finisce con la posizione mostrata
+// prima dell'ordinamento. Così non ci sono chiavi uguali e a parità resta l'ordine di prima.
+struct Chiave {
+    quint64 valore;
+    quint32 resto;
+    quint32 riga; // come è stata letta
+    bool operator<(const Chiave& b) const {
+        return valore != b.valore ? valore < b.valore : resto < b.resto;
+    }
 };
+constexpr int BitPosizione = 29; // fino a 536 milioni di righe
+constexpr quint32 Posizione = (1u << BitPosizione) - 1;
 
-// I primi quattro codici piegati stanno in prefisso, così che quasi tutti i confronti
-// non leggano il testo.
-struct ChiaveTesto {
-    quint64 prefisso;
-    quint32 inizio;
-    quint32 lunghezza;
-    int posizione;
-};
+// I bit del numero, in un ordine che il confronto fra interi senza segno rispetta.
+quint64 BitOrdinati(double numero, bool discendente) {
+    quint64 bit = std::bit_cast<quint64>(numero);
+    bit = bit >> 63 ? ~bit : bit | 1ull << 63;
+    return discendente ? ~bit : bit;
+}
 
-template <typename Chiave, typename Minore>
-void OrdinaChiavi(std::vector<Chiave>& chiavi, Qt::SortOrder verso, Minore minore) {
-    if (verso == Qt::AscendingOrder)
-        std::stable_sort(chiavi.begin(), chiavi.end(), minore);
-    else
-        std::stable_sort(chiavi.begin(), chiavi.end(),
-                         [&](const Chiave& a, const Chiave& b) { return minore(b, a); });
+// Numeri o date; false, senza ordinare, se una cella non si legge così.
+template <typename Cella, typename Leggi>
+bool OrdinaValori(std::vector<Chiave>& chiavi, Cella cella, Leggi leggi, bool discendente) {
+    for (Chiave& k : chiavi) {
+        const std::optional<double> v = leggi(cella(k.riga));
+        if (!v)
+            return false;
+        k.valore = BitOrdinati(*v, discendente);
+    }
+    std::sort(chiavi.begin(), chiavi.end());
+    return true;
+}
+
+// Testi piegati, quattro codici per volta: si torna sui testi solo per i gruppi
+// uguali fin lì che continuano. Niente copie piegate dei testi.
+template <typename Cella>
+void OrdinaTesti(std::vector<Chiave>& chiavi, Cella cella, bool discendente) {
+    struct Gruppo {
+        qsizetype inizio;
+        qsizetype fine;
+        qsizetype da; // i codici già uguali in tutto il gruppo
+    };
+    // I codici che restano da quel punto, fino a 5 ("più di quattro": il gruppo continua).
+    // Con gli stessi codici il testo che finisce prima viene prima.
+    const quint32 continua = discendente ? 0 : 5;
+    std::vector<Gruppo> gruppi{{0, qsizetype(chiavi.size()), 0}};
+    while (!gruppi.empty()) {
+        const Gruppo g = gruppi.back();
+        gruppi.pop_back();
+        for (qsizetype i = g.inizio; i < g.fine; ++i) {
+            Chiave& k = chiavi[i];
+            const QStringView testo = cella(k.riga);
+            quint64 codici = 0;
+            for (qsizetype j = g.da; j < g.da + 4; ++j)
+                codici = codici << 16 | Piegato(testo, j);
+            const quint32 rimasti = quint32(std::min<qsizetype>(testo.size() - g.da, 5));
+            k.valore = discendente ? ~codici : codici;
+            k.resto = (discendente ? 5 - rimasti : rimasti) << BitPosizione | (k.resto & Posizione);
+        }
+        std::sort(chiavi.begin() + g.inizio, chiavi.begin() + g.fine);
+        for (qsizetype i = g.inizio; i < g.fine;) {
+            const quint32 rimasti = chiavi[i].resto >> BitPosizione;
+            qsizetype j = i + 1;
+            while (j < g.fine && chiavi[j].valore == chiavi[i].valore &&
+                   chiavi[j].resto >> BitPosizione == rimasti)
+                ++j;
+            if (rimasti == continua && j - i > 1)
+                gruppi.push_back({i, j, g.da + 4});
+            i = j;
+        }
+    }
 }
 
 } // namespace
@@ -114,19 +162,19 @@ void ModelloLista::Imposta(QList<Colonna> nuoveColonne, Contenuto contenuto) {
     righe = std::move(contenuto);
     righe.colonne = int(colonne.size());
     righe.inizi.append(quint32(righe.testi.size()));
-    // Le righe non crescono più: via lo spazio preso in più mentre si leggevano.
-    qWarning("PRIMA testi %lld/%lld inizi %lld/%lld icone %lld/%lld", (long long)righe.testi.size(), (long long)righe.testi.capacity(), (long long)righe.inizi.size(), (long long)righe.inizi.capacity(),(long long)righe.icone.size(), (long long)righe.icone.capacity());
-    const QByteArray v = qgetenv("SQZ");
-    if (v.contains('t')) righe.testi.squeeze();
-    if (v.contains('i')) righe.inizi.squeeze();
-    if (v.contains('c')) righe.icone.squeeze();
+    // Niente squeeze(): lo spazio in più in fondo ai testi non è mai stato scritto e non
+    // occupa memoria, mentre squeeze() su inizi ne farebbe una copia.
     ordine.resize(righe.Righe());
     std::iota(ordine.begin(), ordine.end(), 0);
     endResetModel();
 }
 
 QStringView ModelloLista::Vista(int riga, int colonna) const {
-    const qsizetype cella = qsizetype(ordine.at(riga)) * righe.colonne + colonna;
+    return Cella(ordine.at(riga), colonna);
+}
+
+QStringView ModelloLista::Cella(int rigaLetta, int colonna) const {
+    const qsizetype cella = qsizetype(rigaLetta) * righe.colonne + colonna;
     const quint32 inizio = righe.inizi.at(cella);
     return QStringView(righe.testi).mid(inizio, righe.inizi.at(cella + 1) - inizio);
 }
@@ -142,74 +190,38 @@ QString ModelloLista::IconaRiga(int riga) const {
     }
 }
 
-// Le posizioni mostrate nel nuovo ordine. Una sola chiave per cella, calcolata una volta.
-QList<int> ModelloLista::PosizioniOrdinate(int colonna, Qt::SortOrder verso) const {
-    const int righeMostrate = int(ordine.size());
-    QList<int> posizioni(righeMostrate);
-    const int codice = colonne.at(colonna).codiceTipo;
-    const bool numeri = codice == 5 || codice == 3;
-    if (numeri || codice == 7 || codice == 135) {
-        std::vector<ChiaveValore> chiavi(righeMostrate);
-        bool valide = true;
-        for (int p = 0; p < righeMostrate && valide; ++p) {
-            const QStringView testo = Vista(p, colonna);
-            const std::optional<double> v = numeri ? NumeroMostrato(testo) : DataMostrata(testo);
-            chiavi[p] = {v.value_or(0), p};
-            valide = v.has_value();
-        }
-        // Una cella che non si legge come numero o come data: la colonna va per testo.
-        if (valide) {
-            OrdinaChiavi(chiavi, verso, [](const ChiaveValore& a, const ChiaveValore& b) {
-                return a.valore < b.valore;
-            });
-            for (int p = 0; p < righeMostrate; ++p)
-                posizioni[p] = chiavi[p].posizione;
-            return posizioni;
-        }
-    }
-
-    // Piegare non cambia la lunghezza dei testi.
-    qsizetype totale = 0;
-    for (int p = 0; p < righeMostrate; ++p)
-        totale += Vista(p, colonna).size();
-    std::u16string piegati;
-    piegati.reserve(totale);
-    std::vector<ChiaveTesto> chiavi(righeMostrate);
-    for (int p = 0; p < righeMostrate; ++p) {
-        const quint32 inizio = quint32(piegati.size());
-        Piega(Vista(p, colonna), piegati);
-        const quint32 lunghezza = quint32(piegati.size()) - inizio;
-        quint64 prefisso = 0;
-        for (quint32 i = 0; i < 4; ++i)
-            prefisso = prefisso << 16 | (i < lunghezza ? piegati[inizio + i] : 0);
-        chiavi[p] = {prefisso, inizio, lunghezza, p};
-    }
-    const char16_t* testi = piegati.data();
-    OrdinaChiavi(chiavi, verso, [testi](const ChiaveTesto& a, const ChiaveTesto& b) {
-        if (a.prefisso != b.prefisso)
-            return a.prefisso < b.prefisso;
-        if (a.lunghezza <= 4 && b.lunghezza <= 4)
-            return a.lunghezza < b.lunghezza;
-        return std::u16string_view(testi + a.inizio, a.lunghezza) <
-               std::u16string_view(testi + b.inizio, b.lunghezza);
-    });
-    for (int p = 0; p < righeMostrate; ++p)
-        posizioni[p] = chiavi[p].posizione;
-    return posizioni;
-}
-
 void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
     if (colonna < 0 || colonna >= colonne.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QList<int> posizioni = PosizioniOrdinate(colonna, verso);
-    QList<int> nuovoOrdine(ordine.size());
-    QList<int> nuovaPosizione(ordine.size());
-    for (int i = 0; i < posizioni.size(); ++i) {
-        nuovoOrdine[i] = ordine.at(posizioni.at(i));
-        nuovaPosizione[posizioni.at(i)] = i;
+    const int n = int(ordine.size());
+    const bool discendente = verso == Qt::DescendingOrder;
+    // Una chiave per riga, calcolata una volta; le righe si leggono come stanno in memoria.
+    std::vector<Chiave> chiavi(n);
+    {
+        std::vector<quint32> posizione(n);
+        for (int p = 0; p < n; ++p)
+            posizione[ordine.at(p)] = quint32(p);
+        for (int r = 0; r < n; ++r)
+            chiavi[r] = {0, posizione[r], quint32(r)};
     }
-    ordine = std::move(nuovoOrdine);
+    auto cella = [&](quint32 riga) { return Cella(int(riga), colonna); };
+    const int codice = colonne.at(colonna).codiceTipo;
+    bool ordinate = false;
+    if (codice == 5 || codice == 3)
+        ordinate = OrdinaValori(chiavi, cella, NumeroMostrato, discendente);
+    else if (codice == 7 || codice == 135)
+        ordinate = OrdinaValori(chiavi, cella, DataMostrata, discendente);
+    // Anche i numeri e le date, se una cella non si legge come tale.
+    if (!ordinate)
+        OrdinaTesti(chiavi, cella, discendente);
+
+    QList<int> nuovaPosizione(n);
+    int* nuovoOrdine = ordine.data();
+    for (int i = 0; i < n; ++i) {
+        nuovoOrdine[i] = int(chiavi[i].riga);
+        nuovaPosizione[chiavi[i].resto & Posizione] = i;
+    }
     // Selezione e riga corrente seguono le loro righe.
     const QModelIndexList vecchi = persistentIndexList();
     QModelIndexList nuovi;

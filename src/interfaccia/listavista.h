@@ -58,7 +58,7 @@ public:
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override;
 
 private:
-    QList<int> PosizioniOrdinate(int colonna, Qt::SortOrder verso) const;
+    QStringView Cella(int rigaLetta, int colonna) const; // senza passare per ordine
 
     QList<Colonna> colonne;
     Contenuto righe;

@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QHeaderView>
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +41,28 @@ QStringList TestiColonna(const ListaVista& lista, int colonna) {
     for (int r = 0; r < lista.Righe(); ++r)
         testi << lista.Testo(r, colonna);
     return testi;
+}
+
+QStringList TestiColonna(const ModelloLista& m, int colonna) {
+    QStringList testi;
+    for (int r = 0; r < m.rowCount(); ++r)
+        testi << m.Testo(r, colonna);
+    return testi;
+}
+
+// Un modello con una colonna di testi del tipo dato e una con il numero di ogni riga.
+void Riempi(ModelloLista& m, const QStringList& testi, int codiceTipo) {
+    ModelloLista::Contenuto righe(3);
+    for (int i = 0; i < testi.size(); ++i) {
+        righe.NuovaRiga();
+        righe.Cella(QString());
+        righe.Cella(testi.at(i));
+        righe.Cella(QString::number(i));
+    }
+    m.Imposta({{" ", Qt::AlignLeft, {}, 0},
+               {"Valore", Qt::AlignLeft, {}, codiceTipo},
+               {"Riga", Qt::AlignLeft, {}, 3}},
+              std::move(righe));
 }
 
 } // namespace
@@ -186,13 +210,102 @@ private slots:
         ClicIntestazione(*lista, 2);
         QCOMPARE(lista->modello()->colonna(1).iconaIntestazione, QString());
         QCOMPARE(lista->modello()->colonna(2).iconaIntestazione, QString("ZA"));
-        // Per testo mostrato: "400,00" viene prima di "300,00" e "200,00".
+        // Gli importi per valore.
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
 
         // Il riempimento successivo mantiene l'ordine ma toglie la freccia.
         RiempiLista(*ctx, lista.get());
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
         QCOMPARE(lista->colonnaOrdinata, 0);
+    }
+
+    // Numeri come numeri, date come date, testi senza riguardo a maiuscole; le celle vuote
+    // prima di tutte. A parità resta l'ordine di prima, anche in discendente.
+    void ordinamentoPerTipoDiColonna() {
+        Inserisci(db->c(), 1, "e", 900.0, QDate(2007, 3, 5), "0", "0");
+        Inserisci(db->c(), 2, "È", 1500.0, QDate(1999, 12, 31), "0", "0");
+        Inserisci(db->c(), 3, "E", 12.5, QVariant(), "0", "0");
+        Inserisci(db->c(), 10, "è", QVariant(), QDate(2010, 1, 1), "0", "0");
+        Inserisci(db->c(), 20, "Ea", -3.0, QDate(2007, 2, 28), "0", "0");
+        Inserisci(db->c(), 30, "EA", 900.0, QVariant(), "0", "0");
+        Liste().SqlLista = QueryBeneficiari;
+        RiempiLista(*ctx, lista.get());
+        struct Caso {
+            int clic; // la colonna cliccata prima di leggere, -1 nessuna
+            int letta;
+            QStringList attesi;
+        };
+        // Importo, Cognome e Nascita hanno valori pari: si legge anche Prog.
+        const QList<Caso> casi{
+            {2, 2, {"1.500,00", "900,00", "900,00", "12,50", "-3,00", ""}},
+            {-1, 4, {"2", "1", "30", "3", "20", "10"}},
+            {2, 2, {"", "-3,00", "12,50", "900,00", "900,00", "1.500,00"}},
+            {-1, 4, {"10", "20", "3", "1", "30", "2"}},
+            {1, 1, {"è", "È", "Ea", "EA", "E", "e"}},
+            {-1, 4, {"10", "2", "20", "30", "3", "1"}},
+            {1, 1, {"E", "e", "Ea", "EA", "è", "È"}},
+            {-1, 4, {"3", "1", "20", "30", "10", "2"}},
+            {3, 3, {"01/01/2010", "05/03/2007", "28/02/2007", "31/12/1999", "", ""}},
+            {-1, 4, {"10", "1", "20", "2", "3", "30"}},
+            {3, 3, {"", "", "31/12/1999", "28/02/2007", "05/03/2007", "01/01/2010"}},
+            {4, 4, {"30", "20", "10", "3", "2", "1"}},
+            {4, 4, {"1", "2", "3", "10", "20", "30"}},
+        };
+        for (const Caso& c : casi) {
+            if (c.clic >= 0)
+                OrdinaColonna(lista.get(), c.clic + 1);
+            QCOMPARE(TestiColonna(*lista, c.letta), c.attesi);
+        }
+    }
+
+    // Una colonna di numeri o di date con una cella che non lo è va per testo.
+    void ordinamentoPerTestoSeUnaCellaNonSiLegge() {
+        ModelloLista m;
+        for (const auto& [codice, testi] : QList<std::pair<int, QStringList>>{
+                 {5, {"900,00", "1.500,00", "n.d.", "12,50"}},
+                 {3, {"9", "10", "-", "2"}},
+                 {7, {"05/03/2007", "31/12/1999", "2007-03-05", "28/02/2007"}}}) {
+            Riempi(m, testi, codice);
+            m.Ordina(1, Qt::AscendingOrder);
+            QStringList attesi = testi;
+            std::sort(attesi.begin(), attesi.end(), [](const QString& a, const QString& b) {
+                return a.compare(b, Qt::CaseInsensitive) < 0;
+            });
+            QCOMPARE(TestiColonna(m, 1), attesi);
+        }
+    }
+
+    // Su molti testi con inizi in comune, lettere accentate, maiuscole speciali e caratteri
+    // fuori dal piano di base: lo stesso ordine del confronto di Qt senza riguardo a
+    // maiuscole, stabile, nei due versi e partendo da un ordine qualunque.
+    void ordinamentoDeiTestiComeIlConfrontoDiQt() {
+        const QStringList pezzi{"a", "A", "e", "E", "è", "È", "ß", "ẞ", "ǅ", "ǆ", "Σ",  "ς",
+                                "σ", "İ", "i", "K", "k", "0", " ", "-", "𐐀", "𐐨", "ÀB", "àb"};
+        QRandomGenerator caso(7);
+        QStringList testi;
+        for (int i = 0; i < 3000; ++i) {
+            QString t = i % 3 ? QString("Rossi Mario").left(caso.bounded(12)) : QString();
+            for (int n = int(caso.bounded(6)); n > 0; --n)
+                t += pezzi.at(caso.bounded(pezzi.size()));
+            testi << (caso.bounded(2) ? t.toUpper() : t);
+        }
+        ModelloLista m;
+        Riempi(m, testi, 202);
+        m.Ordina(2, Qt::DescendingOrder); // un ordine diverso da quello di lettura
+        for (Qt::SortOrder verso : {Qt::DescendingOrder, Qt::AscendingOrder, Qt::AscendingOrder}) {
+            QList<int> attese;
+            for (const QString& r : TestiColonna(m, 2))
+                attese << r.toInt();
+            std::stable_sort(attese.begin(), attese.end(), [&](int a, int b) {
+                const int c = testi.at(a).compare(testi.at(b), Qt::CaseInsensitive);
+                return verso == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+            m.Ordina(1, verso);
+            QList<int> righe;
+            for (const QString& r : TestiColonna(m, 2))
+                righe << r.toInt();
+            QCOMPARE(righe, attese);
+        }
     }
 
     void letturaESelezione() {
