@@ -77,7 +77,7 @@ struct Shell {
     }
 };
 
-int Colonna(ListaVista* lista, const QString& titolo) {
+int NumeroColonna(ListaVista* lista, const QString& titolo) {
     for (int c = 0; c < lista->Colonne(); ++c)
         if (lista->Titolo(c) == titolo)
             return c + 1;
@@ -86,7 +86,7 @@ int Colonna(ListaVista* lista, const QString& titolo) {
 
 QString Riga(const QString& cosa, double ms, double shell) {
     return QString("  %1 %2 ms   (shell %3 ms, %4×)\n")
-        .arg(cosa.leftJustified(34, '.'))
+        .arg(cosa.leftJustified(40, '.'))
         .arg(ms, 7, 'f', 1)
         .arg(shell, 7, 'f', 1)
         .arg(ms / shell, 0, 'f', 1);
@@ -153,8 +153,11 @@ int main(int argc, char* argv[]) {
     });
     const QueryLista filtrata =
         QueryFiltro(Archivio::Beneficiari, c->dialetto(), Ocod, {false, "müller 1", "", ""});
-    const double shellFiltro = shell.Tempo(ConValori(
-        c->dialetto().AdattaSql(filtrata.sql).replace("MAIUSC(", "UPPER("), filtrata.parametri));
+    const double shellFiltro = shell.Tempo(ConValori(c->dialetto()
+                                                         .AdattaSql(filtrata.sql)
+                                                         .replace("MAIUSC(", "UPPER(")
+                                                         .replace("MID(", "substr("),
+                                                     filtrata.parametri));
 
     f = std::make_unique<FANAP>(ctx);
     f->resize(1200, 900);
@@ -162,14 +165,17 @@ int main(int argc, char* argv[]) {
     f->Carica();
     QApplication::processEvents();
     QList<std::pair<QString, Tempi>> clic;
-    for (const QString& titolo : {"Importo", "Stato", "Cognome Nome"}) {
-        const int colonna = Colonna(f->LVAna, titolo);
+    for (const char* titolo : {"Importo", "Stato", "Cognome Nome"}) {
+        const int colonna = NumeroColonna(f->LVAna, titolo);
         clic << std::pair{titolo, Prove(3, [&] {
                               OrdinaColonna(f->LVAna, colonna);
                               QApplication::processEvents();
                           })};
     }
 
+    // Il numero 1: i progressivi di un soggetto arrivano al più a 32767.
+    ctx.nav.ProgCorrente = "1";
+    f->Dettaglio();
     int giro = 0;
     const Tempi salvataggio = Prove(5, [&] {
         f->vACOG->setText(QString("BENCH %1").arg(++giro));

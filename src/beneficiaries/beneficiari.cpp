@@ -150,8 +150,8 @@ QString MessaggioProgressivoMassimo() {
         .arg(ProgressivoMassimo);
 }
 
-void SalvaBeneficiario(Connessione& c, const QString& ocod, const SchedaBeneficiario& s,
-                       const QVariantList& letta) {
+QVariantList SalvaBeneficiario(Connessione& c, const QString& ocod, const SchedaBeneficiario& s,
+                               const QVariantList& letta) {
     if (s.APROG <= 0 || s.APROG > ProgressivoMassimo)
         throw ErroreVelta(MessaggioProgressivoMassimo());
     Transazione transazione(c);
@@ -165,5 +165,8 @@ void SalvaBeneficiario(Connessione& c, const QString& ocod, const SchedaBenefici
         rs.Nuovo();
     Scrivi(rs, ocod, s);
     rs.Aggiorna();
+    const QVariantList scritta =
+        c.Apri("SELECT * From DANA WHERE OCOD=? and APROG=?", {ocod, s.APROG}).Riga();
     transazione.Conferma();
+    return scritta;
 }

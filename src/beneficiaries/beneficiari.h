@@ -60,6 +60,7 @@ QString MessaggioProgressivoMassimo();
 // Scrive la scheda in DANA, aggiungendo la riga se non c'è. letta: la riga com'era quando
 // è stata caricata (vuota per un beneficiario nuovo). Se un'altra postazione l'ha cambiata,
 // cancellata o (per uno nuovo) ha già usato quel numero, ErroreVelta e nulla è scritto.
-// La scheda deve aver superato il controllo.
-void SalvaBeneficiario(Connessione& c, const QString& ocod, const SchedaBeneficiario& scheda,
-                       const QVariantList& letta);
+// La scheda deve aver superato il controllo. Restituisce la riga scritta, da usare come
+// "letta" per il salvataggio successivo.
+QVariantList SalvaBeneficiario(Connessione& c, const QString& ocod,
+                               const SchedaBeneficiario& scheda, const QVariantList& letta);

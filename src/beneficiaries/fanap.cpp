@@ -793,7 +793,7 @@ bool FANAP::Aggiorna() {
         return false;
     MaiuscoloCampi(this);
     scheda = Scheda();
-    SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, scheda, rigaLetta);
+    rigaLetta = SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, scheda, rigaLetta);
     ctx.nav.ProgCorrente = vAPROG->text();
     return true;
 }

@@ -107,8 +107,12 @@ private slots:
         letto->scheda.DCTIPO.clear();
         letto->scheda.ADACOD = "Correzione dati già inviati";
         letto->scheda.ACOG = QString(70, 'X');
-        SalvaBeneficiario(db.c(), Ocod, letto->scheda, letto->riga);
+        const QVariantList scritta = SalvaBeneficiario(db.c(), Ocod, letto->scheda, letto->riga);
+        // La riga scritta vale come letta: un secondo salvataggio non è un conflitto.
+        letto->scheda.ANOME = "LUIGI";
+        SalvaBeneficiario(db.c(), Ocod, letto->scheda, scritta);
         r = db.c().Apri("SELECT * FROM DANA");
+        QCOMPARE(r.Campo("ANOME").toString(), QString("LUIGI"));
         QCOMPARE(r.Campo("DCTIPO").toString(), QString("2"));
         QCOMPARE(r.Campo("ADACOT").toString(), QString("2"));
         QCOMPARE(r.Campo("CONOME").toString().size(), 70);
