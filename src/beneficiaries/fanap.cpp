@@ -518,6 +518,9 @@ void FANAP::Carica() {
     ctx.nav.ProgDaRiselezionare.clear();
     Cmd_Conferma->setDefault(true);
     Lista();
+    // Con delle righe il fuoco va all'elenco; un archivio vuoto parte da un beneficiario nuovo.
+    if (LVAna->Righe() > 0)
+        LVAna->setFocus();
 }
 
 void FANAP::Lista() {

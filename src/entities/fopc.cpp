@@ -58,6 +58,9 @@ void FOPC::Carica() {
         ctx.CaricaComuni();
     emit ImpostaTB2("FOPC");
     Lista();
+    // Con dei soggetti il fuoco va all'elenco: frecce per scegliere, Invio per i beneficiari.
+    if (LVOpe->Righe() > 0)
+        LVOpe->setFocus();
 }
 
 bool FOPC::Protetta(const QString& cosa, const std::function<void()>& azione) {
