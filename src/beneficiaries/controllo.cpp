@@ -4,21 +4,9 @@
 #include "common/codicefiscale.h"
 #include "common/valori.h"
 
-#include <functional>
-
 namespace {
 
-// Una regola: quando manca vale, il suo messaggio sul campo o nel riquadro.
-struct Regola {
-    std::function<bool(SchedaBeneficiario&)> sbagliata;
-    const char* campo;
-    const char* messaggio;
-    const char* titolo = "";
-};
-
-bool Vuoto(const QString& testo) {
-    return testo.isEmpty();
-}
+using R = RegolaBeneficiario;
 
 bool Numero(const QString& testo, int da, int a) {
     bool ok = false;
@@ -26,103 +14,119 @@ bool Numero(const QString& testo, int da, int a) {
     return ok && n >= da && n <= a;
 }
 
-// Le regole, nell'ordine in cui si provano.
-const QList<Regola>& Regole() {
-    static const QList<Regola> regole{
-        {[](SchedaBeneficiario& s) { return !Vuoto(s.ACF) && ControllaCF(s.ACF) == 0; }, "vACF",
+// Lo stato del primo indirizzo; vuoto vale quello di residenza.
+QString PrimoStato(const SchedaBeneficiario& s) {
+    return s.A1STATO.isEmpty() ? s.ASTATO : s.A1STATO;
+}
+
+} // namespace
+
+const QList<RegolaBeneficiario>& RegoleBeneficiario() {
+    static const QList<RegolaBeneficiario> regole{
+        {[](const SchedaBeneficiario& s) { return !s.ACF.isEmpty() && ControllaCF(s.ACF) == 0; },
+         "vACF",
          "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare il "
          "codice fiscale ESTERO"},
-        {[](SchedaBeneficiario& s) {
-             return Vuoto(s.ACF) && s.TRC && (Vuoto(s.ANASD) || Vuoto(s.ANASCOM));
+        {[](const SchedaBeneficiario& s) {
+             return s.ACF.isEmpty() && s.TRC && (s.ANASD.isEmpty() || s.ANASCOM.isEmpty());
          },
          "vACF",
          "Beneficiario con contratto/transazioni a partire dal 01 Gennaio 2004: Codice fiscale "
          "estero oppure Data E Città di nascita obbligatori "},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.ASTATO); }, "vASTATO",
+        {[](const SchedaBeneficiario& s) { return s.ASTATO.isEmpty(); }, "vASTATO",
          "Stato di residenza obbligatorio"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.ACOG); }, "vACOG", "Cognome non valido."},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.ANOME); }, "vANOME", "Nome non valido."},
-        {[](SchedaBeneficiario& s) {
-             if (!s.TRC || !Vuoto(s.ACF))
-                 return false;
-             if (AnalizzaData(s.ANASD) != 2)
-                 return true;
-             s.ANASD = DataNormalizzata;
-             return false;
+        {[](const SchedaBeneficiario& s) { return s.ACOG.isEmpty(); }, "vACOG",
+         "Cognome non valido."},
+        {[](const SchedaBeneficiario& s) { return s.ANOME.isEmpty(); }, "vANOME",
+         "Nome non valido."},
+        {[](const SchedaBeneficiario& s) {
+             return s.TRC && s.ACF.isEmpty() && AnalizzaData(s.ANASD) != 2;
          },
-         "vANASD", "Data di nascita non valida"},
+         "vANASD", "Data di nascita non valida", "", R::Entrambi,
+         [](SchedaBeneficiario& s) {
+             if (s.TRC && s.ACF.isEmpty() && AnalizzaData(s.ANASD) == 2)
+                 s.ANASD = DataNormalizzata;
+         }},
         // Una data che non è una data non si può scrivere, anche quando non è obbligatoria.
-        {[](SchedaBeneficiario& s) {
-             if (Vuoto(s.ANASD))
-                 return false;
-             if (AnalizzaData(s.ANASD) != 2)
-                 return true;
-             s.ANASD = DataNormalizzata;
-             return false;
+        {[](const SchedaBeneficiario& s) {
+             return !s.ANASD.isEmpty() && AnalizzaData(s.ANASD) != 2;
          },
-         "vANASD", "Data di nascita non valida"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.ANASSTA); }, "vANASSTA",
+         "vANASD", "Data di nascita non valida", "", R::SoloCompleto,
+         [](SchedaBeneficiario& s) {
+             if (!s.ANASD.isEmpty() && AnalizzaData(s.ANASD) == 2)
+                 s.ANASD = DataNormalizzata;
+         }},
+        {[](const SchedaBeneficiario& s) { return s.ANASSTA.isEmpty(); }, "vANASSTA",
          "Stato di Nascita obbligatorio"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.ATP1); }, "",
+        {[](const SchedaBeneficiario& s) { return s.ATP1.isEmpty(); }, "",
          " Indicare il TIPO del PRIMO indirizzo (obbligatorio)"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.A1VIA); }, "vA1VIA",
+        {[](const SchedaBeneficiario& s) { return s.A1VIA.isEmpty(); }, "vA1VIA",
          "Indirizzo (Via/Piazza) del PRIMO indirizzo obbligatorio"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.A1CITTA); }, "vA1CITTA",
+        {[](const SchedaBeneficiario& s) { return s.A1CITTA.isEmpty(); }, "vA1CITTA",
          "Città  del PRIMO indirizzo obbligatorio"},
-        {[](SchedaBeneficiario& s) {
-             if (Vuoto(s.A1STATO))
-                 s.A1STATO = s.ASTATO;
-             return !Vuoto(s.A2STATO) && s.A2STATO != s.ASTATO;
-         },
+        {[](const SchedaBeneficiario& s) { return !s.A2STATO.isEmpty() && s.A2STATO != s.ASTATO; },
          "vA2STATO",
          "Lo stato del secondo indirizzo deve essere uguale allo stato di residenza (Unione "
-         "Europea)"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.A2STATO) && s.A1STATO != s.ASTATO; },
+         "Europea)",
+         "", R::Entrambi,
+         [](SchedaBeneficiario& s) {
+             if (s.A1STATO.isEmpty())
+                 s.A1STATO = s.ASTATO;
+         }},
+        {[](const SchedaBeneficiario& s) {
+             return s.A2STATO.isEmpty() && PrimoStato(s) != s.ASTATO;
+         },
          "vA1STATO",
          "Lo stato dell'indirizzo principale deve essere uguale allo stato di residenza "
          "(Unione Europea)"},
-        {[](SchedaBeneficiario& s) {
-             if (Vuoto(s.A2STATO) && (!Vuoto(s.A2LIBERO) || !Vuoto(s.A2VIA)))
-                 s.A2STATO = s.ASTATO;
-             return (!Vuoto(s.A2CITTA) || !Vuoto(s.A2VIA)) && Vuoto(s.ATP2);
+        {[](const SchedaBeneficiario& s) {
+             return (!s.A2CITTA.isEmpty() || !s.A2VIA.isEmpty()) && s.ATP2.isEmpty();
          },
-         "", "Indicare il tipo del SECONDO indirizzo", "Errore"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.TIPOSOG); }, "",
+         "", "Indicare il tipo del SECONDO indirizzo", "Errore", R::Entrambi,
+         [](SchedaBeneficiario& s) {
+             if (s.A2STATO.isEmpty() && (!s.A2LIBERO.isEmpty() || !s.A2VIA.isEmpty()))
+                 s.A2STATO = s.ASTATO;
+         }},
+        {[](const SchedaBeneficiario& s) { return s.TIPOSOG.isEmpty(); }, "",
          "Indicare il Tipo Beneficiario"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.DCANNO); }, "vDCANNO",
+        {[](const SchedaBeneficiario& s) { return s.DCANNO.isEmpty(); }, "vDCANNO",
          "Indicare almeno l'anno del pagamento"},
         // Il file della comunicazione porta l'anno in quattro cifre.
-        {[](SchedaBeneficiario& s) { return !Numero(s.DCANNO, 1000, 9999); }, "vDCANNO",
+        {[](const SchedaBeneficiario& s) { return !Numero(s.DCANNO, 1000, 9999); }, "vDCANNO",
          "Anno del pagamento errato"},
-        {[](SchedaBeneficiario& s) {
-             if (Vuoto(s.DCMESE))
-                 s.DCGIO.clear();
-             return !Vuoto(s.DCMESE) && !Numero(s.DCMESE, 1, 12);
+        {[](const SchedaBeneficiario& s) {
+             return !s.DCMESE.isEmpty() && !Numero(s.DCMESE, 1, 12);
          },
-         "vDCMESE", "Mese del pagamento errato"},
-        {[](SchedaBeneficiario& s) { return !Vuoto(s.DCGIO) && !Numero(s.DCGIO, 1, 31); }, "vDCGIO",
-         "Giorno del pagamento errato"},
-        {[](SchedaBeneficiario& s) { return Vuoto(s.DCVAL); }, "vDCVAL",
+         "vDCMESE", "Mese del pagamento errato", "", R::SoloCompleto,
+         [](SchedaBeneficiario& s) {
+             if (s.DCMESE.isEmpty())
+                 s.DCGIO.clear();
+         }},
+        {[](const SchedaBeneficiario& s) { return !s.DCGIO.isEmpty() && !Numero(s.DCGIO, 1, 31); },
+         "vDCGIO", "Giorno del pagamento errato", "", R::SoloCompleto},
+        {[](const SchedaBeneficiario& s) { return s.DCVAL.isEmpty(); }, "vDCVAL",
          "Codice Valuta obbligatorio"},
         // Un importo che non si legge come numero non si può scrivere.
-        {[](SchedaBeneficiario& s) { return !ImportoDaTesto(s.DCIMPO).has_value(); }, "vDCIMPO",
-         "Indicare l'importo pagato"},
-        {[](SchedaBeneficiario& s) { return s.TIPOSOG == "1" && Vuoto(s.DCTIPO); }, "",
+        {[](const SchedaBeneficiario& s) { return !ImportoDaTesto(s.DCIMPO).has_value(); },
+         "vDCIMPO", "Indicare l'importo pagato"},
+        {[](const SchedaBeneficiario& s) { return s.TIPOSOG == "1" && s.DCTIPO.isEmpty(); }, "",
          "Indicare il Tipo di pagamento (obbligatorio per Beneficiario effettivo)"},
-        {[](SchedaBeneficiario& s) { return s.TIPOSOG == "1" && Vuoto(s.IDCREDITO); }, "vIDCREDITO",
+        {[](const SchedaBeneficiario& s) { return s.TIPOSOG == "1" && s.IDCREDITO.isEmpty(); },
+         "vIDCREDITO",
          "Indicare l'identificazione del credito (obbligatorio per Beneficiario effettivo)"},
     };
     return regole;
 }
 
-} // namespace
-
-EsitoBeneficiario Controlla(SchedaBeneficiario& s) {
+EsitoBeneficiario Controlla(SchedaBeneficiario& s, const QList<RegolaBeneficiario>& regole) {
     PerOgniTesto(s, [](QString& testo) { testo = SenzaSpaziIniziali(testo); });
     s.ADACOD = SenzaSpaziIniziali(s.ADACOD);
-    for (const Regola& r : Regole())
+    for (const RegolaBeneficiario& r : regole) {
+        if (r.correzione)
+            r.correzione(s);
         if (r.sbagliata(s))
             return {false, r.campo, r.messaggio, r.titolo};
+    }
     // Chi non è mai stato comunicato parte con una prima comunicazione.
     if (s.ADACO && s.IDREC.trimmed().isEmpty() && s.ADACOD.left(3) != "Pri") {
         s.ADACOD = "Prima Comunicazione";
@@ -132,4 +136,11 @@ EsitoBeneficiario Controlla(SchedaBeneficiario& s) {
                 ""};
     }
     return {};
+}
+
+bool ControllaZitto(const SchedaBeneficiario& s, const QList<RegolaBeneficiario>& regole) {
+    for (const RegolaBeneficiario& r : regole)
+        if (r.vista == RegolaBeneficiario::Entrambi && r.sbagliata(s))
+            return false;
+    return true;
 }

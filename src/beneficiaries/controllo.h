@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 
 struct SchedaBeneficiario;
 
@@ -13,9 +15,31 @@ struct EsitoBeneficiario {
     QString titolo;    // titolo del riquadro ("" = quello del programma)
 };
 
-// Il controllo completo del dettaglio, prima di salvare: si ferma alla prima regola che non
-// passa. Corregge la scheda come la finestra la mostrerà: spazi iniziali tolti, data di
-// nascita riscritta, stati degli indirizzi riempiti con quello di residenza, giorno tolto
-// se manca il mese, tipo "Prima Comunicazione" per chi non è mai stato comunicato (con
-// un messaggio, ma il controllo passa).
-EsitoBeneficiario Controlla(SchedaBeneficiario& scheda);
+// Una regola dei dati di un beneficiario, scritta una volta sola per i due controlli.
+struct RegolaBeneficiario {
+    enum Vista { Entrambi, SoloCompleto };
+    // Vera quando la regola non passa.
+    std::function<bool(const SchedaBeneficiario&)> sbagliata;
+    const char* campo; // "" per un riquadro
+    const char* messaggio;
+    const char* titolo = "";
+    Vista vista = Entrambi;
+    // Solo nel controllo completo, prima della prova: la correzione che mostra la finestra.
+    std::function<void(SchedaBeneficiario&)> correzione = {};
+};
+
+// Le regole, nell'ordine in cui si provano.
+const QList<RegolaBeneficiario>& RegoleBeneficiario();
+
+// Il controllo completo del dettaglio, prima di salvare o di includere: si ferma alla prima
+// regola che non passa. Corregge la scheda come la finestra la mostrerà: spazi iniziali
+// tolti, data di nascita riscritta, stati degli indirizzi riempiti con quello di residenza,
+// giorno tolto se manca il mese, tipo "Prima Comunicazione" per chi non è mai stato
+// comunicato (con un messaggio, ma il controllo passa).
+EsitoBeneficiario Controlla(SchedaBeneficiario& scheda,
+                            const QList<RegolaBeneficiario>& regole = RegoleBeneficiario());
+
+// Il controllo silenzioso sui valori salvati, per i comandi su molte righe: le stesse
+// regole, senza correggere nulla e senza mese e giorno; dice solo se passa.
+bool ControllaZitto(const SchedaBeneficiario& scheda,
+                    const QList<RegolaBeneficiario>& regole = RegoleBeneficiario());
