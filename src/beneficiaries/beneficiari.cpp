@@ -35,27 +35,8 @@ const CampoTesto Testi[] = {
     {"IDREC", &SchedaBeneficiario::IDREC},
 };
 
-QString Testo(const RecordSet& rs, const char* colonna) {
-    return SenzaNull(rs.Campo(colonna)).toString();
-}
-
 SchedaBeneficiario DaRiga(const RecordSet& rs) {
-    SchedaBeneficiario s;
-    s.APROG = rs.Campo("APROG").toInt();
-    for (const CampoTesto& c : Testi)
-        s.*c.membro = Testo(rs, c.nome);
-    s.ANASD = TestoData(rs.Campo("ANASD"));
-    s.COI = rs.Campo("COI").toInt() == 1;
-    s.TRC = rs.Campo("TRC").toInt() == 1;
-    s.TIPOSOG = Testo(rs, "TIPOSOG");
-    s.DCIMPO = TestoImporto(rs.Campo("DCIMPO").toDouble());
-    s.DCTIPO = Testo(rs, "DCTIPO");
-    s.ATP1 = Testo(rs, "ATP1");
-    s.ATP2 = Testo(rs, "ATP2");
-    s.ADACO = Testo(rs, "ADACO") == "1";
-    s.ADACOD = Testo(rs, "ADACOD");
-    s.UCANNO = Testo(rs, "UCANNO");
-    return s;
+    return SchedaDaColonne([&rs](const char* colonna) { return rs.Campo(colonna); });
 }
 
 std::optional<BeneficiarioLetto> Letto(const RecordSet& rs) {
@@ -96,6 +77,28 @@ void Scrivi(RecordSet& rs, const QString& ocod, const SchedaBeneficiario& s) {
 }
 
 } // namespace
+
+SchedaBeneficiario SchedaDaColonne(const std::function<QVariant(const char*)>& colonna) {
+    auto testo = [&](const char* nome) { return SenzaNull(colonna(nome)).toString(); };
+    SchedaBeneficiario s;
+    s.APROG = colonna("APROG").toInt();
+    for (const CampoTesto& c : Testi)
+        s.*c.membro = testo(c.nome);
+    s.ANASD = TestoData(colonna("ANASD"));
+    s.COI = colonna("COI").toInt() == 1;
+    s.TRC = colonna("TRC").toInt() == 1;
+    s.TIPOSOG = testo("TIPOSOG");
+    // Un importo mancante resta vuoto: non è zero.
+    const QVariant importo = colonna("DCIMPO");
+    s.DCIMPO = importo.isNull() ? QString() : TestoImporto(importo.toDouble());
+    s.DCTIPO = testo("DCTIPO");
+    s.ATP1 = testo("ATP1");
+    s.ATP2 = testo("ATP2");
+    s.ADACO = testo("ADACO") == "1";
+    s.ADACOD = testo("ADACOD");
+    s.UCANNO = testo("UCANNO");
+    return s;
+}
 
 void PerOgniTesto(SchedaBeneficiario& scheda, const std::function<void(QString&)>& azione) {
     for (const CampoTesto& c : Testi)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -30,6 +31,9 @@ struct SchedaBeneficiario {
     QString IDREC;
     QString UCANNO; // solo nello storico
 };
+
+// La scheda dai valori di una riga di DANA o DSTO, letti per nome di colonna.
+SchedaBeneficiario SchedaDaColonne(const std::function<QVariant(const char*)>& colonna);
 
 // Ogni testo della scheda che l'utente scrive (per togliere spazi, mettere in maiuscolo).
 void PerOgniTesto(SchedaBeneficiario& scheda, const std::function<void(QString&)>& azione);

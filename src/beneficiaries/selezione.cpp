@@ -1,0 +1,140 @@
+#include "beneficiaries/selezione.h"
+
+#include "beneficiaries/beneficiari.h"
+#include "beneficiaries/controllo.h"
+#include "data/connessione.h"
+#include "data/lettore.h"
+#include "data/schema.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
+#include <functional>
+
+namespace {
+
+const QString Prima = "Prima Comunicazione";
+const QString Correzione = "Correzione dati già inviati";
+
+// Una riga letta per un comando: la scheda e le due bandiere che decidono.
+struct RigaScelta {
+    SchedaBeneficiario scheda;
+    bool inclusa;
+    bool segnalata;
+};
+
+// Legge una volta le righe scelte del soggetto e le passa al lavoro una alla volta, senza
+// tenerle tutte in memoria. Restituisce quante delle scelte non c'erano.
+int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
+                const std::function<void(const RigaScelta&)>& lavoro) {
+    QSet<int> cercate;
+    if (scelte)
+        cercate = QSet<int>(scelte->begin(), scelte->end());
+    Lettore query(c, "SELECT * FROM DANA WHERE OCOD=? ORDER BY APROG", {ocod});
+    QHash<QString, int> posizioni;
+    for (int i = 0; i < query.record().count(); ++i)
+        posizioni.insert(query.record().fieldName(i).toUpper(), i);
+    const Dialetto& d = c.dialetto();
+    auto colonna = [&](const char* nome) {
+        const int i = posizioni.value(QString(nome).toUpper(), -1);
+        if (i < 0)
+            return QVariant();
+        const Colonna* descritta = Schema::TrovaColonna("DANA", nome);
+        return descritta ? d.ValoreLetto(query.Valore(i), descritta->tipo) : query.Valore(i);
+    };
+    int trovate = 0;
+    while (query.Avanti()) {
+        const int aprog = colonna("APROG").toInt();
+        if (scelte && !cercate.contains(aprog))
+            continue;
+        ++trovate;
+        lavoro({SchedaDaColonne(colonna), colonna("ADACO").toString() == "1",
+                colonna("AERR").toString() == "1"});
+    }
+    return scelte ? int(cercate.size()) - trovate : 0;
+}
+
+// Le modifiche raccolte durante la lettura, una istruzione preparata per forma.
+class Modifiche {
+public:
+    void Aggiungi(const QString& sql, const QVariantList& valori) { righe[sql] << valori; }
+    void Scrivi(Connessione& c) const {
+        for (auto it = righe.begin(); it != righe.end(); ++it)
+            c.EseguiPerOgniRiga(it.key(), it.value());
+    }
+
+private:
+    QHash<QString, QList<QVariantList>> righe;
+};
+
+const QString Includi = "UPDATE DANA SET ADACO='1', ADACOT=?, ADACOD=? WHERE OCOD=? AND APROG=?";
+const QString Segnala = "UPDATE DANA SET AERR='1' WHERE OCOD=? AND APROG=?";
+const QString Escludi = "UPDATE DANA SET ADACO='0', ADACOT='', ADACOD='' WHERE OCOD=? AND APROG=?";
+
+EsitoSelezione
+Esegui(Connessione& c, const QString& ocod, const Progressivi& scelte,
+       const std::function<void(const RigaScelta&, Modifiche&, EsitoSelezione&)>& decidi) {
+    EsitoSelezione esito;
+    Modifiche modifiche;
+    Transazione transazione(c);
+    esito.nonTrovate = PerOgniRiga(c, ocod, scelte,
+                                   [&](const RigaScelta& riga) { decidi(riga, modifiche, esito); });
+    modifiche.Scrivi(c);
+    transazione.Conferma();
+    return esito;
+}
+
+} // namespace
+
+QString TipoDellaVoce(int voce) {
+    return voce == 1 ? Prima + " " : Correzione;
+}
+
+EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
+                         ModoSelezione modo) {
+    return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
+        const int aprog = r.scheda.APROG;
+        if (modo != ModoSelezione::Verifica && r.segnalata) {
+            ++e.giaSegnalate;
+            return;
+        }
+        if (modo != ModoSelezione::Verifica && r.inclusa) {
+            if (modo == ModoSelezione::SoloIncludi) {
+                ++e.giaIncluse;
+                return;
+            }
+            m.Aggiungi(Escludi, {ocod, aprog});
+            ++e.escluse;
+            return;
+        }
+        if (!ControllaZitto(r.scheda)) {
+            m.Aggiungi(Segnala, {ocod, aprog});
+            ++e.segnalate;
+            return;
+        }
+        const bool comunicata = !r.scheda.IDREC.isEmpty();
+        m.Aggiungi(Includi, {comunicata ? "2" : "1", comunicata ? Correzione : Prima, ocod, aprog});
+        ++e.incluse;
+    });
+}
+
+EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte,
+                          int voce) {
+    const QString sql =
+        "UPDATE DANA SET ADACO='1', ADACOD=?, ADACOT=?, AERR=? WHERE OCOD=? AND APROG=?";
+    return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
+        const bool passa = ControllaZitto(r.scheda);
+        m.Aggiungi(sql, {TipoDellaVoce(voce), voce == 1 ? "1" : "2", passa ? "0" : "1", ocod,
+                         r.scheda.APROG});
+        ++(passa ? e.incluse : e.segnalate);
+    });
+}
+
+EsitoSelezione Deseleziona(Connessione& c, const QString& ocod, const Progressivi& scelte) {
+    return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
+        if (!r.inclusa)
+            return;
+        m.Aggiungi(Escludi, {ocod, r.scheda.APROG});
+        ++e.escluse;
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class Connessione;
+
+// Quante righe ha toccato un comando su molte righe, e come.
+struct EsitoSelezione {
+    int incluse = 0;      // entrate nella prossima comunicazione
+    int segnalate = 0;    // non passano il controllo silenzioso: AERR "1"
+    int giaIncluse = 0;   // erano già incluse e restano come sono
+    int giaSegnalate = 0; // avevano già errori e restano come sono
+    int escluse = 0;      // tolte dalla prossima comunicazione
+    int nonTrovate = 0;   // numeri senza riga in DANA
+};
+
+// Come "Seleziona" tratta le righe scelte.
+enum class ModoSelezione {
+    Alterna,     // la finestra: le incluse escono, le altre entrano o prendono l'errore
+    SoloIncludi, // la riga di comando: incluse e segnalate restano come sono
+    Verifica,    // dallo storico: ogni riga passa dal controllo, entra o prende l'errore
+};
+
+// I numeri scelti; nessun valore: tutte le righe del soggetto.
+using Progressivi = std::optional<QList<int>>;
+
+// "Seleziona" sulle righe scelte; una riga che entra prende il tipo secondo IDREC (prima
+// comunicazione se non è mai stata comunicata, correzione altrimenti). Tutto in una
+// transazione: dopo un errore nessuna riga è cambiata.
+EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
+                         ModoSelezione modo);
+// "Cambia tipo comunicazione": ogni riga scelta entra con il tipo della voce (1 prima
+// comunicazione, 2 correzione) e AERR secondo il controllo silenzioso. In una transazione.
+EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce);
+// Toglie le righe scelte dalla prossima comunicazione. In una transazione.
+EsitoSelezione Deseleziona(Connessione& c, const QString& ocod, const Progressivi& scelte);
+
+// I testi del tipo come li scrive "Cambia tipo comunicazione" (la prima con lo spazio finale).
+QString TipoDellaVoce(int voce);
