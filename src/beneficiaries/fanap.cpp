@@ -1,6 +1,7 @@
 #include "beneficiaries/fanap.h"
 
 #include "beneficiaries/controllo.h"
+#include "beneficiaries/selezione.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "interfaccia/campi.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -398,7 +400,9 @@ void FANAP::Collega() {
         vIDCREDITO->setText(ICR->currentText() + ": ");
         vIDCREDITO->setFocus();
     });
-    connect(vADACO, &QCheckBox::toggled, this, &FANAP::Evidenzia);
+    connect(vADACO, &QCheckBox::toggled, this, &FANAP::RegolaADACO);
+    connect(TCD, &QComboBox::currentIndexChanged, this, &FANAP::RegolaTCD);
+    connect(CTC, &QComboBox::activated, this, &FANAP::ScegliTipoPerTutte);
     new CompletamentoComune(ctx.RsComuni(), CasellaComune::NascitaBeneficiario,
                             {vANASCOM, nullptr, nullptr, vANASSTA});
     for (QLineEdit* campo : {vANASD, vASTATO, vANASSTA, vA1STATO, vA2STATO, vDCIMPO, vDCVAL})
@@ -423,8 +427,8 @@ void FANAP::resizeEvent(QResizeEvent* evento) {
 
 QStringList FANAP::AzioniNonDisponibili() const {
     if (arch == Archivio::Storico)
-        return {"ADD", "ELI", "SETS"};
-    return {"ELI", "SETS"};
+        return {"ADD", "ELI"};
+    return {"ELI"};
 }
 
 // La ricerca del campo (o il calendario della data di nascita); poi il fuoco torna al campo.
@@ -659,6 +663,8 @@ void FANAP::MostraScheda(const SchedaBeneficiario& s) {
         TCD->setCurrentIndex(0);
         vADACO->setChecked(false);
     } else {
+        // Il tipo letto si mostra senza la regola del tipo.
+        const QSignalBlocker blocco(TCD);
         if (TCD->findText(s.ADACOD) < 0)
             TCD->addItem(s.ADACOD);
         TCD->setCurrentIndex(TCD->findText(s.ADACOD));
@@ -778,6 +784,17 @@ void FANAP::Conferma() {
 // Il controllo completo e, se passa, la scrittura in DANA. Le correzioni del controllo
 // restano sullo schermo anche quando non passa.
 bool FANAP::Aggiorna() {
+    if (!ControllaDettaglio())
+        return false;
+    MaiuscoloCampi(this);
+    rigaLetta = SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, Scheda(), rigaLetta);
+    ctx.nav.ProgCorrente = vAPROG->text();
+    return true;
+}
+
+// Il controllo completo sul dettaglio: le sue correzioni restano sullo schermo anche
+// quando non passa; il messaggio va sul campo o in un riquadro.
+bool FANAP::ControllaDettaglio() {
     TogliSpaziSinistra(this);
     SchedaBeneficiario scheda = Scheda();
     const EsitoBeneficiario esito = Controlla(scheda);
@@ -785,18 +802,85 @@ bool FANAP::Aggiorna() {
     vA1STATO->setText(scheda.A1STATO);
     vA2STATO->setText(scheda.A2STATO);
     vDCGIO->setText(scheda.DCGIO);
-    TCD->setCurrentIndex(TCD->findText(scheda.ADACOD));
+    if (scheda.ADACOD != TCD->currentText())
+        TCD->setCurrentIndex(TCD->findText(scheda.ADACOD));
     if (!esito.messaggio.isEmpty()) {
         if (auto* campo = findChild<QWidget*>(esito.campo); campo && !esito.campo.isEmpty())
             SegnalaErrore(ctx, campo, esito.messaggio);
         else
             Messaggi(ctx).Informa(this, esito.titolo, esito.messaggio, Icona::Nessuna);
     }
-    if (!esito.valido)
-        return false;
-    MaiuscoloCampi(this);
-    scheda = Scheda();
-    rigaLetta = SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, scheda, rigaLetta);
-    ctx.nav.ProgCorrente = vAPROG->text();
-    return true;
+    controlloOK = esito.valido;
+    return esito.valido;
+}
+
+// Il tipo scelto: nessun tipo toglie la riga dalla comunicazione, un tipo la include.
+void FANAP::RegolaTCD(int voce) {
+    vADACO->setChecked(voce > 0);
+}
+
+// La casella d'inclusione: tolta, il tipo si svuota; messa, il dettaglio deve passare il
+// controllo e prende il tipo che gli manca (correzione se è già stato comunicato).
+void FANAP::RegolaADACO(bool inclusa) {
+    if (DaDettaglio)
+        return;
+    if (!inclusa) {
+        Evidenzia();
+        const QSignalBlocker blocco(TCD);
+        TCD->setCurrentIndex(-1);
+        return;
+    }
+    if (!ControllaDettaglio()) {
+        vADACO->setChecked(false);
+        return;
+    }
+    Evidenzia();
+    if (TCD->currentIndex() <= 0) {
+        const QSignalBlocker blocco(TCD);
+        TCD->setCurrentIndex(TCD->findText(
+            vIDREC->text().isEmpty() ? "Prima Comunicazione" : "Correzione dati già inviati"));
+    }
+}
+
+// I numeri delle righe scelte nella lista.
+QList<int> FANAP::RigheScelte() const {
+    int colonna = -1;
+    for (int c = 0; c < LVAna->Colonne() && colonna < 0; ++c)
+        if (LVAna->Titolo(c) == "Prog")
+            colonna = c;
+    QList<int> numeri;
+    if (colonna < 0)
+        return numeri;
+    for (int riga : LVAna->RigheSelezionate())
+        numeri << LVAna->Testo(riga, colonna).toInt();
+    return numeri;
+}
+
+void FANAP::SetSelezione() {
+    const QList<int> scelte = RigheScelte();
+    const ModoSelezione modo =
+        arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna;
+    if (!Protetta("\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.",
+                  [&] { Seleziona(ctx.Db(), ctx.nav.OcodCorrente, scelte, modo); }))
+        return;
+    ctx.nav.ProgDaRiselezionare = ctx.nav.ProgCorrente;
+    Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
+}
+
+void FANAP::ScegliTipoPerTutte(int voce) {
+    if (voce <= 0)
+        return;
+    if (Messaggi(ctx).Chiedi(this, "Cambia Tipo comunicazione",
+                             "Con questo comando verranno modificati TUTTI i tipi comunicazione "
+                             "delle Beneficiari selezionate. Confermi?",
+                             Icona::Domanda, Risposta::Si) == Risposta::No) {
+        CTC->setCurrentIndex(0);
+        return;
+    }
+    const QList<int> scelte = RigheScelte();
+    if (!Protetta("Il cambio del tipo di comunicazione non è riuscito: nessuna riga è stata "
+                  "cambiata.",
+                  [&] { CambiaTipo(ctx.Db(), ctx.nav.OcodCorrente, scelte, voce); }))
+        return;
+    Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
 }

@@ -26,8 +26,14 @@ public:
     explicit FANAP(Contesto& contesto, QWidget* padre = nullptr);
     QString Nome() const override { return "FANA"; }
     void Carica() override;
-    // Eliminazione e selezione arrivano con le loro procedure; nello storico non si aggiunge.
+    // L'eliminazione arriva con la sua procedura; nello storico non si aggiunge.
     QStringList AzioniNonDisponibili() const override;
+    void SetSelezione() override;
+    void ScegliTipoPerTutte(int voce);
+    void RegolaTCD(int voce);
+    void RegolaADACO(bool inclusa);
+    bool ControllaDettaglio();
+    QList<int> RigheScelte() const;
 
     Archivio archivio() const { return arch; }
     void Lista();

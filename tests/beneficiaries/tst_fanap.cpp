@@ -143,9 +143,9 @@ private slots:
         f->LVAna->setCurrentIndex(f->LVAna->model()->index(2, 1));
         QTest::keyClick(f->LVAna, Qt::Key_Right);
         QCOMPARE(f->vACOG->text(), QString("ROSSI"));
-        // Eliminazione e selezione arrivano con le loro procedure.
+        // L'eliminazione arriva con la sua procedura.
         QVERIFY(!fa->AzioneTB2("ELI")->isEnabled());
-        QVERIFY(!fa->AzioneTB2("SETS")->isEnabled());
+        QVERIFY(fa->AzioneTB2("SETS")->isEnabled());
         QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
     }
 
