@@ -38,6 +38,26 @@ bool SoloCifre(const QString& testo) {
     return !testo.isEmpty();
 }
 
+// Una partita IVA italiana ha l'ultima cifra di controllo: 0 se è giusta, altrimenti il
+// codice della cifra attesa; 2 se non sono tutte cifre. Così i numeri esteri di 11 cifre
+// (il codice fiscale tedesco, per esempio) non passano per partite IVA italiane.
+qint16 ControllaPartitaIva(const QString& codice) {
+    if (!SoloCifre(codice))
+        return 2;
+    int somma = 0;
+    for (int i = 0; i < 10; ++i) {
+        int cifra = codice.at(i).digitValue();
+        if (i % 2 == 1) {
+            cifra *= 2;
+            if (cifra > 9)
+                cifra -= 9;
+        }
+        somma += cifra;
+    }
+    const int attesa = (10 - somma % 10) % 10;
+    return codice.at(10).digitValue() == attesa ? 0 : qint16('0' + attesa);
+}
+
 } // namespace
 
 qint16 ControllaCF(const QString& codice) {
@@ -45,7 +65,7 @@ qint16 ControllaCF(const QString& codice) {
         for (QChar c : codice.toUpper())
             if (c >= 'A' && c <= 'Z')
                 return 1;
-        return 0;
+        return ControllaPartitaIva(codice);
     }
     const QString testo = (codice.toUpper() + QString(16, ' ')).left(16);
     int somma = 0;

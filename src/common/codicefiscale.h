@@ -5,9 +5,10 @@
 
 class Connessione;
 
-// 0: codice fiscale italiano con il carattere di controllo giusto, oppure codice di 11
-// caratteri senza lettere (partita IVA). 1: codice di 11 caratteri con una lettera.
-// Altrimenti il codice del carattere di controllo che il codice avrebbe dovuto avere.
+// 0: codice fiscale italiano con il carattere di controllo giusto, oppure partita IVA (11
+// cifre con la cifra di controllo giusta). 1: codice di 11 caratteri con una lettera.
+// Altrimenti il codice del carattere di controllo che il codice avrebbe dovuto avere
+// (2 per 11 caratteri che non sono tutte cifre).
 qint16 ControllaCF(const QString& codice);
 
 struct DatiNascita {

@@ -217,62 +217,125 @@ private slots:
             QTEST(Righe(c, QueryArchivio(a, Ocod)), "righe");
     }
 
-    // Il controllo prima di salvare: un caso per regola che conta per la scrittura.
-    void controllo_data() {
+    // Una scheda che manca esattamente una regola: il campo, il messaggio e il tipo del
+    // controllo completo, e l'esito del controllo silenzioso sugli stessi valori.
+    void regole_data() {
+        QTest::addColumn<int>("caso");
         QTest::addColumn<QString>("campo");
-        QTest::addColumn<QString>("valore");
-        QTest::addColumn<QString>("campoErrato");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("completo") << ""
-                                  << ""
-                                  << ""
-                                  << "";
-        QTest::newRow("importo non numerico") << "DCIMPO"
-                                              << "1,2,3"
-                                              << "vDCIMPO"
-                                              << "Indicare l'importo pagato";
-        QTest::newRow("importo vuoto") << "DCIMPO"
-                                       << ""
-                                       << "vDCIMPO"
-                                       << "Indicare l'importo pagato";
-        QTest::newRow("data di nascita del 31 febbraio") << "ANASD"
-                                                         << "31/02/1970"
-                                                         << "vANASD"
-                                                         << "Data di nascita non valida";
-        QTest::newRow("cognome vuoto") << "ACOG"
-                                       << ""
-                                       << "vACOG"
-                                       << "Cognome non valido.";
-        QTest::newRow("mese 13") << "DCMESE"
-                                 << "13"
-                                 << "vDCMESE"
-                                 << "Mese del pagamento errato";
-        QTest::newRow("codice fiscale italiano")
-            << "ACF"
-            << "01234567890"
-            << "vACF"
-            << "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare "
-               "il codice fiscale ESTERO";
+        QTest::addColumn<bool>("silenziosoPassa");
+        int n = 0;
+        auto riga = [&](const char* nome, const char* campo, const char* messaggio, bool passa) {
+            QTest::newRow(nome) << n++ << QString(campo) << QString(messaggio) << passa;
+        };
+        riga("completo", "", "", true);
+        riga("codice italiano", "vACF",
+             "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare "
+             "il codice fiscale ESTERO",
+             false);
+        riga("TRC senza TIN né nascita", "vACF",
+             "Beneficiario con contratto/transazioni a partire dal 01 Gennaio 2004: Codice "
+             "fiscale estero oppure Data E Città di nascita obbligatori ",
+             false);
+        riga("stato di residenza", "vASTATO", "Stato di residenza obbligatorio", false);
+        riga("cognome", "vACOG", "Cognome non valido.", false);
+        riga("nome", "vANOME", "Nome non valido.", false);
+        riga("TRC con il 31 febbraio", "vANASD", "Data di nascita non valida", false);
+        riga("stato di nascita", "vANASSTA", "Stato di Nascita obbligatorio", false);
+        riga("tipo del primo indirizzo", "", " Indicare il TIPO del PRIMO indirizzo (obbligatorio)",
+             false);
+        riga("via", "vA1VIA", "Indirizzo (Via/Piazza) del PRIMO indirizzo obbligatorio", false);
+        riga("città", "vA1CITTA", "Città  del PRIMO indirizzo obbligatorio", false);
+        riga("DE con secondo indirizzo FR", "vA2STATO",
+             "Lo stato del secondo indirizzo deve essere uguale allo stato di residenza "
+             "(Unione Europea)",
+             false);
+        riga("primo indirizzo FR", "vA1STATO",
+             "Lo stato dell'indirizzo principale deve essere uguale allo stato di residenza "
+             "(Unione Europea)",
+             false);
+        riga("tipo del secondo indirizzo", "", "Indicare il tipo del SECONDO indirizzo", false);
+        riga("tipo di beneficiario", "", "Indicare il Tipo Beneficiario", false);
+        riga("anno del pagamento", "vDCANNO", "Indicare almeno l'anno del pagamento", false);
+        riga("anno di tre cifre", "vDCANNO", "Anno del pagamento errato", false);
+        riga("mese 13", "vDCMESE", "Mese del pagamento errato", true);
+        riga("mese 0", "vDCMESE", "Mese del pagamento errato", true);
+        riga("mese -1", "vDCMESE", "Mese del pagamento errato", true);
+        riga("giorno 32", "vDCGIO", "Giorno del pagamento errato", true);
+        riga("valuta", "vDCVAL", "Codice Valuta obbligatorio", false);
+        riga("importo", "vDCIMPO", "Indicare l'importo pagato", false);
+        riga("tipo di pagamento", "",
+             "Indicare il Tipo di pagamento (obbligatorio per Beneficiario effettivo)", false);
+        riga("credito", "vIDCREDITO",
+             "Indicare l'identificazione del credito (obbligatorio per Beneficiario effettivo)",
+             false);
+        riga("entità residuale senza pagamento né credito", "", "", true);
+        riga("data di nascita sbagliata senza TRC", "vANASD", "Data di nascita non valida", true);
     }
-    void controllo() {
-        QFETCH(QString, campo);
-        QFETCH(QString, valore);
+    void regole() {
+        QFETCH(int, caso);
+        const QList<std::function<void(SchedaBeneficiario&)>> modifiche{
+            [](SchedaBeneficiario&) {},
+            [](SchedaBeneficiario& s) { s.ACF = "01234567897"; },
+            [](SchedaBeneficiario& s) { s.ACF.clear(), s.TRC = true; },
+            [](SchedaBeneficiario& s) { s.ASTATO.clear(); },
+            [](SchedaBeneficiario& s) { s.ACOG.clear(); },
+            [](SchedaBeneficiario& s) { s.ANOME.clear(); },
+            [](SchedaBeneficiario& s) {
+                s.ACF.clear(), s.TRC = true, s.ANASD = "31/02/1970", s.ANASCOM = "X";
+            },
+            [](SchedaBeneficiario& s) { s.ANASSTA.clear(); },
+            [](SchedaBeneficiario& s) { s.ATP1.clear(); },
+            [](SchedaBeneficiario& s) { s.A1VIA.clear(); },
+            [](SchedaBeneficiario& s) { s.A1CITTA.clear(); },
+            [](SchedaBeneficiario& s) { s.A2STATO = "FR"; },
+            [](SchedaBeneficiario& s) { s.A1STATO = "FR"; },
+            [](SchedaBeneficiario& s) { s.A2VIA = "RUE"; },
+            [](SchedaBeneficiario& s) { s.TIPOSOG.clear(); },
+            [](SchedaBeneficiario& s) { s.DCANNO.clear(); },
+            [](SchedaBeneficiario& s) { s.DCANNO = "208"; },
+            [](SchedaBeneficiario& s) { s.DCMESE = "13"; },
+            [](SchedaBeneficiario& s) { s.DCMESE = "0"; },
+            [](SchedaBeneficiario& s) { s.DCMESE = "-1"; },
+            [](SchedaBeneficiario& s) { s.DCMESE = "2", s.DCGIO = "32"; },
+            [](SchedaBeneficiario& s) { s.DCVAL.clear(); },
+            [](SchedaBeneficiario& s) { s.DCIMPO.clear(); },
+            [](SchedaBeneficiario& s) { s.DCTIPO.clear(); },
+            [](SchedaBeneficiario& s) { s.IDCREDITO.clear(); },
+            [](SchedaBeneficiario& s) { s.TIPOSOG = "0", s.DCTIPO.clear(), s.IDCREDITO.clear(); },
+            [](SchedaBeneficiario& s) { s.ANASD = "31/02/1970"; },
+        };
         SchedaBeneficiario s = Completa(1);
-        if (campo == "DCIMPO")
-            s.DCIMPO = valore;
-        else if (campo == "ANASD")
-            s.ANASD = valore;
-        else if (campo == "ACOG")
-            s.ACOG = valore;
-        else if (campo == "DCMESE")
-            s.DCMESE = valore;
-        else if (campo == "ACF")
-            s.ACF = valore;
+        s.ACOG = "ROSSI";
+        s.ANOME = "MARIO";
+        modifiche.at(caso)(s);
+        const SchedaBeneficiario salvata = s;
         const EsitoBeneficiario esito = Controlla(s);
-        QFETCH(QString, campoErrato);
-        QCOMPARE(esito.valido, campoErrato.isEmpty());
-        QCOMPARE(esito.campo, campoErrato);
-        QTEST(esito.messaggio, "messaggio");
+        QFETCH(QString, campo);
+        QFETCH(QString, messaggio);
+        QCOMPARE(esito.valido, messaggio.isEmpty());
+        QCOMPARE(esito.campo, campo);
+        QCOMPARE(esito.messaggio, messaggio);
+        QTEST(ControllaZitto(salvata), "silenziosoPassa");
+    }
+
+    // Le due viste leggono una sola lista: una regola aggiunta vale per entrambe.
+    void dueVisteDiUnaLista() {
+        QList<RegolaBeneficiario> regole = RegoleBeneficiario();
+        regole << RegolaBeneficiario{[](const SchedaBeneficiario& s) { return s.A1CAP.isEmpty(); },
+                                     "vA1CAP", "CAP obbligatorio"};
+        SchedaBeneficiario s = Completa(1);
+        QVERIFY(Controlla(s).valido && ControllaZitto(s));
+        const EsitoBeneficiario esito = Controlla(s, regole);
+        QCOMPARE(esito.campo, QString("vA1CAP"));
+        QVERIFY(!ControllaZitto(s, regole));
+    }
+
+    void giornoSenzaMese() {
+        SchedaBeneficiario s = Completa(1);
+        s.DCGIO = "15";
+        QVERIFY(Controlla(s).valido);
+        QVERIFY(s.DCGIO.isEmpty());
     }
 
     void controlloCorreggeLaScheda() {

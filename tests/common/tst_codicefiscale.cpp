@@ -14,7 +14,9 @@ private slots:
         QTest::newRow("donna") << "ZZZKKK75E41F205V" << 0;
         QTest::newRow("minuscolo") << "xxxyyy80a01h501d" << 0;
         QTest::newRow("minuscolo errato") << "xxxyyy80a01h501z" << int('D');
-        QTest::newRow("partita IVA") << "12345678901" << 0;
+        QTest::newRow("partita IVA") << "01234567897" << 0;
+        // Undici cifre con la cifra di controllo sbagliata: un codice estero.
+        QTest::newRow("11 cifre, controllo errato") << "12345678901" << int('3');
         QTest::newRow("11 con lettera") << "1234567890A" << 1;
         QTest::newRow("11 con minuscola") << "1234567890a" << 1;
         QTest::newRow("vuoto") << "" << 50;
@@ -22,7 +24,7 @@ private slots:
         QTest::newRow("omocodia 15") << "XXXYYY80A01H50MV" << 0;
         QTest::newRow("omocodia 11") << "ZZZKKK75E4MF205N" << 0;
         QTest::newRow("omocodia piena") << "ZZZKKKTRE4MF2LRC" << 0;
-        QTest::newRow("11 con spazio") << " 2345678901" << 0;
+        QTest::newRow("11 con spazio") << " 2345678901" << 2;
     }
     void controllaCF() {
         QFETCH(QString, codice);
