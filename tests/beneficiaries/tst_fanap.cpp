@@ -354,6 +354,89 @@ private slots:
         QVERIFY(!fa->AzioneTB2("ADD")->isEnabled());
     }
 
+    // La casella d'inclusione: con dati mancanti il controllo la toglie; su un beneficiario
+    // completo dà il tipo secondo l'identificativo; il tipo vuoto la toglie.
+    void casellaDInclusioneETipo() {
+        Inserisci(1, {{"ACOG", "A"}, {"CONOME", "A"}});
+        Inserisci(2, {{"ACOG", "B"}, {"CONOME", "B"}, {"IDREC", "A1-2007-00002"}});
+        Inserisci(3, {{"ACOG", ""}, {"CONOME", "C"}, {"ADACO", "0"}, {"ADACOD", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        for (const auto& [riga, atteso] :
+             {std::pair{0, "Prima Comunicazione"}, std::pair{1, "Correzione dati già inviati"}}) {
+            f->LVAna->setCurrentIndex(f->LVAna->model()->index(riga, 1));
+            QTest::keyClick(f->LVAna, Qt::Key_Down); // ricarica la riga dopo
+            QTest::keyClick(f->LVAna, Qt::Key_Up);
+            QTest::mouseClick(f->vADACO, Qt::LeftButton);
+            QVERIFY(!f->vADACO->isChecked() && !f->vADACO->font().bold());
+            QCOMPARE(f->TCD->currentText(), QString());
+            QTest::mouseClick(f->vADACO, Qt::LeftButton);
+            QVERIFY(f->vADACO->isChecked() && f->vADACO->font().bold());
+            QCOMPARE(f->TCD->currentText(), QString(atteso));
+        }
+        // Per chi non è mai stato comunicato il controllo ricorda la prima comunicazione.
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.contains("PRIMA VOLTA"));
+        dialoghi->mostrati.clear();
+        // Il tipo vuoto toglie la riga; un tipo la rimette, con il controllo.
+        f->TCD->setCurrentIndex(0);
+        QVERIFY(!f->vADACO->isChecked());
+        f->TCD->setCurrentIndex(2);
+        QVERIFY(f->vADACO->isChecked());
+        // Senza cognome: il messaggio, la casella tolta, il tipo vuoto.
+        QTest::keyClick(f->LVAna, Qt::Key_Down);
+        QCOMPARE(f->vAPROG->text(), QString("3"));
+        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Cognome non valido."));
+        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(f->TCD->currentText(), QString());
+    }
+
+    // "Seleziona" su tre righe: l'inclusa esce, quella con errori resta, la completa entra.
+    void selezionaSuTreRighe() {
+        Inserisci(1, {{"CONOME", "A"}});
+        Inserisci(2, {{"CONOME", "B"}, {"AERR", "1"}, {"ADACO", "0"}});
+        Inserisci(3, {{"CONOME", "C"}, {"ADACO", "0"}, {"ADACOD", ""}, {"ADACOT", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        f->LVAna->selectAll();
+        fa->AzioneTB2("SETS")->trigger();
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
+        QCOMPARE(Colonna(2, "AERR").toString(), QString("1"));
+        QCOMPARE(Colonna(2, "ADACO").toString(), QString("0"));
+        QCOMPARE(Colonna(3, "ADACO").toString(), QString("1"));
+        QCOMPARE(Colonna(3, "ADACOD").toString(), QString("Prima Comunicazione"));
+        // La lista riletta lo mostra.
+        QCOMPARE(Cella(2, "DACO"), QString("1"));
+        QCOMPARE(Cella(0, "DACO"), QString("0"));
+    }
+
+    // "Cambia tipo comunicazione": No non cambia nulla; Sì scrive il tipo con lo spazio finale,
+    // che il dettaglio mostra e il salvataggio tiene come prima comunicazione.
+    void cambiaTipoDiComunicazione() {
+        Inserisci(1, {{"ADACO", "0"}, {"ADACOD", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::No);
+        f->CTC->setCurrentIndex(1);
+        emit f->CTC->activated(1);
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Cambia Tipo comunicazione"));
+        QCOMPARE(Fotografia(c()), prima);
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        f->CTC->setCurrentIndex(1);
+        emit f->CTC->activated(1);
+        QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Prima Comunicazione "));
+        QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione "));
+        QVERIFY(f->vADACO->isChecked());
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
+    }
+
     void tipoDellaComunicazioneLetto_data() {
         QTest::addColumn<QVariant>("adacod");
         QTest::addColumn<QString>("mostrato");
