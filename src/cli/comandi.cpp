@@ -4,6 +4,7 @@
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
 #include "cli/opzioni.h"
+#include "cli/selezionecomando.h"
 #include "data/errore.h"
 
 #include <functional>
@@ -38,6 +39,23 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   crea il file della comunicazione del soggetto per l'anno e\n"
           "                   registra le righe comunicate; senza --sovrascrivi un file\n"
           "                   esistente non viene toccato"}},
+        {"seleziona",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              SelezionaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD (--tutti | --prog LISTA) [--tipo prima|correzione]\n"
+          "                   come \"Seleziona\": include le righe nella prossima\n"
+          "                   comunicazione con il tipo secondo lo storico, segnala quelle\n"
+          "                   con errori formali e lascia come sono le già incluse e le già\n"
+          "                   segnalate; con --tipo, come \"Cambia tipo comunicazione\",\n"
+          "                   include tutte le righe scelte con quel tipo. LISTA: numeri e\n"
+          "                   intervalli da 1 a 32767, per esempio 1,5,7-9"}},
+        {"deseleziona",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              DeselezionaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD (--tutti | --prog LISTA)\n"
+          "                   toglie le righe scelte dalla prossima comunicazione"}},
     };
     return comandi;
 }
