@@ -31,16 +31,26 @@ int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
     if (scelte)
         cercate = QSet<int>(scelte->begin(), scelte->end());
     Lettore query(c, "SELECT * FROM DANA WHERE OCOD=? ORDER BY APROG", {ocod});
+    // Posizione e tipo di ogni colonna, cercati una volta per tutte le righe.
+    struct Posto {
+        int indice;
+        TipoColonna tipo;
+    };
+    QHash<const char*, Posto> posti;
     QHash<QString, int> posizioni;
     for (int i = 0; i < query.record().count(); ++i)
         posizioni.insert(query.record().fieldName(i).toUpper(), i);
     const Dialetto& d = c.dialetto();
     auto colonna = [&](const char* nome) {
-        const int i = posizioni.value(QString(nome).toUpper(), -1);
-        if (i < 0)
+        auto posto = posti.find(nome);
+        if (posto == posti.end()) {
+            const Colonna* descritta = Schema::TrovaColonna("DANA", nome);
+            posto = posti.insert(nome, {posizioni.value(QString(nome).toUpper(), -1),
+                                        descritta ? descritta->tipo : TipoColonna::Testo});
+        }
+        if (posto->indice < 0)
             return QVariant();
-        const Colonna* descritta = Schema::TrovaColonna("DANA", nome);
-        return descritta ? d.ValoreLetto(query.Valore(i), descritta->tipo) : query.Valore(i);
+        return d.ValoreLetto(query.Valore(posto->indice), posto->tipo);
     };
     int trovate = 0;
     while (query.Avanti()) {
