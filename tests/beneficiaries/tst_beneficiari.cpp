@@ -345,8 +345,11 @@ private slots:
         s.ANASD = "050370";
         s.DCGIO = "12";
         s.ADACOD = "Correzione dati già inviati";
+        s.A2VIA = "RUE 1";
+        s.ATP2 = "1";
         const EsitoBeneficiario esito = Controlla(s);
         QVERIFY(esito.valido);
+        QCOMPARE(s.A2STATO, QString("DE")); // il secondo indirizzo prende lo stato di residenza
         QCOMPARE(s.ACOG, QString("ROSSI"));
         QCOMPARE(s.A1STATO, QString("DE"));
         QCOMPARE(s.ANASD, QString("05/03/1970"));
