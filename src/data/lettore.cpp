@@ -2,6 +2,7 @@
 
 #include "data/connessione.h"
 #include "data/errore.h"
+#include "data/odbcdiretto.h"
 #include "data/sqlitediretto.h"
 
 #include <QSqlDriver>
@@ -69,13 +70,40 @@ private:
     IstruzioneSqlite istruzione;
 };
 
+class SorgenteOdbc : public Lettore::Sorgente {
+public:
+    explicit SorgenteOdbc(std::unique_ptr<LetturaOdbc> l) : lettura(std::move(l)) {
+        record = lettura->record();
+    }
+    bool Avanti() override { return lettura->Avanti(); }
+    QVariant Valore(int i) const override { return lettura->Valore(i); }
+
+private:
+    std::unique_ptr<LetturaOdbc> lettura;
+};
+
+// Sul server la libreria ODBC direttamente; il driver di Qt per quello che lei non legge.
+std::unique_ptr<Lettore::Sorgente> SorgenteServer(Connessione& c, const QString& sql,
+                                                  const QVariantList& parametri) {
+    QVariantList valori;
+    valori.reserve(parametri.size());
+    for (const QVariant& p : parametri)
+        valori << c.dialetto().Parametro(p);
+    if (LetturaOdbc::Possibile(c, valori)) {
+        auto lettura = std::make_unique<LetturaOdbc>(c, c.dialetto().AdattaSql(sql), valori);
+        if (lettura->Leggibile())
+            return std::make_unique<SorgenteOdbc>(std::move(lettura));
+    }
+    return std::make_unique<SorgenteQt>(c, sql, parametri);
+}
+
 } // namespace
 
 Lettore::Lettore(Connessione& c, const QString& sql, const QVariantList& parametri) {
     if (c.dialetto().motore() == Motore::SQLite)
         sorgente = std::make_unique<SorgenteSqlite>(c, sql, parametri);
     else
-        sorgente = std::make_unique<SorgenteQt>(c, sql, parametri);
+        sorgente = SorgenteServer(c, sql, parametri);
 }
 
 Lettore::~Lettore() = default;

@@ -11,6 +11,8 @@ class Connessione;
 // Lettura in avanti di una query, una riga alla volta, per le liste grandi.
 // Su SQLite legge con la libreria di SQLite direttamente: il driver di Qt conserva
 // ogni valore in una cache e converte tutto il testo in UTF-16, e costa più della query.
+// Sul server legge a blocchi con la libreria ODBC (LetturaOdbc), sulla stessa connessione.
+// Non deve sopravvivere alla connessione, né a una sua riapertura.
 class Lettore {
 public:
     Lettore(Connessione& connessione, const QString& sql, const QVariantList& parametri = {});

@@ -4,6 +4,10 @@
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
+#include <QDebug>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace {
@@ -18,6 +22,68 @@ void InserisciComuni(Connessione& c, const QStringList& nomi) {
 int Conta(Connessione& c, const QString& tabella) {
     RecordSet rs = c.Apri("SELECT COUNT(*) AS N FROM " + tabella);
     return rs.Campo("N").toInt();
+}
+
+QString Descrivi(const QVariant& v) {
+    QString testo;
+    QDebug(&testo) << v;
+    return testo.left(120);
+}
+
+// Vuoto se il Lettore dà lo stesso valore della lettura di Qt; sul server conta anche il
+// tipo, Null compreso.
+QString Differenza(const QVariant& letto, const QVariant& atteso, bool server) {
+    const bool uguali = letto.isNull() == atteso.isNull() &&
+                        (!server || letto.metaType() == atteso.metaType()) &&
+                        (atteso.isNull() || letto == atteso);
+    return uguali ? QString() : Descrivi(letto) + " invece di " + Descrivi(atteso);
+}
+
+// Le righe della query come le legge il driver di Qt.
+QList<QVariantList> RigheDiQt(Connessione& c, const QString& sql, const QVariantList& parametri,
+                              QSqlRecord* record) {
+    QSqlQuery query = c.Interroga(sql, parametri);
+    *record = query.record();
+    QList<QVariantList> righe;
+    while (query.next()) {
+        QVariantList riga;
+        for (int i = 0; i < record->count(); ++i)
+            riga << query.value(i);
+        righe << riga;
+    }
+    return righe;
+}
+
+// Beneficiari con testi accentati, vuoti e Null, numeri e date di ogni sorta.
+void InserisciValoriVari(Connessione& c) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QVariant nulla;
+    c.EseguiPerOgniRiga(
+        "INSERT INTO DANA (OCOD, APROG, ACOG, ANOME, CFBEN, COI, DCIMPO, ANASD, DCDATA, A2LIBERO) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {{"D'À", 1, QString::fromUtf8("MÜLLER àèìòù €"), "", "  X  ", 1, 1500.25,
+          QDate(1965, 12, 31), QDate(1899, 12, 30), emoji.repeated(149)},
+         {"D'À", 2, nulla, nulla, nulla, nulla, nulla, nulla, nulla, nulla},
+         {"D'À", 3, "", "Z", "", 0, -0.5, QDate(2024, 2, 29), QDate(1899, 12, 30), ""},
+         {"B", 4, QString::fromUtf8("ŁÓDŹ ") + emoji, "A", "B", 1, 123456789012.25, QDate(1, 1, 1),
+          nulla, QString("x").repeated(149)}});
+}
+
+// Una tabella di prova con più righe di un blocco e testi più lunghi del buffer.
+void InserisciTestiLunghi(Connessione& c) {
+    c.Esegui("CREATE TEMPORARY TABLE LUNGHI (N integer, T text, V varchar)");
+    const QString lungo = QString::fromUtf8("àé\xF0\x9F\x98\x80 ").repeated(2000);
+    QList<QVariantList> righe;
+    for (int n = 1; n <= 2500; ++n) {
+        const QVariant t = n % 11 == 0  ? QVariant()
+                           : n % 7 == 0 ? QVariant(QString::number(n) + lungo)
+                                        : QVariant("riga " + QString::number(n));
+        const QString v = n % 13 == 0 ? QString("v").repeated(300 + n) : QString();
+        righe << QVariantList{n, t, v};
+    }
+    Transazione t(c);
+    c.EseguiPerOgniRiga("INSERT INTO LUNGHI (N, T, V) VALUES (?, ?, ?)", righe);
+    t.Conferma();
 }
 
 } // namespace
@@ -228,6 +294,118 @@ private slots:
         QVERIFY(l.Valore(1).isNull());
         QVERIFY(!l.Avanti());
         QVERIFY_THROWS_EXCEPTION(ErroreVelta, Lettore(db.c(), "SELECT NONCE FROM DANA"));
+    }
+
+    // Per la stessa query il Lettore dà i campi e i valori che dà la lettura di Qt.
+    void letturaComeQt_data() { Prova::RighePerMotore(); }
+    void letturaComeQt() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        const Dialetto& d = c.dialetto();
+        InserisciValoriVari(c);
+        InserisciTestiLunghi(c);
+        const QVariant nulla;
+        struct Caso {
+            QString nome;
+            QString sql;
+            QVariantList parametri;
+            int righe;
+        };
+        const QList<Caso> casi{
+            {"testi, numeri e date",
+             "SELECT OCOD, APROG, ACOG, ANOME, CFBEN, COI, DCIMPO, ANASD, DCDATA, A2LIBERO "
+             "FROM DANA ORDER BY APROG",
+             {},
+             4},
+            {"tutte le colonne", "SELECT * FROM DANA ORDER BY APROG", {}, 4},
+            {"alias ed espressioni",
+             "SELECT APROG as Prog, ACOG as [Cognome Nome], COUNT(*) OVER () AS N, DCIMPO * 2 AS "
+             "Doppio, " +
+                 d.Maiuscolo("ACOG") + " AS M, " + d.Mid("ACOG", 2, 3) +
+                 " as [Parte Nome] FROM DANA ORDER BY APROG",
+             {},
+             4},
+            {"parametri nel filtro",
+             "SELECT APROG, ACOG FROM DANA WHERE OCOD = ? AND APROG >= ? AND DCIMPO < ? AND "
+             "ANASD >= ? AND APROG <> ? AND COI = ? ORDER BY APROG",
+             {"D'À", 1, 1e12, QDate(1900, 1, 1), qlonglong(99), true},
+             1},
+            {"parametri restituiti",
+             "SELECT CAST(? AS varchar(10)) AS T, CAST(? AS varchar(10)) AS TN, CAST(? AS "
+             "integer) AS I, CAST(? AS integer) AS INUL, CAST(? AS double precision) AS D, "
+             "CAST(? AS date) AS DT, CAST(? AS date) AS DTN, CAST(? AS bigint) AS G FROM DANA "
+             "WHERE APROG = ?",
+             {QString::fromUtf8("àé€"), nulla, 42, QVariant(QMetaType(QMetaType::Int)), 2.5,
+              QDate(1899, 12, 30), QDate(), qlonglong(1) << 40, 1},
+             1},
+            {"nessuna riga", "SELECT APROG, ACOG FROM DANA WHERE OCOD = ?", {"NESSUNO"}, 0},
+            {"più blocchi e testi lunghi", "SELECT N, T, V FROM LUNGHI ORDER BY N", {}, 2500},
+            {"tipi lasciati al driver di Qt",
+             "SELECT CAST(APROG AS real) AS R, CAST(ANASD AS timestamp) AS TS FROM DANA ORDER "
+             "BY APROG",
+             {},
+             4},
+        };
+        for (const Caso& caso : casi) {
+            QSqlRecord campiQt;
+            const QList<QVariantList> righe = RigheDiQt(c, caso.sql, caso.parametri, &campiQt);
+            QVERIFY2(righe.size() == caso.righe, qPrintable(caso.nome));
+            Lettore l(c, caso.sql, caso.parametri);
+            QVERIFY2(l.record().count() == campiQt.count(), qPrintable(caso.nome));
+            for (int i = 0; i < campiQt.count(); ++i) {
+                const QString dove = caso.nome + ", campo " + campiQt.fieldName(i);
+                QVERIFY2(l.record().fieldName(i) == campiQt.fieldName(i), qPrintable(dove));
+                QVERIFY2(!db.server() ||
+                             l.record().field(i).metaType() == campiQt.field(i).metaType(),
+                         qPrintable(dove));
+            }
+            for (int r = 0; r < righe.size(); ++r) {
+                QVERIFY2(l.Avanti(), qPrintable(caso.nome));
+                for (int i = 0; i < campiQt.count(); ++i) {
+                    const QString differenza =
+                        Differenza(l.Valore(i), righe.at(r).at(i), db.server());
+                    QVERIFY2(differenza.isEmpty(),
+                             qPrintable(QString("%1, riga %2, campo %3: %4")
+                                            .arg(caso.nome)
+                                            .arg(r + 1)
+                                            .arg(campiQt.fieldName(i), differenza)));
+                }
+            }
+            QVERIFY2(!l.Avanti(), qPrintable(caso.nome));
+        }
+    }
+
+    // Una lettura lasciata a metà o fallita non lascia la connessione in cattivo stato.
+    void letturaInterrottaOFallita_data() { Prova::RighePerMotore(); }
+    void letturaInterrottaOFallita() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        InserisciTestiLunghi(c);
+        {
+            // Molti blocchi: chi prepara quelli seguenti deve fermarsi anche se aspetta.
+            Lettore l(c,
+                      "SELECT A.N, B.N AS M FROM LUNGHI A, LUNGHI B WHERE B.N <= ? ORDER BY A.N, "
+                      "B.N",
+                      {4});
+            for (int n = 1; n <= 10; ++n) {
+                QVERIFY(l.Avanti());
+                QCOMPARE(l.Valore(0).toInt(), (n + 3) / 4);
+                QCOMPARE(l.Valore(1).toInt(), (n - 1) % 4 + 1);
+            }
+        }
+        try {
+            Lettore l(c, "SELECT N FROM NONESISTE WHERE N = ?", {1});
+            QFAIL("la tabella mancante doveva dare un errore");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("manca la tabella NONESISTE"),
+                     qPrintable(e.messaggio()));
+        }
+        Lettore l(c, "SELECT COUNT(*) FROM LUNGHI");
+        QVERIFY(l.Avanti());
+        QCOMPARE(l.Valore(0).toInt(), 2500);
+        QCOMPARE(Conta(c, "LUNGHI"), 2500);
     }
 
     void transazioneAnnullata_data() { Prova::RighePerMotore(); }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+class Connessione;
+
+// Una query letta in avanti con la libreria ODBC direttamente, sulla connessione che il
+// driver di Qt tiene aperta. Il driver di Qt chiede ogni valore con SQLGetData una riga alla
+// volta: qui le righe arrivano a blocchi in buffer legati una volta sola.
+// I valori e i campi sono quelli che darebbe QSqlQuery sulla stessa query.
+// Finché la lettura è in corso la connessione non va chiusa.
+class LetturaOdbc {
+public:
+    // Vero se la connessione e i parametri (già passati da Dialetto::Parametro) si prestano.
+    static bool Possibile(Connessione& connessione, const QVariantList& parametri);
+
+    // Prepara ed esegue il testo già adattato al motore; ErroreVelta se la query non va.
+    LetturaOdbc(Connessione& connessione, const QString& sql, const QVariantList& parametri);
+    ~LetturaOdbc();
+    LetturaOdbc(const LetturaOdbc&) = delete;
+    LetturaOdbc& operator=(const LetturaOdbc&) = delete;
+
+    // Falso se una colonna è di un tipo che qui non si legge: allora serve il driver di Qt.
+    bool Leggibile() const;
+    const QSqlRecord& record() const;
+    bool Avanti();
+    QVariant Valore(int colonna) const;
+
+    struct Stato;
+
+private:
+    std::unique_ptr<Stato> s;
+};
