@@ -617,43 +617,36 @@ void FANAP::Dettaglio() {
     DaDettaglio = false;
 }
 
+// Le caselle di testo del dettaglio e il valore della scheda che ciascuna mostra.
+QList<std::pair<QLineEdit*, QString SchedaBeneficiario::*>> FANAP::Caselle() const {
+    return {
+        {vACF, &SchedaBeneficiario::ACF},           {vASTATO, &SchedaBeneficiario::ASTATO},
+        {vACOG, &SchedaBeneficiario::ACOG},         {vANOME, &SchedaBeneficiario::ANOME},
+        {vANASD, &SchedaBeneficiario::ANASD},       {vANASCOM, &SchedaBeneficiario::ANASCOM},
+        {vANASSTA, &SchedaBeneficiario::ANASSTA},   {vCFBEN, &SchedaBeneficiario::CFBEN},
+        {vDCANNO, &SchedaBeneficiario::DCANNO},     {vDCMESE, &SchedaBeneficiario::DCMESE},
+        {vDCGIO, &SchedaBeneficiario::DCGIO},       {vDCIMPO, &SchedaBeneficiario::DCIMPO},
+        {vDCVAL, &SchedaBeneficiario::DCVAL},       {vA1VIA, &SchedaBeneficiario::A1VIA},
+        {vA1CITTA, &SchedaBeneficiario::A1CITTA},   {vA1CAP, &SchedaBeneficiario::A1CAP},
+        {vA1STATO, &SchedaBeneficiario::A1STATO},   {vA2VIA, &SchedaBeneficiario::A2VIA},
+        {vA2CITTA, &SchedaBeneficiario::A2CITTA},   {vA2CAP, &SchedaBeneficiario::A2CAP},
+        {vA2STATO, &SchedaBeneficiario::A2STATO},   {vA2PRO, &SchedaBeneficiario::A2PRO},
+        {vA2LIBERO, &SchedaBeneficiario::A2LIBERO}, {vIDCREDITO, &SchedaBeneficiario::IDCREDITO}};
+}
+
 void FANAP::MostraScheda(const SchedaBeneficiario& s) {
     vAPROG->setText(QString::number(s.APROG));
-    vACF->setText(s.ACF);
-    vASTATO->setText(s.ASTATO);
-    MostraDescrizione(ctx, vASTATO, "STA");
-    vACOG->setText(s.ACOG);
-    vANOME->setText(s.ANOME);
-    vANASD->setText(s.ANASD);
-    vANASCOM->setText(s.ANASCOM);
-    vANASSTA->setText(s.ANASSTA);
-    MostraDescrizione(ctx, vANASSTA, "STA");
+    for (const auto& [casella, valore] : Caselle())
+        casella->setText(s.*valore);
+    for (QLineEdit* stato : {vASTATO, vANASSTA, vA1STATO, vA2STATO})
+        MostraDescrizione(ctx, stato, "STA");
+    MostraDescrizione(ctx, vDCVAL, "VAL");
     vCOI->setChecked(s.COI);
     vTRC->setChecked(s.TRC);
     ScegliDaCodice(tipoSoggetto, s.TIPOSOG);
-    vCFBEN->setText(s.CFBEN);
-    vDCANNO->setText(s.DCANNO);
-    vDCMESE->setText(s.DCMESE);
-    vDCGIO->setText(s.DCGIO);
-    vDCIMPO->setText(s.DCIMPO);
-    vDCVAL->setText(s.DCVAL);
-    MostraDescrizione(ctx, vDCVAL, "VAL");
     ScegliDaCodice(tipoPagamento, s.DCTIPO);
     ScegliDaCodice(primoIndirizzo, s.ATP1);
-    vA1VIA->setText(s.A1VIA);
-    vA1CITTA->setText(s.A1CITTA);
-    vA1CAP->setText(s.A1CAP);
-    vA1STATO->setText(s.A1STATO);
-    MostraDescrizione(ctx, vA1STATO, "STA");
     ScegliDaCodice(secondoIndirizzo, s.ATP2);
-    vA2VIA->setText(s.A2VIA);
-    vA2CITTA->setText(s.A2CITTA);
-    vA2CAP->setText(s.A2CAP);
-    vA2STATO->setText(s.A2STATO);
-    MostraDescrizione(ctx, vA2STATO, "STA");
-    vA2PRO->setText(s.A2PRO);
-    vA2LIBERO->setText(s.A2LIBERO);
-    vIDCREDITO->setText(s.IDCREDITO);
     // Il prefisso del credito letto, quando è uno di quelli dell'elenco.
     ICR->setCurrentIndex(qMax(0, ICR->findText(s.IDCREDITO.section(':', 0, 0).trimmed())));
     vADACO->setChecked(s.ADACO);
@@ -733,36 +726,14 @@ void FANAP::Aggiungi() {
 SchedaBeneficiario FANAP::Scheda() const {
     SchedaBeneficiario s;
     s.APROG = vAPROG->text().toInt();
-    s.ACF = vACF->text();
-    s.ASTATO = vASTATO->text();
-    s.ACOG = vACOG->text();
-    s.ANOME = vANOME->text();
-    s.ANASD = vANASD->text();
-    s.ANASCOM = vANASCOM->text();
-    s.ANASSTA = vANASSTA->text();
+    for (const auto& [casella, valore] : Caselle())
+        s.*valore = casella->text();
     s.COI = vCOI->isChecked();
     s.TRC = vTRC->isChecked();
     s.TIPOSOG = CodiceScelto(tipoSoggetto);
-    s.CFBEN = vCFBEN->text();
-    s.DCANNO = vDCANNO->text();
-    s.DCMESE = vDCMESE->text();
-    s.DCGIO = vDCGIO->text();
-    s.DCIMPO = vDCIMPO->text();
-    s.DCVAL = vDCVAL->text();
     s.DCTIPO = CodiceScelto(tipoPagamento);
     s.ATP1 = CodiceScelto(primoIndirizzo);
-    s.A1VIA = vA1VIA->text();
-    s.A1CITTA = vA1CITTA->text();
-    s.A1CAP = vA1CAP->text();
-    s.A1STATO = vA1STATO->text();
     s.ATP2 = CodiceScelto(secondoIndirizzo);
-    s.A2VIA = vA2VIA->text();
-    s.A2CITTA = vA2CITTA->text();
-    s.A2CAP = vA2CAP->text();
-    s.A2STATO = vA2STATO->text();
-    s.A2PRO = vA2PRO->text();
-    s.A2LIBERO = vA2LIBERO->text();
-    s.IDCREDITO = vIDCREDITO->text();
     s.ADACO = vADACO->isChecked();
     s.ADACOD = TCD->currentText();
     s.IDREC = vIDREC->text();

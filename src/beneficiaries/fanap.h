@@ -84,6 +84,7 @@ private:
     bool Protetta(const QString& cosa, const std::function<void()>& azione);
     void MostraScheda(const SchedaBeneficiario& s);
     SchedaBeneficiario Scheda() const;
+    QList<std::pair<QLineEdit*, QString SchedaBeneficiario::*>> Caselle() const;
     void ScegliDaCodice(QButtonGroup* gruppo, const QString& codice);
     QString CodiceScelto(const QButtonGroup* gruppo) const;
     void EsciDaStato(QLineEdit* campo);

@@ -10,6 +10,7 @@
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/righeprova.h"
+#include "supporto/tastiera.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,14 +28,6 @@ namespace {
 
 const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "A1";
-
-void Scrivi(QLineEdit* campo, const QString& testo) {
-    campo->setFocus();
-    campo->selectAll();
-    QTest::keyClick(campo, Qt::Key_Delete);
-    for (QChar c : testo)
-        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/righeprova.h"
+#include "supporto/tastiera.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,13 +27,6 @@
 namespace {
 
 const OpzioniCreazione SenzaRiferimenti{false, false};
-
-void Scrivi(QLineEdit* campo, const QString& testo) {
-    campo->setFocus();
-    campo->clear();
-    for (QChar c : testo)
-        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 } // namespace
 
