@@ -84,14 +84,6 @@ int NumeroColonna(ListaVista* lista, const QString& titolo) {
     qFatal("colonna mancante: %s", qPrintable(titolo));
 }
 
-QString Riga(const QString& cosa, double ms, double shell) {
-    return QString("  %1 %2 ms   (shell %3 ms, %4×)\n")
-        .arg(cosa.leftJustified(40, '.'))
-        .arg(ms, 7, 'f', 1)
-        .arg(shell, 7, 'f', 1)
-        .arg(ms / shell, 0, 'f', 1);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -189,14 +181,15 @@ int main(int argc, char* argv[]) {
     out << QString("Finestra dei beneficiari, %1 righe di un soggetto (%2)\n")
                .arg(righe)
                .arg(server ? "PostgreSQL via ODBC" : "SQLite");
-    out << Riga("apertura con il primo dettaglio (min)", apertura.minimo, shellApertura);
-    out << Riga("filtro per nome (min)", filtro.minimo, shellFiltro);
+    out << Misure::Confronto("apertura con il primo dettaglio (min)", apertura.minimo,
+                             shellApertura);
+    out << Misure::Confronto("filtro per nome (min)", filtro.minimo, shellFiltro);
     for (const auto& [titolo, t] : clic)
         out << QString("  clic su \"%1\": min %2 ms, mediana %3 ms\n")
                    .arg(titolo)
                    .arg(t.minimo, 0, 'f', 1)
                    .arg(t.mediana, 0, 'f', 1);
-    out << Riga("salvataggio di una riga (min)", salvataggio.minimo, shellSalvataggio);
+    out << Misure::Confronto("salvataggio di una riga (min)", salvataggio.minimo, shellSalvataggio);
     out << QString("  salvataggio, mediana: %1 ms\n").arg(salvataggio.mediana, 0, 'f', 1);
     out << QString("  memoria di picco: %1 MB (prima della finestra %2 MB)\n")
                .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)

@@ -127,14 +127,6 @@ double PiccoFigliMB() {
     return uso.ru_maxrss / 1024.0;
 }
 
-QString Riga(const QString& cosa, double ms, double shell) {
-    return QString("  %1 %2 ms   (shell %3 ms, %4×)\n")
-        .arg(cosa.leftJustified(40, '.'))
-        .arg(ms, 7, 'f', 0)
-        .arg(shell, 7, 'f', 0)
-        .arg(ms / shell, 0, 'f', 2);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -200,8 +192,8 @@ int main(int argc, char* argv[]) {
                .arg(esito.segnalate)
                .arg(esito.escluse)
                .arg(esito.giaSegnalate);
-    out << Riga("finestra (Alterna, lista dei numeri)", finestra, shellAlterna);
-    out << Riga("velta-cli seleziona --tutti", comando, shellCli);
+    out << Misure::Confronto("finestra (Alterna, lista dei numeri)", finestra, shellAlterna, 0);
+    out << Misure::Confronto("velta-cli seleziona --tutti", comando, shellCli, 0);
     out << QString("  memoria di picco: finestra %1 MB (prima %2 MB), velta-cli o shell %3 MB\n")
                .arg(memoriaFinestra, 0, 'f', 0)
                .arg(memoriaPrima, 0, 'f', 0)

@@ -6,6 +6,14 @@
 
 namespace Misure {
 
+QString Confronto(const QString& cosa, double ms, double shell, int decimali) {
+    return QString("  %1 %2 ms   (shell %3 ms, %4×)\n")
+        .arg(cosa.leftJustified(40, '.'))
+        .arg(ms, 7, 'f', decimali)
+        .arg(shell, 7, 'f', decimali)
+        .arg(ms / shell, 0, 'f', decimali + 1);
+}
+
 double Migliore(int prove, const std::function<void()>& lavoro) {
     double migliore = std::numeric_limits<double>::max();
     for (int i = 0; i < prove; ++i) {

@@ -13,6 +13,8 @@ double Migliore(int prove, const std::function<void()>& lavoro);
 // Millisecondi del comando esterno più veloce, con l'uscita su /dev/null.
 double ComandoMigliore(int prove, const QString& programma, const QStringList& argomenti,
                        const QString& ingresso = QString());
+// Una riga del rapporto: il tempo del programma accanto a quello della shell e il rapporto.
+QString Confronto(const QString& cosa, double ms, double shell, int decimali = 1);
 // Memoria residente di picco del processo, in MB.
 double PiccoMemoriaMB();
 

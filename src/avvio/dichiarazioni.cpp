@@ -48,7 +48,6 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {
     ValoriProgramma& v = contesto.programma;
     v.cartella = cartella.Radice();
     v.pc = configurazione.pc;
-    v.tipoDb = configurazione.tipoDb;
     v.debug = configurazione.debug;
     v.StringaConnessione = StringaConnessioneDi(cartella, configurazione);
     v.VersionePgm = configurazione.ClientServer() ? "Versione 1.0 - Client/Server"

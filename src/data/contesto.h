@@ -41,7 +41,6 @@ struct StatoLista {
 struct ValoriProgramma {
     QString cartella;
     QString pc;     // "A": la schermata iniziale mostra il distributore
-    QString tipoDb; // "S": server
     QString debug;  // "1": traccia della creazione
     QString StringaConnessione;
     QString VersionePgm;
