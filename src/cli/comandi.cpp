@@ -1,6 +1,7 @@
 #include "cli/comandi.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "cli/backupcomandi.h"
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
 #include "cli/opzioni.h"
@@ -50,6 +51,24 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   segnalate; con --tipo, come \"Cambia tipo comunicazione\",\n"
           "                   include tutte le righe scelte con quel tipo. LISTA: numeri e\n"
           "                   intervalli da 1 a 32767, per esempio 1,5,7-9"}},
+        {"salva",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              SalvaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --file PERCORSO.DRS [--sovrascrivi]\n"
+          "                   salva nel file di backup i dati del soggetto (la sua\n"
+          "                   anagrafica, i beneficiari, lo storico e il contatore degli\n"
+          "                   identificativi); senza --sovrascrivi un file esistente non\n"
+          "                   viene toccato"}},
+        {"ripristina",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              RipristinaComando(cartella, opzioni, uscita);
+          },
+          "--file PERCORSO.DRS\n"
+          "                   rimette nel database i dati del file di backup al posto di\n"
+          "                   quelli del suo soggetto, dopo averne controllato ogni riga;\n"
+          "                   prima scrive la copia di sicurezza BFRR_<codice>_<data>.COR\n"
+          "                   nella cartella del programma"}},
         {"deseleziona",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               DeselezionaComando(cartella, opzioni, uscita);

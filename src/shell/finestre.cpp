@@ -1,5 +1,6 @@
 #include "shell/finestre.h"
 
+#include "backup/fsalva.h"
 #include "beneficiaries/fanap.h"
 #include "communication/fcrea.h"
 #include "data/contesto.h"
@@ -18,5 +19,10 @@ void RegistraFinestre(Contesto& ctx, FA& principale) {
         // Dopo la creazione si torna all'elenco dei soggetti, riletto dal database.
         if (crea.exec() == QDialog::Accepted)
             principale.ClicTB1(1);
+    });
+    principale.RegistraDialogo("FSalva", [&ctx](QWidget* padre) {
+        FSalva salva(ctx, padre);
+        if (salva.Prepara())
+            salva.exec();
     });
 }

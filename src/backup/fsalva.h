@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class Contesto;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// Salvataggio dei dati del soggetto corrente in un file di backup, o ripristino di un file
+// di backup: ctx.nav.ModoSalvataggio "S" salva, altrimenti ripristina.
+class FSalva : public QDialog {
+    Q_OBJECT
+public:
+    FSalva(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QProgressBar* PBar1;
+    QPushButton* Bconferma;
+    QPushButton* bAnnulla;
+
+    // Chiede il file e, nel ripristino, lo controlla tutto. Falso quando la finestra non
+    // deve aprirsi: il file non si può ripristinare e il messaggio è già stato mostrato.
+    bool Prepara();
+    const QString& FileScelto() const { return percorso; }
+    // Esegue il lavoro, ne dice l'esito e chiude la finestra.
+    void Conferma();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    bool PreparaSalvataggio();
+    bool PreparaRipristino();
+    void Avanza(qint64 fatti, qint64 totale);
+    void Informa(const QString& testo);
+
+    Contesto& ctx;
+    QDate oggi;
+    bool salvataggio;
+    QString percorso;
+};

@@ -1,0 +1,95 @@
+#include "backup/ripristino.h"
+
+#include "avvio/cartellaprogramma.h"
+#include "backup/formato.h"
+#include "data/connessione.h"
+#include "data/errore.h"
+#include "data/inserimento.h"
+
+#include <QFileInfo>
+#include <map>
+
+namespace {
+
+QVariantList Valori(const RigaBackup& riga) {
+    const QList<Colonna>& colonne = Backup::Colonne(riga.tabella);
+    if (riga.valori.size() != colonne.size())
+        throw ErroreVelta(
+            QString("Il file è cambiato dopo il controllo (riga %1).").arg(riga.numero));
+    QVariantList valori(colonne.size());
+    for (qsizetype i = 0; i < colonne.size(); ++i) {
+        QString problema;
+        valori[i] = Backup::ValoreDaTesto(riga.valori.at(i), colonne.at(i), &problema);
+        if (!valori.at(i).isValid())
+            throw ErroreVelta(
+                QString("Il file è cambiato dopo il controllo (riga %1, colonna %2: %3).")
+                    .arg(riga.numero)
+                    .arg(colonne.at(i).nome, problema));
+    }
+    return valori;
+}
+
+// Il contatore degli identificativi del soggetto prende il valore del file.
+void RipristinaContatore(Connessione& c, const RigaBackup& riga) {
+    const QString cod = riga.valori.value(1), des = riga.valori.value(2);
+    if (c.Esegui("UPDATE DTAB SET DES=? WHERE TIPO='IDFUNI' AND COD=?", {des, cod}) == 0)
+        c.Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', ?, ?)", {cod, des});
+}
+
+void CaricaRighe(Connessione& c, const QString& percorso, const AvanzamentoBackup& avanzamento) {
+    std::map<QString, InserimentoRighe> inserimenti;
+    for (const char* tabella : {"DOPE", "DANA", "DSTO"})
+        inserimenti.try_emplace(tabella, c, tabella, Backup::Colonne(tabella));
+    LettoreBackup lettore(percorso);
+    RigaBackup riga;
+    while (lettore.Avanti(riga)) {
+        if (riga.tabella == "DTAB")
+            RipristinaContatore(c, riga);
+        else
+            inserimenti.at(riga.tabella).Aggiungi(Valori(riga));
+        if (avanzamento && riga.numero % 500 == 0)
+            avanzamento(lettore.Letti(), lettore.Dimensione());
+    }
+    for (auto& [tabella, inserimento] : inserimenti)
+        inserimento.Completa();
+}
+
+// L'avanzamento di una fase del lavoro, riportato alla sua parte del totale.
+AvanzamentoBackup Fase(const AvanzamentoBackup& avanzamento, int inizio, int fine) {
+    if (!avanzamento)
+        return {};
+    return [=](qint64 fatti, qint64 totale) {
+        avanzamento(inizio + (fine - inizio) * fatti / qMax<qint64>(totale, 1), 1000);
+    };
+}
+
+} // namespace
+
+EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
+                                 const CartellaProgramma& cartella, const QDate& oggi,
+                                 const AvanzamentoBackup& avanzamento) {
+    const VerificaBackup verifica = VerificaFileBackup(percorso, Fase(avanzamento, 0, 200));
+    if (verifica.esito != VerificaBackup::Esito::Valido)
+        throw ErroreVelta(verifica.messaggio);
+    EsitoRipristino esito;
+    esito.contenuto = verifica.contenuto;
+    const QString ocod = esito.contenuto.ocod;
+    ControllaIntegrita(c);
+    try {
+        Transazione transazione(c);
+        esito.prima = ContaRighe(c, ocod);
+        esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
+        CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
+        for (const char* tabella : {"DOPE", "DANA", "DSTO"})
+            c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
+        CaricaRighe(c, percorso, Fase(avanzamento, 400, 1000));
+        esito.dopo = ContaRighe(c, ocod);
+        transazione.Conferma();
+    } catch (const ErroreVelta& e) {
+        throw ErroreVelta("Ripristino non eseguito: " + e.messaggio() +
+                          "\nIl database è com'era prima del ripristino.");
+    }
+    if (avanzamento)
+        avanzamento(1000, 1000);
+    return esito;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "backup/lettura.h"
+#include "backup/scrittura.h"
+
+#include <QDate>
+
+class CartellaProgramma;
+class Connessione;
+
+struct EsitoRipristino {
+    ContenutoBackup contenuto;
+    RighePerTabella prima; // le righe del soggetto prima del ripristino
+    RighePerTabella dopo;
+    QString copia; // la copia di sicurezza dei dati sostituiti
+};
+
+// Rimette nel database i dati di un file di backup, al posto di quelli del suo soggetto.
+// Prima legge e controlla tutto il file (un file difettoso non cambia nulla); poi, in una
+// transazione, scrive la copia di sicurezza BFRR_<codice>_<AAAAMMGG>.COR nella cartella del
+// programma, cancella le righe del soggetto da DOPE, DANA e DSTO, aggiunge quelle del file e
+// porta il contatore di DTAB al valore del file. A ogni errore il database resta com'era
+// (ErroreVelta, con un messaggio che lo dice).
+EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
+                                 const CartellaProgramma& cartella,
+                                 const QDate& oggi = QDate::currentDate(),
+                                 const AvanzamentoBackup& avanzamento = {});

@@ -1,0 +1,161 @@
+#include "backup/scrittura.h"
+
+#include "backup/formato.h"
+#include "common/cp1252.h"
+#include "data/connessione.h"
+#include "data/errore.h"
+#include "data/lettore.h"
+#include "data/recordset.h"
+#include "data/spiegaerrore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString Condizione(const QString& tabella) {
+    return tabella == "DTAB" ? " WHERE COD=?" : " WHERE OCOD=?";
+}
+
+QString Ordine(const QString& tabella) {
+    if (tabella == "DANA")
+        return " ORDER BY APROG";
+    if (tabella == "DSTO")
+        return " ORDER BY APROG, UCANNO";
+    if (tabella == "DTAB")
+        return " ORDER BY TIPO";
+    return {};
+}
+
+// Dopo lo spostamento del file al suo nome, anche la cartella va sul disco.
+void SincronizzaCartella(const QString& percorso) {
+    const int fd = ::open(QFile::encodeName(QFileInfo(percorso).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+class FileBackup {
+public:
+    explicit FileBackup(const QString& percorso) : file(percorso) {
+        if (!file.open(QIODevice::WriteOnly))
+            Errore();
+    }
+    ~FileBackup() {
+        if (file.isOpen())
+            file.cancelWriting();
+    }
+    void Riga(const QByteArray& riga) {
+        if (file.write(riga) != riga.size() || file.write("\r\n", 2) != 2)
+            Errore();
+    }
+    void Completa() {
+        if (!file.commit())
+            Errore();
+        SincronizzaCartella(file.fileName());
+    }
+
+private:
+    [[noreturn]] void Errore() {
+        const QString motivo = file.errorString();
+        file.cancelWriting();
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile scrivere il file di backup", file.fileName(), motivo));
+    }
+    QSaveFile file;
+};
+
+// Chi è la riga, per i messaggi: il numero del beneficiario, o la tabella.
+QString DescriviRiga(const QString& tabella, const QStringList& valori) {
+    if (tabella == "DANA" || tabella == "DSTO")
+        return "del beneficiario " + valori.value(1) + " (" + tabella + ")";
+    return "della riga di " + tabella;
+}
+
+[[noreturn]] void ValoreNonScrivibile(const QString& tabella, const Colonna& colonna,
+                                      const QStringList& valori, const QString& perche) {
+    throw ErroreVelta("Nella colonna " + colonna.nome + " " + DescriviRiga(tabella, valori) +
+                      " c'è " + perche +
+                      ", che il file di backup non può contenere: correggere il valore e "
+                      "ripetere il salvataggio.");
+}
+
+QByteArray Codifica(const QString& tabella, const QList<Colonna>& colonne,
+                    const QStringList& valori) {
+    const QChar s(Backup::Separatore);
+    QString riga = s + tabella;
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        const QString& v = valori.at(i);
+        if (v.contains(s) || v.contains('\r') || v.contains('\n'))
+            ValoreNonScrivibile(tabella, colonne.at(i), valori, "un a capo o il carattere ¦");
+        riga += s;
+        riga += v;
+    }
+    bool nonValidi = false;
+    QByteArray byte = Cp1252::Codifica(riga, &nonValidi);
+    if (nonValidi)
+        for (qsizetype i = 0; i < valori.size(); ++i)
+            if (!Cp1252::Rappresentabile(valori.at(i)))
+                ValoreNonScrivibile(tabella, colonne.at(i), valori,
+                                    "un carattere fuori da Windows-1252");
+    return byte;
+}
+
+int SalvaTabella(Connessione& c, FileBackup& file, const QString& tabella, const QString& ocod,
+                 const std::function<void()>& avanza) {
+    const QList<Colonna>& colonne = Backup::Colonne(tabella);
+    QStringList nomi;
+    for (const Colonna& colonna : colonne)
+        nomi << colonna.nome;
+    Lettore righe(
+        c, "SELECT " + nomi.join(", ") + " FROM " + tabella + Condizione(tabella) + Ordine(tabella),
+        {ocod});
+    int scritte = 0;
+    QStringList valori(colonne.size());
+    while (righe.Avanti()) {
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            valori[i] = Backup::TestoValore(
+                c.dialetto().ValoreLetto(righe.Valore(int(i)), colonne.at(i).tipo),
+                colonne.at(i).tipo);
+        file.Riga(Codifica(tabella, colonne, valori));
+        ++scritte;
+        avanza();
+    }
+    return scritte;
+}
+
+} // namespace
+
+RighePerTabella ContaRighe(Connessione& c, const QString& ocod) {
+    RighePerTabella righe;
+    for (const QString& tabella : Backup::Tabelle())
+        righe[tabella] = c.Apri("SELECT COUNT(*) FROM " + tabella + Condizione(tabella), {ocod})
+                             .Campo(0)
+                             .toInt();
+    return righe;
+}
+
+RighePerTabella CreaBackup(Connessione& c, const QString& ocod, const QString& percorso,
+                           const AvanzamentoBackup& avanzamento) {
+    qint64 totale = 0, fatte = 0;
+    if (avanzamento)
+        for (int n : ContaRighe(c, ocod))
+            totale += n;
+    const auto avanza = [&] {
+        if (avanzamento && ++fatte % 500 == 0)
+            avanzamento(fatte, totale);
+    };
+    FileBackup file(percorso);
+    RighePerTabella scritte;
+    for (const QString& tabella : Backup::Tabelle())
+        scritte[tabella] = SalvaTabella(c, file, tabella, ocod, avanza);
+    file.Completa();
+    if (avanzamento)
+        avanzamento(totale, totale);
+    return scritte;
+}

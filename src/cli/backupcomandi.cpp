@@ -1,0 +1,58 @@
+#include "cli/backupcomandi.h"
+
+#include "avvio/cartellaprogramma.h"
+#include "avvio/dichiarazioni.h"
+#include "backup/formato.h"
+#include "backup/ripristino.h"
+#include "backup/scrittura.h"
+#include "cli/opzioni.h"
+#include "data/connessione.h"
+#include "data/contesto.h"
+#include "data/errore.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void StampaRighe(QTextStream& uscita, const RighePerTabella& prima, const RighePerTabella& dopo) {
+    uscita << "Tabella      prima     dopo\n";
+    for (const QString& tabella : Backup::Tabelle())
+        uscita << tabella.leftJustified(6)
+               << QString::number(prima.value(tabella)).rightJustified(11)
+               << QString::number(dopo.value(tabella)).rightJustified(9) << "\n";
+}
+
+} // namespace
+
+void SalvaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                  QTextStream& uscita) {
+    const Opzioni opzioni(argomenti, {"--soggetto", "--file"}, {"--sovrascrivi"});
+    const QString ocod = opzioni.Obbligatoria("--soggetto");
+    const QString percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
+    if (QFileInfo::exists(percorso) && !opzioni.Presente("--sovrascrivi"))
+        throw ErroreVelta("Il file " + percorso +
+                          " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
+    Contesto contesto;
+    Avvia(contesto, cartella);
+    Connessione& c = contesto.Db();
+    if (c.Apri("SELECT COUNT(*) FROM DOPE WHERE OCOD=?", {ocod}).Campo(0).toInt() == 0)
+        throw ErroreVelta("Il soggetto obbligato " + ocod + " non esiste.");
+    const RighePerTabella righe = CreaBackup(c, ocod, percorso);
+    uscita << "Backup creato: " << percorso << "\n";
+    for (const QString& tabella : Backup::Tabelle())
+        uscita << tabella << ": " << righe.value(tabella) << " righe\n";
+}
+
+void RipristinaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                       QTextStream& uscita) {
+    const Opzioni opzioni(argomenti, {"--file"});
+    const QString percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
+    Contesto contesto;
+    Avvia(contesto, cartella);
+    const EsitoRipristino esito = RipristinaBackup(contesto.Db(), percorso, cartella);
+    uscita << "Ripristinato: " << percorso << "\n";
+    uscita << "Soggetto obbligato: " << esito.contenuto.ocod << " " << esito.contenuto.nome << "\n";
+    uscita << "Copia di sicurezza dei dati sostituiti: " << esito.copia << "\n";
+    StampaRighe(uscita, esito.prima, esito.dopo);
+    uscita << "Ripristino terminato\n";
+}
