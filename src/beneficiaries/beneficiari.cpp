@@ -4,6 +4,7 @@
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "data/schema.h"
 
 #include <QLocale>
 
@@ -172,4 +173,63 @@ QVariantList SalvaBeneficiario(Connessione& c, const QString& ocod, const Scheda
         c.Apri("SELECT * From DANA WHERE OCOD=? and APROG=?", {ocod, s.APROG}).Riga();
     transazione.Conferma();
     return scritta;
+}
+
+bool BeneficiarioPresente(Connessione& c, const QString& ocod, int aprog) {
+    return !c.Apri("SELECT APROG FROM DANA WHERE OCOD=? AND APROG=?", {ocod, aprog}).Fine();
+}
+
+EsitoRipristinoStorico RipristinaBeneficiario(Connessione& c, const QString& ocod, int aprog,
+                                              const QString& anno) {
+    QStringList colonne, valori;
+    for (const Colonna& colonna : Schema::TrovaTabella("DANA")->colonne) {
+        colonne << colonna.nome;
+        // Senza tipo la riga non è inclusa: ADACO "0" anche se lo storico dicesse altro.
+        if (colonna.nome == "ADACOD")
+            valori << "''";
+        else if (colonna.nome == "ADACO")
+            valori << "'0'";
+        else
+            valori << colonna.nome;
+    }
+    // Se un'altra postazione scrive lo stesso numero nel frattempo, la riga non entra e
+    // non è un errore del database.
+    const QString sql = "INSERT INTO DANA (" + colonne.join(", ") + ") SELECT " +
+                        valori.join(", ") +
+                        " FROM DSTO WHERE OCOD=? AND APROG=? AND UCANNO=? AND NOT EXISTS "
+                        "(SELECT 1 FROM DANA WHERE OCOD=? AND APROG=?) LIMIT 1 "
+                        "ON CONFLICT DO NOTHING";
+    Transazione transazione(c);
+    EsitoRipristinoStorico esito = EsitoRipristinoStorico::Ripristinato;
+    if (c.Esegui(sql, {ocod, aprog, anno, ocod, aprog}) == 0)
+        esito = BeneficiarioPresente(c, ocod, aprog) ? EsitoRipristinoStorico::GiaPresente
+                                                     : EsitoRipristinoStorico::NonNelloStorico;
+    transazione.Conferma();
+    return esito;
+}
+
+int EliminaBeneficiari(Connessione& c, const QString& ocod, const QList<int>& progressivi) {
+    QList<QVariantList> righe;
+    for (int aprog : progressivi)
+        righe << QVariantList{ocod, aprog};
+    if (righe.isEmpty())
+        return 0;
+    Transazione transazione(c);
+    const int eliminate = c.EseguiPerOgniRiga("DELETE FROM DANA WHERE OCOD=? AND APROG=?", righe);
+    transazione.Conferma();
+    return eliminate;
+}
+
+int EliminaStorico(Connessione& c, const QString& ocod, const QList<RigaStorico>& scelte) {
+    QList<QVariantList> righe;
+    for (const RigaStorico& r : scelte)
+        righe << QVariantList{ocod, r.anno, r.aprog};
+    if (righe.isEmpty())
+        return 0;
+    Transazione transazione(c);
+    // Un anno vuoto nella lista è anche un anno mancante (Null) nella tabella.
+    const int eliminate = c.EseguiPerOgniRiga(
+        "DELETE FROM DSTO WHERE OCOD=? AND COALESCE(UCANNO, '')=? AND APROG=?", righe);
+    transazione.Conferma();
+    return eliminate;
 }

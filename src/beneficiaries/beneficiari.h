@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -68,3 +69,30 @@ QString MessaggioProgressivoMassimo();
 // "letta" per il salvataggio successivo.
 QVariantList SalvaBeneficiario(Connessione& c, const QString& ocod,
                                const SchedaBeneficiario& scheda, const QVariantList& letta);
+
+// Se DANA ha il beneficiario del soggetto con quel numero.
+bool BeneficiarioPresente(Connessione& c, const QString& ocod, int aprog);
+
+enum class EsitoRipristinoStorico {
+    Ripristinato,
+    GiaPresente,    // DANA ha già quel numero, anche se l'ha appena scritto un'altra postazione
+    NonNelloStorico // la riga dello storico non c'è più
+};
+// Riporta in DANA la riga dello storico con quel numero e anno, colonna per colonna: tiene
+// numero, dati, IDREC e UCANNO; il tipo della prossima comunicazione si svuota e la riga
+// resta fuori dalla comunicazione finché non la si include. Lo storico resta com'è.
+EsitoRipristinoStorico RipristinaBeneficiario(Connessione& c, const QString& ocod, int aprog,
+                                              const QString& anno);
+
+// Una riga dello storico: il numero e l'anno della comunicazione.
+struct RigaStorico {
+    int aprog = 0;
+    QString anno;
+};
+
+// Eliminano le righe scelte, tutte in una transazione: dopo un errore non manca nulla.
+// Un numero che non ha più la sua riga si salta. Restituiscono le righe eliminate.
+// Da DANA: lo storico dei beneficiari resta e se ne possono ripristinare.
+int EliminaBeneficiari(Connessione& c, const QString& ocod, const QList<int>& progressivi);
+// Dallo storico: solo la riga di quel numero e di quell'anno.
+int EliminaStorico(Connessione& c, const QString& ocod, const QList<RigaStorico>& righe);

@@ -89,6 +89,14 @@ QPushButton* Piccolo(QPushButton* pulsante) {
     return pulsante;
 }
 
+// La colonna della lista con quel titolo; -1 se non c'è.
+int ColonnaDi(const ListaVista* lista, const QString& titolo) {
+    for (int c = 0; c < lista->Colonne(); ++c)
+        if (lista->Titolo(c) == titolo)
+            return c;
+    return -1;
+}
+
 Archivio ArchivioDi(const Navigazione& n) {
     if (n.ArchivioStorico)
         return Archivio::Storico;
@@ -169,8 +177,6 @@ QWidget* FANAP::CreaDettaglio() {
     colonne->addWidget(CreaPagamento(), 3, 0);
     Cmd_Conferma = Pulsante("Cmd_Conferma", "Conferma", Frame1);
     Cmd_Ripristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", Frame1);
-    // Il ripristino arriva con la sua procedura.
-    Cmd_Ripristina->setEnabled(false);
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     pulsanti->addWidget(Cmd_Ripristina);
@@ -384,6 +390,7 @@ void FANAP::Collega() {
     connect(LVAna, &QAbstractItemView::clicked, this, &FANAP::SceltaProtetta);
     LVAna->installEventFilter(this);
     connect(Cmd_Conferma, &QPushButton::clicked, this, &FANAP::Conferma);
+    connect(Cmd_Ripristina, &QPushButton::clicked, this, &FANAP::Ripristina);
     for (QPushButton* pulsante : {Rs1, Rs2, Rs3, Rs4, rDCVAL, Command3}) {
         // Il Tab non si ferma sui pulsanti: dal campo li apre F4.
         pulsante->setFocusPolicy(Qt::ClickFocus);
@@ -427,8 +434,8 @@ void FANAP::resizeEvent(QResizeEvent* evento) {
 
 QStringList FANAP::AzioniNonDisponibili() const {
     if (arch == Archivio::Storico)
-        return {"ADD", "ELI"};
-    return {"ELI"};
+        return {"ADD"};
+    return {};
 }
 
 // La ricerca del campo (o il calendario della data di nascita); poi il fuoco torna al campo.
@@ -687,8 +694,8 @@ void FANAP::SolaLettura(bool storico) {
          std::initializer_list<QWidget*>{RICNOME, RICCF, RIC_UCA, RICERR, CTC, RIC_Esegui})
         w->setEnabled(true);
     vAPROG->setEnabled(false);
-    // Il ripristino arriva con la sua procedura.
-    Cmd_Ripristina->setEnabled(false);
+    // La riga dello storico mostrata si può sempre riportare fra i beneficiari.
+    Cmd_Ripristina->setEnabled(storico);
 }
 
 // Il segno della casella d'inclusione: in grassetto quando la riga va nella comunicazione.
@@ -815,16 +822,92 @@ void FANAP::RegolaADACO(bool inclusa) {
 
 // I numeri delle righe scelte nella lista.
 QList<int> FANAP::RigheScelte() const {
-    int colonna = -1;
-    for (int c = 0; c < LVAna->Colonne() && colonna < 0; ++c)
-        if (LVAna->Titolo(c) == "Prog")
-            colonna = c;
+    const int colonna = ColonnaDi(LVAna, "Prog");
     QList<int> numeri;
     if (colonna < 0)
         return numeri;
     for (int riga : LVAna->RigheSelezionate())
         numeri << LVAna->Testo(riga, colonna).toInt();
     return numeri;
+}
+
+// Nello storico una riga è il numero con l'anno della comunicazione.
+QList<RigaStorico> FANAP::RigheStoricoScelte() const {
+    const int prog = ColonnaDi(LVAna, "Prog");
+    const int anno = ColonnaDi(LVAna, "Anno");
+    QList<RigaStorico> righe;
+    if (prog < 0 || anno < 0)
+        return righe;
+    for (int riga : LVAna->RigheSelezionate())
+        righe << RigaStorico{LVAna->Testo(riga, prog).toInt(), LVAna->Testo(riga, anno)};
+    return righe;
+}
+
+// Le righe scelte escono dall'archivio mostrato: da DANA (lo storico resta) o dallo storico.
+// Tutte insieme: se una non si elimina, restano tutte.
+void FANAP::Elimina() {
+    const bool storico = arch == Archivio::Storico;
+    if (Messaggi(ctx).Chiedi(this, "Richiesta conferma",
+                             storico ? "Confermi l'Eliminazione dello Storico dei Beneficiari "
+                                       "selezionati?"
+                                     : "Confermi l'Eliminazione dei Beneficiari selezionati?",
+                             Icona::Informazione, Risposta::No) != Risposta::Si)
+        return;
+    const QList<int> numeri = storico ? QList<int>() : RigheScelte();
+    const QList<RigaStorico> righe = storico ? RigheStoricoScelte() : QList<RigaStorico>();
+    if (numeri.isEmpty() && righe.isEmpty())
+        return;
+    if (!Protetta("L'eliminazione non è riuscita: nessuna riga è stata eliminata.", [&] {
+            if (storico)
+                EliminaStorico(ctx.Db(), ctx.nav.OcodCorrente, righe);
+            else
+                EliminaBeneficiari(ctx.Db(), ctx.nav.OcodCorrente, numeri);
+        }))
+        return;
+    Protetta("Le righe sono state eliminate, ma l'elenco non si è potuto rileggere.",
+             [this] { Lista(); });
+}
+
+// La riga dello storico mostrata torna fra i beneficiari, se il suo numero è libero.
+void FANAP::Ripristina() {
+    const QString titolo = "Ripristino Beneficiario";
+    const QString giaPresente = "Il Beneficiario selezionato E' GIA' PRESENTE nell'archivio "
+                                "Beneficiari. Ripristino annullato";
+    const int aprog = ctx.nav.ProgCorrente.toInt();
+    bool presente = false;
+    if (!Protetta("Impossibile leggere l'archivio dei beneficiari.",
+                  [&] { presente = BeneficiarioPresente(ctx.Db(), ctx.nav.OcodCorrente, aprog); }))
+        return;
+    if (presente) {
+        Messaggi(ctx).Informa(this, titolo, giaPresente, Icona::Nessuna);
+        return;
+    }
+    if (Messaggi(ctx).Chiedi(this, titolo,
+                             "Vuoi ripristinare questo beneficiario nell'Archivio Beneficiari?",
+                             Icona::Nessuna, Risposta::Si) != Risposta::Si)
+        return;
+    EsitoRipristinoStorico esito = EsitoRipristinoStorico::Ripristinato;
+    if (!Protetta("Il beneficiario non è stato ripristinato.", [&] {
+            esito = RipristinaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, aprog, AnnoCorrente);
+        }))
+        return;
+    switch (esito) {
+    case EsitoRipristinoStorico::Ripristinato:
+        Messaggi(ctx).Informa(
+            this, titolo,
+            "Il Beneficiario selezionato è stato ripristinato nell'archivio Beneficiari.",
+            Icona::Nessuna);
+        break;
+    case EsitoRipristinoStorico::GiaPresente:
+        Messaggi(ctx).Informa(this, titolo, giaPresente, Icona::Nessuna);
+        break;
+    case EsitoRipristinoStorico::NonNelloStorico:
+        Messaggi(ctx).Informa(this, titolo,
+                              "Il Beneficiario selezionato non è più nello Storico (eliminato da "
+                              "un'altra postazione?). Ripristino annullato",
+                              Icona::Avviso);
+        break;
+    }
 }
 
 void FANAP::SetSelezione() {

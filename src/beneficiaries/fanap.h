@@ -26,7 +26,7 @@ public:
     explicit FANAP(Contesto& contesto, QWidget* padre = nullptr);
     QString Nome() const override { return "FANA"; }
     void Carica() override;
-    // L'eliminazione arriva con la sua procedura; nello storico non si aggiunge.
+    // Nello storico non si aggiunge.
     QStringList AzioniNonDisponibili() const override;
     void SetSelezione() override;
     void ScegliTipoPerTutte(int voce);
@@ -34,6 +34,7 @@ public:
     void RegolaADACO(bool inclusa);
     bool ControllaDettaglio();
     QList<int> RigheScelte() const;
+    QList<RigaStorico> RigheStoricoScelte() const;
 
     Archivio archivio() const { return arch; }
     void Lista();
@@ -41,6 +42,8 @@ public:
     void ClicLista();
     void Dettaglio();
     void Aggiungi() override;
+    void Elimina() override;
+    void Ripristina();
     void Conferma();
     bool Aggiorna();
 

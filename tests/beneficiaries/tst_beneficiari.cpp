@@ -1,15 +1,21 @@
 // Le procedure dei beneficiari senza finestre, sui due motori: numeri nuovi, lettura e
-// scrittura, righe cambiate da un'altra postazione, query degli archivi e del filtro.
+// scrittura, righe cambiate da un'altra postazione, query degli archivi e del filtro,
+// ripristino dallo storico ed eliminazione.
+#include "avvio/dichiarazioni.h"
 #include "beneficiaries/archivi.h"
 #include "beneficiaries/beneficiari.h"
 #include "beneficiaries/controllo.h"
+#include "beneficiaries/selezione.h"
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <thread>
 
 namespace {
 
@@ -40,6 +46,36 @@ SchedaBeneficiario Completa(int aprog) {
 int Righe(Connessione& c, const QueryLista& q) {
     RecordSet rs = c.Apri(q.sql, q.parametri);
     return rs.Conteggio();
+}
+
+// Il beneficiario 1 comunicato nel 2007: la sua riga nello storico, e in DANA se resta.
+void Comunicato(Connessione& c, bool restaInDana, const QString& adacoStorico = "0") {
+    InserisciBeneficiario(c, Ocod, 1,
+                          {{"ANASSTA", "DE"},
+                           {"IDCREDITO", "IBAN: X"},
+                           {"IDREC", "01234567890-2007-00001"},
+                           {"UCANNO", "2007"},
+                           {"ADACO", adacoStorico}});
+    // Lo stesso numero di un altro soggetto, solo nello storico, non c'entra.
+    InserisciBeneficiario(c, "ALTRO", 1, {{"UCANNO", "2007"}, {"ACOG", "ALTRO"}});
+    c.Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+    c.Esegui("DELETE FROM DANA WHERE OCOD='ALTRO'");
+    if (!restaInDana)
+        c.Esegui("DELETE FROM DANA");
+}
+
+// Un guasto alla seconda riga che si elimina dalla tabella.
+void GuastoAllaSeconda(BancaDatiProva& db, const QString& tabella) {
+    if (db.server()) {
+        db.c().Esegui("CREATE OR REPLACE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF "
+                      "OLD.APROG = 2 THEN RAISE EXCEPTION 'guasto del disco'; END IF; RETURN "
+                      "OLD; END $$ LANGUAGE plpgsql");
+        db.c().Esegui("CREATE TRIGGER guasto BEFORE DELETE ON " + tabella +
+                      " FOR EACH ROW EXECUTE FUNCTION guasto()");
+    } else {
+        db.c().Esegui("CREATE TRIGGER guasto BEFORE DELETE ON " + tabella +
+                      " WHEN OLD.APROG = 2 BEGIN SELECT RAISE(ABORT, 'guasto del disco'); END");
+    }
 }
 
 } // namespace
@@ -329,6 +365,172 @@ private slots:
         const EsitoBeneficiario esito = Controlla(s, regole);
         QCOMPARE(esito.campo, QString("vA1CAP"));
         QVERIFY(!ControllaZitto(s, regole));
+    }
+
+    // Il ripristino dallo storico: la riga torna colonna per colonna, senza tipo e fuori dalla
+    // comunicazione; un numero occupato o una riga che non c'è non cambiano nulla.
+    void ripristino_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<bool>("restaInDana");
+        QTest::addColumn<QString>("adacoStorico");
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<int>("esito");
+        for (const QString& m : Prova::Motori()) {
+            auto riga = [&](const char* nome) -> QTestData& {
+                return QTest::newRow(qPrintable(m + ": " + nome));
+            };
+            riga("ripristinato") << m << false << "0"
+                                 << "2007" << int(EsitoRipristinoStorico::Ripristinato);
+            riga("storico segnato come incluso")
+                << m << false << "1"
+                << "2007" << int(EsitoRipristinoStorico::Ripristinato);
+            riga("già presente") << m << true << "0"
+                                 << "2007" << int(EsitoRipristinoStorico::GiaPresente);
+            riga("anno che lo storico non ha")
+                << m << false << "0"
+                << "2006" << int(EsitoRipristinoStorico::NonNelloStorico);
+        }
+    }
+    void ripristino() {
+        QFETCH(QString, motore);
+        QFETCH(bool, restaInDana);
+        QFETCH(QString, adacoStorico);
+        QFETCH(QString, anno);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        Comunicato(c, restaInDana, adacoStorico);
+        const QStringList prima = Fotografia(c);
+        const QStringList primaFuoriDaDana = Fotografia(c, "DANA");
+        QTEST(int(RipristinaBeneficiario(c, Ocod, 1, anno)), "esito");
+        if (restaInDana || anno != "2007") {
+            QCOMPARE(Fotografia(c), prima);
+            return;
+        }
+        QCOMPARE(Fotografia(c, "DANA"), primaFuoriDaDana);
+        RecordSet dana = c.Apri("SELECT * FROM DANA WHERE OCOD=? AND APROG=1", {Ocod});
+        RecordSet storico = c.Apri("SELECT * FROM DSTO WHERE OCOD=? AND APROG=1", {Ocod});
+        QCOMPARE(c.Apri("SELECT COUNT(*) FROM DANA").Campo(0).toInt(), 1);
+        for (const Colonna& colonna : Schema::TrovaTabella("DANA")->colonne) {
+            QVariant atteso = storico.Campo(colonna.nome);
+            if (colonna.nome == "ADACOD")
+                atteso = "";
+            else if (colonna.nome == "ADACO")
+                atteso = "0";
+            QVERIFY2(dana.Campo(colonna.nome) == atteso, qPrintable(colonna.nome));
+        }
+        QCOMPARE(dana.Campo("IDREC").toString(), QString("01234567890-2007-00001"));
+        QCOMPARE(dana.Campo("UCANNO").toString(), QString("2007"));
+        // "Seleziona" la rimanda come correzione di quanto già comunicato.
+        Seleziona(c, Ocod, QList<int>{1}, ModoSelezione::Alterna);
+        QCOMPARE(c.Apri("SELECT ADACOD FROM DANA WHERE OCOD=?", {Ocod}).Campo(0).toString(),
+                 QString("Correzione dati già inviati"));
+    }
+
+    // Un'altra postazione scrive lo stesso numero mentre il ripristino è in corso: il
+    // ripristino aspetta e poi dice che il beneficiario c'è già, senza errori del database.
+    void ripristinoInGaraConUnAltraPostazione_data() { Prova::RighePerMotore(); }
+    void ripristinoInGaraConUnAltraPostazione() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Comunicato(db.c(), false);
+        std::unique_ptr<Connessione> osservatore;
+        if (db.server())
+            osservatore = ApriConnessione(db.programma(), Configurazione::Leggi(db.programma()));
+        Transazione altra(db.c());
+        InserisciBeneficiario(db.c(), Ocod, 1, {{"ACOG", "ALTRA POSTAZIONE"}});
+        int esito = -1;
+        QString errore;
+        std::thread ripristino([&] {
+            try {
+                std::unique_ptr<Connessione> c =
+                    ApriConnessione(db.programma(), Configurazione::Leggi(db.programma()));
+                esito = int(RipristinaBeneficiario(*c, Ocod, 1, "2007"));
+            } catch (const std::exception& e) {
+                errore = QString::fromLocal8Bit(e.what());
+            }
+        });
+        // Sul server si aspetta che il ripristino sia fermo sulla riga dell'altra postazione.
+        QDeadlineTimer limite(5000);
+        while (
+            osservatore && !limite.hasExpired() &&
+            osservatore->Apri("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type='Lock'")
+                    .Campo(0)
+                    .toInt() == 0)
+            QThread::msleep(20);
+        QThread::msleep(200);
+        altra.Conferma();
+        ripristino.join();
+        QVERIFY2(errore.isEmpty(), qPrintable(errore));
+        QCOMPARE(esito, int(EsitoRipristinoStorico::GiaPresente));
+        QCOMPARE(db.c().Apri("SELECT ACOG FROM DANA WHERE OCOD=?", {Ocod}).Campo(0).toString(),
+                 QString("ALTRA POSTAZIONE"));
+    }
+
+    // Da DANA escono i numeri scelti (lo storico resta); dallo storico la sola riga di quel
+    // numero e di quell'anno. Un numero senza riga si salta.
+    void eliminazione_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<bool>("storico");
+        for (const QString& m : Prova::Motori()) {
+            QTest::newRow(qPrintable(m + ": beneficiari")) << m << false;
+            QTest::newRow(qPrintable(m + ": storico")) << m << true;
+        }
+    }
+    void eliminazione() {
+        QFETCH(QString, motore);
+        QFETCH(bool, storico);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        for (int aprog : {1, 2, 3})
+            InserisciBeneficiario(c, Ocod, aprog);
+        InserisciBeneficiario(c, "ALTRO", 1);
+        c.Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        c.Esegui("UPDATE DSTO SET UCANNO='2007'");
+        c.Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, 1, '2006')", {Ocod});
+        const QString tabella = storico ? "DSTO" : "DANA";
+        const QStringList prima = Fotografia(c, tabella);
+        const int eliminate = storico
+                                  ? EliminaStorico(c, Ocod, {{1, "2007"}, {3, "2007"}, {9, "2007"}})
+                                  : EliminaBeneficiari(c, Ocod, {1, 3, 9});
+        QCOMPARE(eliminate, 2);
+        QCOMPARE(Fotografia(c, tabella), prima);
+        QStringList restano;
+        for (RecordSet r = c.Apri("SELECT OCOD, APROG, UCANNO FROM " + tabella +
+                                  " ORDER BY OCOD, APROG, UCANNO");
+             !r.Fine(); r.Successivo())
+            restano << r.Campo(0).toString() + " " + r.Campo(1).toString() +
+                           (storico ? " " + r.Campo(2).toString() : QString());
+        const QStringList attese =
+            storico ? QStringList{"01234567890 1 2006", "01234567890 2 2007", "ALTRO 1 2007"}
+                    : QStringList{"01234567890 2", "ALTRO 1"};
+        QCOMPARE(restano, attese);
+    }
+
+    // Un errore alla seconda riga: tutte le righe scelte restano dove erano.
+    void eliminazioneInterrotta_data() { eliminazione_data(); }
+    void eliminazioneInterrotta() {
+        QFETCH(QString, motore);
+        QFETCH(bool, storico);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        for (int aprog : {1, 2, 3})
+            InserisciBeneficiario(c, Ocod, aprog, {{"UCANNO", "2007"}});
+        c.Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        GuastoAllaSeconda(db, storico ? "DSTO" : "DANA");
+        const QStringList prima = Fotografia(c);
+        try {
+            if (storico)
+                EliminaStorico(c, Ocod, {{1, "2007"}, {2, "2007"}, {3, "2007"}});
+            else
+                EliminaBeneficiari(c, Ocod, {1, 2, 3});
+            QFAIL("l'eliminazione doveva fallire");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("guasto del disco"), qPrintable(e.messaggio()));
+        }
+        QVERIFY(!c.InTransazione());
+        QCOMPARE(Fotografia(c), prima);
+        if (db.server())
+            c.Esegui("DROP FUNCTION guasto() CASCADE");
     }
 
     void giornoSenzaMese() {

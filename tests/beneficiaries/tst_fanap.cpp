@@ -75,6 +75,59 @@ class TestFANAP : public QObject {
             .Apri("SELECT " + colonna + " FROM DANA WHERE OCOD=? AND APROG=?", {Ocod, aprog})
             .Campo(0);
     }
+    // Il beneficiario comunicato nel 2007, nello storico e in DANA se resta.
+    void Comunicato(int aprog, bool restaInDana) {
+        Inserisci(
+            aprog,
+            {{"IDREC", QString("A1-2007-0000%1").arg(aprog)}, {"UCANNO", "2007"}, {"ADACO", "0"}});
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG=?", {aprog});
+        if (!restaInDana)
+            c().Esegui("DELETE FROM DANA WHERE APROG=?", {aprog});
+    }
+    // Il clic sulla riga di quel numero (e, se dato, di quell'anno).
+    void Clicca(int aprog, const QString& anno = {}) {
+        ListaVista* l = Finestra()->LVAna;
+        for (int r = 0; r < l->Righe(); ++r)
+            if (Cella(r, "Prog") == QString::number(aprog) &&
+                (anno.isEmpty() || Cella(r, "Anno") == anno)) {
+                const QRect riga = l->visualRect(l->model()->index(r, 1));
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, riga.center());
+                return;
+            }
+        QFAIL("riga non trovata");
+    }
+    // Sceglie le righe con quei numeri, come con Ctrl e clic.
+    void Scegli(const QList<int>& numeri) {
+        ListaVista* l = Finestra()->LVAna;
+        l->clearSelection();
+        for (int r = 0; r < l->Righe(); ++r)
+            if (numeri.contains(Cella(r, "Prog").toInt()))
+                l->selectionModel()->select(l->model()->index(r, 0), QItemSelectionModel::Select |
+                                                                         QItemSelectionModel::Rows);
+    }
+    QStringList Numeri(const QString& tabella) {
+        QStringList numeri;
+        for (RecordSet r =
+                 c().Apri("SELECT APROG, UCANNO FROM " + tabella + " ORDER BY APROG, UCANNO");
+             !r.Fine(); r.Successivo())
+            numeri << r.Campo(0).toString() +
+                          (tabella == "DSTO" ? "/" + r.Campo(1).toString() : QString());
+        return numeri;
+    }
+    // Un guasto alla seconda riga che si elimina da DANA.
+    void GuastoAllaSeconda() {
+        if (db->server()) {
+            c().Esegui("CREATE OR REPLACE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF "
+                       "OLD.APROG = 2 THEN RAISE EXCEPTION 'guasto del disco'; END IF; RETURN "
+                       "OLD; END $$ LANGUAGE plpgsql");
+            c().Esegui("CREATE TRIGGER guasto BEFORE DELETE ON DANA FOR EACH ROW EXECUTE "
+                       "FUNCTION guasto()");
+        } else {
+            c().Esegui("CREATE TRIGGER guasto BEFORE DELETE ON DANA WHEN OLD.APROG = 2 BEGIN "
+                       "SELECT RAISE(ABORT, 'guasto del disco'); END");
+        }
+    }
+
     // Un beneficiario nuovo scritto tutto con la tastiera, confermato con Invio.
     void ScriviNuovo(FANAP* f) {
         QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
@@ -136,8 +189,7 @@ private slots:
         f->LVAna->setCurrentIndex(f->LVAna->model()->index(2, 1));
         QTest::keyClick(f->LVAna, Qt::Key_Right);
         QCOMPARE(f->vACOG->text(), QString("ROSSI"));
-        // L'eliminazione arriva con la sua procedura.
-        QVERIFY(!fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
         QVERIFY(fa->AzioneTB2("SETS")->isEnabled());
         QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
     }
@@ -345,6 +397,7 @@ private slots:
         FANAP* f = Apri(4);
         QVERIFY(f);
         QVERIFY(!fa->AzioneTB2("ADD")->isEnabled());
+        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
     }
 
     // La casella d'inclusione: con dati mancanti il controllo la toglie; su un beneficiario
@@ -471,6 +524,192 @@ private slots:
         f = Apri(4);
         QVERIFY(f);
         QVERIFY(!f->Frame1->isVisible());
+    }
+
+    // Nei due archivi correnti le righe scelte escono da DANA, lo storico resta; quando non
+    // resta nessuno il dettaglio prepara un beneficiario nuovo.
+    void eliminaNeiBeneficiari_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::newRow("beneficiari") << 2;
+        QTest::newRow("prossima comunicazione") << 3;
+    }
+    void eliminaNeiBeneficiari() {
+        for (int aprog : {1, 2, 3})
+            Inserisci(aprog);
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG<3");
+        c().Esegui("UPDATE DSTO SET UCANNO='2007'");
+        const QStringList fuoriDaDana = Fotografia(c(), "DANA");
+        QFETCH(int, archivio);
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        Scegli({1, 2});
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        const DialoghiProva::Mostrato domanda = dialoghi->mostrati[0];
+        QVERIFY(domanda.domanda);
+        QCOMPARE(domanda.titolo, QString("Richiesta conferma"));
+        QCOMPARE(domanda.testo, QString("Confermi l'Eliminazione dei Beneficiari selezionati?"));
+        QCOMPARE(domanda.icona, Icona::Informazione);
+        QCOMPARE(Numeri("DANA"), QStringList{"3"});
+        QCOMPARE(Fotografia(c(), "DANA"), fuoriDaDana);
+        QCOMPARE(f->LVAna->Righe(), 1);
+        QCOMPARE(f->vAPROG->text(), QString("3"));
+        // Anche l'ultimo: i numeri 1 e 2 li tiene lo storico.
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QVERIFY(Numeri("DANA").isEmpty());
+        QCOMPARE(f->LVAna->Righe(), 0);
+        QCOMPARE(f->vAPROG->text(), QString("3"));
+        QVERIFY(f->vACOG->text().isEmpty());
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+    }
+
+    // Nello storico esce solo la riga di quel numero e di quell'anno; DANA resta.
+    void eliminaNelloStorico() {
+        Inserisci(1);
+        c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO, CONOME) VALUES (?, 1, '2006', 'A'), "
+                   "(?, 1, '2007', 'A'), (?, 2, '2007', 'B')",
+                   {Ocod, Ocod, Ocod});
+        const QStringList fuoriDalloStorico = Fotografia(c(), "DSTO");
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        Clicca(1, "2007");
+        QCOMPARE(f->AnnoCorrente, QString("2007"));
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?"));
+        QCOMPARE(Numeri("DSTO"), (QStringList{"1/2006", "2/2007"}));
+        QCOMPARE(Fotografia(c(), "DSTO"), fuoriDalloStorico);
+        QCOMPARE(f->LVAna->Righe(), 2);
+        QVERIFY(f->Frame1->isVisible());
+        // Senza più righe il dettaglio si nasconde.
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QVERIFY(Numeri("DSTO").isEmpty());
+        QVERIFY(!f->Frame1->isVisible());
+    }
+
+    // "No" alle domande, o nessuna riga scelta: nulla cambia.
+    void nullaCambia_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<bool>("ripristino");
+        QTest::addColumn<bool>("scelta");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("domanda");
+        const QString beneficiari = "Confermi l'Eliminazione dei Beneficiari selezionati?";
+        QTest::newRow("eliminazione, no") << 2 << false << true << int(Risposta::No) << beneficiari;
+        QTest::newRow("eliminazione nello storico, no")
+            << 4 << false << true << int(Risposta::No)
+            << "Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?";
+        QTest::newRow("ripristino, no")
+            << 4 << true << true << int(Risposta::No)
+            << "Vuoi ripristinare questo beneficiario nell'Archivio Beneficiari?";
+        QTest::newRow("eliminazione senza righe scelte")
+            << 2 << false << false << int(Risposta::Si) << beneficiari;
+    }
+    void nullaCambia() {
+        Comunicato(1, true);
+        Comunicato(2, false);
+        const QStringList prima = Fotografia(c());
+        QFETCH(int, archivio);
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        Clicca(archivio == 4 ? 2 : 1);
+        QFETCH(bool, scelta);
+        if (!scelta)
+            f->LVAna->clearSelection();
+        QFETCH(int, risposta);
+        dialoghi->Rispondi(Risposta(risposta));
+        QFETCH(bool, ripristino);
+        if (ripristino)
+            QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        else
+            fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QTEST(dialoghi->mostrati[0].testo, "domanda");
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    void ripristinoDiUnBeneficiarioGiaPresente() {
+        Comunicato(1, true);
+        const QStringList prima = Fotografia(c());
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        QVERIFY(f->Cmd_Ripristina->isVisible() && f->Cmd_Ripristina->isEnabled());
+        QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(!dialoghi->mostrati[0].domanda);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Ripristino Beneficiario"));
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Il Beneficiario selezionato E' GIA' PRESENTE nell'archivio Beneficiari. "
+                         "Ripristino annullato"));
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Eliminato dai beneficiari e ripristinato dallo storico torna com'era all'ultima
+    // comunicazione, fuori dalla prossima; "Seleziona" lo rimanda come correzione.
+    void eliminaERipristina() {
+        Comunicato(1, true);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QVERIFY(Numeri("DANA").isEmpty());
+        QCOMPARE(Numeri("DSTO"), QStringList{"1/2007"});
+
+        f = Apri(4);
+        QVERIFY(f);
+        QCOMPARE(f->vAPROG->text(), QString("1"));
+        dialoghi->mostrati.clear();
+        dialoghi->Rispondi(Risposta::Si);
+        QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Vuoi ripristinare questo beneficiario nell'Archivio Beneficiari?"));
+        QCOMPARE(dialoghi->mostrati[1].titolo, QString("Ripristino Beneficiario"));
+        QCOMPARE(
+            dialoghi->mostrati[1].testo,
+            QString("Il Beneficiario selezionato è stato ripristinato nell'archivio Beneficiari."));
+        QCOMPARE(Colonna(1, "ADACOD").toString(), QString());
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
+        QCOMPARE(Colonna(1, "IDREC").toString(), QString("A1-2007-00001"));
+        QCOMPARE(Colonna(1, "UCANNO").toString(), QString("2007"));
+        QCOMPARE(Colonna(1, "CONOME").toString(), QString("COGNOME1 NOME"));
+        QCOMPARE(Numeri("DSTO"), QStringList{"1/2007"});
+
+        f = Apri(2);
+        QVERIFY(f);
+        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
+        fa->AzioneTB2("SETS")->trigger();
+        QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Correzione dati già inviati"));
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("1"));
+    }
+
+    // Un errore a metà dell'eliminazione: il messaggio, e tutte le righe restano.
+    void eliminazioneInterrotta() {
+        for (int aprog : {1, 2, 3})
+            Inserisci(aprog);
+        GuastoAllaSeconda();
+        const QStringList prima = Fotografia(c());
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(dialoghi->mostrati[1].titolo, QString("Errore"));
+        QVERIFY2(dialoghi->mostrati[1].testo.contains("nessuna riga è stata eliminata"),
+                 qPrintable(dialoghi->mostrati[1].testo));
+        QCOMPARE(Fotografia(c()), prima);
+        QCOMPARE(f->LVAna->Righe(), 3);
+        if (db->server())
+            c().Esegui("DROP FUNCTION guasto() CASCADE");
     }
 
     void numeroMassimoDiBeneficiari() {
