@@ -4,7 +4,6 @@
 #include "data/errore.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -13,10 +12,25 @@ QString Virgolette(const QString& testo) {
     return QString::fromUtf8("«") + testo + QString::fromUtf8("»");
 }
 
+// Un numero con la virgola decimale: -1234,5 · 1234, · ,25 · , (zero).
+bool FormaNumero(QStringView t) {
+    if (t.startsWith(u'-'))
+        t = t.mid(1);
+    bool cifre = false, virgola = false;
+    for (QChar c : t) {
+        if (c == u',' && !virgola)
+            virgola = true;
+        else if (c.isDigit() && c.unicode() < 128)
+            cifre = true;
+        else
+            return false;
+    }
+    return cifre || virgola;
+}
+
 QVariant Numero(const QString& testo, QString* problema) {
-    static const QRegularExpression forma(R"(^-?(\d+,?\d*|,\d*)$)");
     const QString t = testo.trimmed();
-    if (!forma.match(t).hasMatch()) {
+    if (!FormaNumero(t)) {
         *problema = Virgolette(testo) + " non è un numero";
         return {};
     }
@@ -47,13 +61,37 @@ QVariant Intero(const QString& testo, const Colonna& colonna, QString* problema)
     return numero;
 }
 
+int Cifre(QStringView t) {
+    int n = 0;
+    for (QChar c : t) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
 QVariant Data(const QString& testo, QString* problema) {
+    // La forma che il programma scrive, letta senza passare dal testo generale.
+    if (testo.size() == 10 && testo.at(2) == u'/' && testo.at(5) == u'/') {
+        const QDate data(Cifre(QStringView(testo).mid(6, 4)), Cifre(QStringView(testo).mid(3, 2)),
+                         Cifre(QStringView(testo).mid(0, 2)));
+        if (data.isValid())
+            return data;
+    }
     try {
         return DataDaTesto(testo.trimmed());
     } catch (const ErroreVelta&) {
         *problema = Virgolette(testo) + " non è una data gg/mm/aaaa";
         return {};
     }
+}
+
+bool Vuoto(const QString& testo) {
+    for (QChar c : testo)
+        if (!c.isSpace())
+            return false;
+    return true;
 }
 
 } // namespace
@@ -94,15 +132,27 @@ QString TestoNumero(double numero) {
 QString TestoValore(const QVariant& valore, TipoColonna tipo) {
     if (valore.isNull())
         return {};
-    if (tipo == TipoColonna::Doppio)
-        return TestoNumero(valore.toDouble());
-    if (tipo == TipoColonna::Data && valore.typeId() != QMetaType::QDate)
+    switch (tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Flag:
         return valore.toString();
-    return TestoDi(valore);
+    case TipoColonna::Doppio:
+        return TestoNumero(valore.toDouble());
+    case TipoColonna::Intero:
+    case TipoColonna::Check:
+        return QString::number(valore.toLongLong());
+    case TipoColonna::Data:
+        break;
+    }
+    // Una data come la dà il motore (testo ISO o QDate); un testo che non è una data resta.
+    const QVariant data =
+        valore.typeId() == QMetaType::QDate
+            ? valore
+            : QVariant(QDate::fromString(valore.toString().left(10), Qt::ISODate));
+    return data.toDate().isValid() ? TestoDi(data) : valore.toString();
 }
 
 QVariant ValoreDaTesto(const QString& testo, const Colonna& colonna, QString* problema) {
-    const bool vuoto = testo.trimmed().isEmpty();
     switch (colonna.tipo) {
     case TipoColonna::Testo:
     case TipoColonna::Flag:
@@ -117,12 +167,12 @@ QVariant ValoreDaTesto(const QString& testo, const Colonna& colonna, QString* pr
         }
         return testo;
     case TipoColonna::Doppio:
-        return vuoto ? QVariant(0.0) : Numero(testo, problema);
+        return Vuoto(testo) ? QVariant(0.0) : Numero(testo, problema);
     case TipoColonna::Intero:
     case TipoColonna::Check:
-        return vuoto ? QVariant(0) : Intero(testo, colonna, problema);
+        return Vuoto(testo) ? QVariant(0) : Intero(testo, colonna, problema);
     case TipoColonna::Data:
-        return vuoto ? QVariant(DataZero()) : Data(testo, problema);
+        return Vuoto(testo) ? QVariant(DataZero()) : Data(testo, problema);
     }
     return testo;
 }

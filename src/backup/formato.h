@@ -24,7 +24,7 @@ const QList<Colonna>& Colonne(const QString& tabella);
 
 // Il testo di un valore nel file: Null vuoto, i numeri in doppia precisione con la maschera
 // "#########.##" e la virgola (1234,5 · 1234, · ,25 · ,), le date gg/mm/aaaa (la data zero
-// "00:00:00"), il resto com'è.
+// "00:00:00"), il resto com'è. Il valore può essere quello letto dal motore.
 QString TestoValore(const QVariant& valore, TipoColonna tipo);
 QString TestoNumero(double numero);
 

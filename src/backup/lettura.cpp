@@ -104,6 +104,13 @@ private:
     QHash<int, qint64> progressivi;
 };
 
+bool Vuota(const QString& riga) {
+    for (QChar c : riga)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 bool Intestazione(const QString& riga) {
     const QString dope = "DOPE";
     for (QChar s : {QChar(Backup::Separatore), QChar(Backup::SeparatoreVecchio)})
@@ -127,12 +134,12 @@ bool LettoreBackup::Avanti(RigaBackup& riga) {
         while (byte.endsWith('\n') || byte.endsWith('\r'))
             byte.chop(1);
         const QString testo = Cp1252::Decodifica(byte);
-        if (testo.trimmed().isEmpty())
+        if (Vuota(testo))
             continue;
-        QStringList parti = testo.split(testo.at(0));
         riga.numero = numero;
-        riga.tabella = parti.value(1);
-        riga.valori = parti.mid(2);
+        riga.valori = testo.split(testo.at(0));
+        riga.tabella = riga.valori.value(1);
+        riga.valori.remove(0, qMin<qsizetype>(2, riga.valori.size()));
         return true;
     }
     if (file.error() != QFileDevice::NoError)

@@ -51,7 +51,7 @@ public:
             file.cancelWriting();
     }
     void Riga(const QByteArray& riga) {
-        if (file.write(riga) != riga.size() || file.write("\r\n", 2) != 2)
+        if (file.write(riga) != riga.size())
             Errore();
     }
     void Completa() {
@@ -85,26 +85,52 @@ QString DescriviRiga(const QString& tabella, const QStringList& valori) {
                       "ripetere il salvataggio.");
 }
 
-QByteArray Codifica(const QString& tabella, const QList<Colonna>& colonne,
-                    const QStringList& valori) {
-    const QChar s(Backup::Separatore);
-    QString riga = s + tabella;
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        const QString& v = valori.at(i);
-        if (v.contains(s) || v.contains('\r') || v.contains('\n'))
-            ValoreNonScrivibile(tabella, colonne.at(i), valori, "un a capo o il carattere ¦");
-        riga += s;
-        riga += v;
+// La riga del file, già codificata e con il suo CR LF. Il controllo dei valori si fa sulla
+// riga intera: solo quando qualcosa non va si cerca la colonna da nominare.
+class RigaInCodifica {
+public:
+    RigaInCodifica(const QString& tabella, const QList<Colonna>& colonne)
+        : tabella(tabella), colonne(colonne) {}
+
+    const QByteArray& Codifica(const QStringList& valori) {
+        testo.resize(0);
+        testo += QChar(Backup::Separatore);
+        testo += tabella;
+        for (const QString& v : valori) {
+            testo += QChar(Backup::Separatore);
+            testo += v;
+        }
+        if (testo.count(QChar(Backup::Separatore)) != valori.size() + 1 || testo.contains('\r') ||
+            testo.contains('\n'))
+            CercaSeparatore(valori);
+        bool nonValidi = false;
+        byte = Cp1252::Codifica(testo, &nonValidi);
+        if (nonValidi)
+            CercaCarattereNonValido(valori);
+        byte += "\r\n";
+        return byte;
     }
-    bool nonValidi = false;
-    QByteArray byte = Cp1252::Codifica(riga, &nonValidi);
-    if (nonValidi)
+
+private:
+    void CercaSeparatore(const QStringList& valori) const {
+        for (qsizetype i = 0; i < valori.size(); ++i) {
+            const QString& v = valori.at(i);
+            if (v.contains(QChar(Backup::Separatore)) || v.contains('\r') || v.contains('\n'))
+                ValoreNonScrivibile(tabella, colonne.at(i), valori, "un a capo o il carattere ¦");
+        }
+    }
+    void CercaCarattereNonValido(const QStringList& valori) const {
         for (qsizetype i = 0; i < valori.size(); ++i)
             if (!Cp1252::Rappresentabile(valori.at(i)))
                 ValoreNonScrivibile(tabella, colonne.at(i), valori,
                                     "un carattere fuori da Windows-1252");
-    return byte;
-}
+    }
+
+    const QString tabella;
+    const QList<Colonna>& colonne;
+    QString testo;
+    QByteArray byte;
+};
 
 int SalvaTabella(Connessione& c, FileBackup& file, const QString& tabella, const QString& ocod,
                  const std::function<void()>& avanza) {
@@ -115,14 +141,13 @@ int SalvaTabella(Connessione& c, FileBackup& file, const QString& tabella, const
     Lettore righe(
         c, "SELECT " + nomi.join(", ") + " FROM " + tabella + Condizione(tabella) + Ordine(tabella),
         {ocod});
+    RigaInCodifica riga(tabella, colonne);
     int scritte = 0;
     QStringList valori(colonne.size());
     while (righe.Avanti()) {
         for (qsizetype i = 0; i < colonne.size(); ++i)
-            valori[i] = Backup::TestoValore(
-                c.dialetto().ValoreLetto(righe.Valore(int(i)), colonne.at(i).tipo),
-                colonne.at(i).tipo);
-        file.Riga(Codifica(tabella, colonne, valori));
+            valori[i] = Backup::TestoValore(righe.Valore(int(i)), colonne.at(i).tipo);
+        file.Riga(riga.Codifica(valori));
         ++scritte;
         avanza();
     }
