@@ -21,6 +21,9 @@
 namespace {
 
 const QString Filtro = QStringLiteral("BackUp VELTA (*.DRS)");
+// Nel ripristino si sceglie anche la copia di sicurezza fatta da un ripristino precedente.
+const QString FiltroRipristino =
+    Filtro + QStringLiteral(";;Copia di sicurezza VELTA (*.COR);;Tutti i file (*)");
 const QString Titolo = QStringLiteral("Salvataggio/Ripristino");
 
 } // namespace
