@@ -2,17 +2,11 @@
 
 #include "backup/formato.h"
 #include "common/cp1252.h"
+#include "common/filecompleto.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/lettore.h"
 #include "data/recordset.h"
-#include "data/spiegaerrore.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,46 +23,6 @@ QString Ordine(const QString& tabella) {
         return " ORDER BY TIPO";
     return {};
 }
-
-// Dopo lo spostamento del file al suo nome, anche la cartella va sul disco.
-void SincronizzaCartella(const QString& percorso) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(percorso).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-class FileBackup {
-public:
-    explicit FileBackup(const QString& percorso) : file(percorso) {
-        if (!file.open(QIODevice::WriteOnly))
-            Errore();
-    }
-    ~FileBackup() {
-        if (file.isOpen())
-            file.cancelWriting();
-    }
-    void Riga(const QByteArray& riga) {
-        if (file.write(riga) != riga.size())
-            Errore();
-    }
-    void Completa() {
-        if (!file.commit())
-            Errore();
-        SincronizzaCartella(file.fileName());
-    }
-
-private:
-    [[noreturn]] void Errore() {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        throw ErroreVelta(
-            SpiegaErroreFile("Impossibile scrivere il file di backup", file.fileName(), motivo));
-    }
-    QSaveFile file;
-};
 
 // Chi è la riga, per i messaggi: il numero del beneficiario, o la tabella.
 QString DescriviRiga(const QString& tabella, const QStringList& valori) {
@@ -132,7 +86,7 @@ private:
     QByteArray byte;
 };
 
-int SalvaTabella(Connessione& c, FileBackup& file, const QString& tabella, const QString& ocod,
+int SalvaTabella(Connessione& c, FileCompleto& file, const QString& tabella, const QString& ocod,
                  const std::function<void()>& avanza) {
     const QList<Colonna>& colonne = Backup::Colonne(tabella);
     QStringList nomi;
@@ -147,7 +101,7 @@ int SalvaTabella(Connessione& c, FileBackup& file, const QString& tabella, const
     while (righe.Avanti()) {
         for (qsizetype i = 0; i < colonne.size(); ++i)
             valori[i] = Backup::TestoValore(righe.Valore(int(i)), colonne.at(i).tipo);
-        file.Riga(riga.Codifica(valori));
+        file.Scrivi(riga.Codifica(valori));
         ++scritte;
         avanza();
     }
@@ -175,7 +129,7 @@ RighePerTabella CreaBackup(Connessione& c, const QString& ocod, const QString& p
         if (avanzamento && ++fatte % 500 == 0)
             avanzamento(fatte, totale);
     };
-    FileBackup file(percorso);
+    FileCompleto file(percorso, "Impossibile scrivere il file di backup");
     RighePerTabella scritte;
     for (const QString& tabella : Backup::Tabelle())
         scritte[tabella] = SalvaTabella(c, file, tabella, ocod, avanza);

@@ -1,6 +1,7 @@
 #include "communication/creazione.h"
 
 #include "common/beneficiario.h"
+#include "common/filecompleto.h"
 #include "common/soggetto.h"
 #include "common/valori.h"
 #include "communication/registro.h"
@@ -11,11 +12,8 @@
 #include "data/lettore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
-#include "data/spiegaerrore.h"
 
-#include <QSaveFile>
 #include <QStringList>
-#include <unistd.h>
 
 namespace {
 
@@ -77,35 +75,21 @@ QVariant SenzaNullo(const QVariant& valore, TipoColonna tipo) {
 
 class Scrittura {
 public:
-    explicit Scrittura(const QString& percorso) : file(percorso) {
-        if (!file.open(QIODevice::WriteOnly))
-            Errore();
-    }
-    void Riga(const QString& record) {
-        const QByteArray byte = RigaDelFile(record);
-        // Con il disco pieno write() può restituire meno byte senza dare errore.
-        if (file.write(byte) != byte.size())
-            Errore();
-    }
+    explicit Scrittura(const QString& percorso) : file(percorso) {}
+    void Riga(const QString& record) { file.Scrivi(RigaDelFile(record)); }
     // Tutto sul disco prima di confermare il database.
-    void SulDisco() {
-        if (!file.flush() || ::fsync(file.handle()) != 0)
-            Errore();
-    }
+    void SulDisco() { file.SulDisco(); }
     void AlSuoPosto() {
-        if (!file.commit())
-            throw ErroreVelta("La comunicazione è stata registrata, ma il file " + file.fileName() +
-                              " non è stato scritto: " + file.errorString());
+        try {
+            file.Completa();
+        } catch (const ErroreVelta&) {
+            throw ErroreVelta("La comunicazione è stata registrata, ma il file " + file.Percorso() +
+                              " non è stato scritto: " + file.MotivoErrore());
+        }
     }
 
 private:
-    [[noreturn]] void Errore() {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        throw ErroreVelta(
-            SpiegaErroreFile("Impossibile scrivere il file", file.fileName(), motivo));
-    }
-    QSaveFile file;
+    FileCompleto file;
 };
 
 struct Lavoro {

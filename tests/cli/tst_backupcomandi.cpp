@@ -1,10 +1,10 @@
 // velta-cli salva e ripristina: uscita, stato, file esistenti, e il ripristino interrotto a
 // caso che lascia sempre i dati di prima o quelli del file, mai un misto.
 #include "backup/scrittura.h"
-#include "cli/comandi.h"
 #include "data/recordset.h"
 #include "generatore.h"
 #include "supporto/bancadatiprova.h"
+#include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"
 
 #include <QDate>
@@ -20,20 +20,6 @@ namespace {
 
 const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "01234567890";
-
-struct Esito {
-    int stato;
-    QString uscita, errori;
-};
-
-Esito Esegui(const QString& cartella, const QStringList& argomenti) {
-    QString uscita, errori;
-    QTextStream u(&uscita), e(&errori);
-    const int stato = EseguiRigaDiComando(QStringList{"--cartella", cartella} + argomenti, u, e);
-    u.flush();
-    e.flush();
-    return {stato, uscita, errori};
-}
 
 QByteArray Leggi(const QString& percorso) {
     QFile f(percorso);
@@ -58,7 +44,8 @@ private slots:
             InserisciBeneficiario(db.c(), Ocod, aprog);
         const QString file = db.cartella() + "/s.DRS";
 
-        Esito e = Esegui(db.cartella(), {"salva", "--soggetto", Ocod, "--file", file});
+        EsitoComando e =
+            EseguiComando(db.cartella(), {"salva", "--soggetto", Ocod, "--file", file});
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
         QVERIFY(e.uscita.contains("Backup creato: " + file));
         QVERIFY(e.uscita.contains("DANA: 3 righe"));
@@ -66,16 +53,16 @@ private slots:
 
         // Un file che c'è resta com'è, se non si chiede di sovrascriverlo.
         db.c().Esegui("DELETE FROM DANA WHERE APROG=3");
-        e = Esegui(db.cartella(), {"salva", "--soggetto", Ocod, "--file", file});
+        e = EseguiComando(db.cartella(), {"salva", "--soggetto", Ocod, "--file", file});
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("esiste già: per sovrascriverlo aggiungere --sovrascrivi"));
         QCOMPARE(Leggi(file), salvato);
-        e = Esegui(db.cartella(), {"salva", "--soggetto", "NESSUNO", "--file", file + "2"});
+        e = EseguiComando(db.cartella(), {"salva", "--soggetto", "NESSUNO", "--file", file + "2"});
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("Il soggetto obbligato NESSUNO non esiste."));
         QVERIFY(!QFile::exists(file + "2"));
 
-        e = Esegui(db.cartella(), {"ripristina", "--file", file});
+        e = EseguiComando(db.cartella(), {"ripristina", "--file", file});
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
         QVERIFY(e.uscita.contains("Soggetto obbligato: " + Ocod + " BANCA DI PROVA\n"));
         QVERIFY(e.uscita.contains("Copia di sicurezza dei dati sostituiti: " + CopiaDiOggi(db)));
@@ -84,7 +71,8 @@ private slots:
         QCOMPARE(db.c().Apri("SELECT COUNT(*) FROM DANA").Campo(0).toInt(), 3);
 
         // Sovrascritto: le date Null sono tornate come data zero, il resto è uguale.
-        e = Esegui(db.cartella(), {"salva", "--soggetto", Ocod, "--file", file, "--sovrascrivi"});
+        e = EseguiComando(db.cartella(),
+                          {"salva", "--soggetto", Ocod, "--file", file, "--sovrascrivi"});
         QCOMPARE(e.stato, 0);
         QVERIFY(Leggi(file).contains("00:00:00"));
         QCOMPARE(Leggi(file).replace("00:00:00", ""), salvato);
@@ -95,7 +83,7 @@ private slots:
                     "DANA\xA6"
                     "X\r\n");
         rotto.close();
-        e = Esegui(db.cartella(), {"ripristina", "--file", rotto.fileName()});
+        e = EseguiComando(db.cartella(), {"ripristina", "--file", rotto.fileName()});
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("non è un file di backUp di VELTA"));
     }

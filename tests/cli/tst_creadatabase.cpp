@@ -1,27 +1,13 @@
 #include "avvio/dichiarazioni.h"
-#include "cli/comandi.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
+#include "supporto/rigadicomando.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 
 namespace {
-
-struct Esito {
-    int stato;
-    QString uscita, errori;
-};
-
-Esito Esegui(const QStringList& argomenti) {
-    QString uscita, errori;
-    QTextStream u(&uscita), e(&errori);
-    const int stato = EseguiRigaDiComando(argomenti, u, e);
-    u.flush();
-    e.flush();
-    return {stato, uscita, errori};
-}
 
 QString Descrizione(Connessione& c, const QString& sql, const QVariantList& parametri) {
     RecordSet rs = c.Apri(sql, parametri);
@@ -37,7 +23,7 @@ private slots:
     void creaConIRiferimenti() {
         QFETCH(QString, motore);
         BancaDatiProva db(motore);
-        const Esito esito = Esegui({"--cartella", db.cartella(), "crea-database"});
+        const EsitoComando esito = EseguiComando({"--cartella", db.cartella(), "crea-database"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
 
         Connessione& c = db.c();
@@ -77,7 +63,7 @@ private slots:
         BancaDatiProva db(motore, &senzaRiferimenti);
         db.c().Esegui("INSERT INTO DOPE (OCOD, ODES) VALUES ('A', 'UNO')");
         db.Chiudi();
-        const Esito esito = Esegui({"--cartella", db.cartella(), "crea-database"});
+        const EsitoComando esito = EseguiComando({"--cartella", db.cartella(), "crea-database"});
         QCOMPARE(esito.stato, 1);
         QVERIFY(esito.errori.contains("esiste già"));
         QCOMPARE(db.c().Apri("SELECT ODES FROM DOPE").Campo(0).toString(), QString("UNO"));
@@ -87,7 +73,7 @@ private slots:
     void cartellaDaVariabileDAmbiente() {
         BancaDatiProva db("sqlite");
         qputenv("VELTA_HOME", db.cartella().toLocal8Bit());
-        const Esito esito = Esegui({"crea-database"});
+        const EsitoComando esito = EseguiComando({"crea-database"});
         qunsetenv("VELTA_HOME");
         QCOMPARE(esito.stato, 0);
         QVERIFY(QFile::exists(db.programma().Database()));
@@ -104,7 +90,7 @@ private slots:
         QFETCH(QStringList, argomenti);
         QTemporaryDir dir;
         qputenv("VELTA_HOME", dir.path().toLocal8Bit());
-        const Esito esito = Esegui(argomenti);
+        const EsitoComando esito = EseguiComando(argomenti);
         qunsetenv("VELTA_HOME");
         QVERIFY(esito.stato != 0);
         QVERIFY(!QFile::exists(CartellaProgramma(dir.path()).Database()));

@@ -1,10 +1,10 @@
 // velta-cli seleziona e deseleziona: conteggi, righe scritte, liste di progressivi ed
 // errori che lasciano il database com'era.
-#include "cli/comandi.h"
 #include "cli/selezionecomando.h"
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
+#include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"
 
 #include <QProcess>
@@ -18,23 +18,9 @@ const QString B = "09876543210";
 const QString Prima = "Prima Comunicazione";
 const QString Correzione = QString::fromUtf8("Correzione dati già inviati");
 
-struct Esito {
-    int stato;
-    QString uscita, errori;
-};
-
-Esito Esegui(const QString& cartella, const QStringList& argomenti) {
-    QString uscita, errori;
-    QTextStream u(&uscita), e(&errori);
-    const int stato = EseguiRigaDiComando(QStringList{"--cartella", cartella} + argomenti, u, e);
-    u.flush();
-    e.flush();
-    return {stato, uscita, errori};
-}
-
 // I numeri stampati, nell'ordine: incluse, segnalate, già incluse, già segnalate, tolte,
 // progressivi senza riga.
-QList<int> Conteggi(const Esito& esito) {
+QList<int> Conteggi(const EsitoComando& esito) {
     QList<int> numeri;
     for (const QString& riga : esito.uscita.split('\n', Qt::SkipEmptyParts))
         numeri << riga.section(' ', -1).toInt();
@@ -133,7 +119,8 @@ private slots:
         Riga(c, A, 6, {{"ADACO", "1"}, {"ADACOT", "1"}, {"ADACOD", Prima}, {"A1VIA", ""}});
         Riga(c, B, 1);
 
-        const Esito esito = Esegui(db->cartella(), {"seleziona", "--soggetto", A, "--tutti"});
+        const EsitoComando esito =
+            EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--tutti"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
         QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 2, 1, 0, 0}));
         QCOMPARE(Stato(c, A, 1), "1|1|" + Prima + "|0");
@@ -145,7 +132,8 @@ private slots:
         QCOMPARE(Stato(c, B, 1), QString("0|||0"));
 
         const QStringList dopo = Fotografia(c);
-        const Esito ancora = Esegui(db->cartella(), {"seleziona", "--soggetto", A, "--tutti"});
+        const EsitoComando ancora =
+            EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--tutti"});
         QCOMPARE(ancora.stato, 0);
         QCOMPARE(Conteggi(ancora), (QList<int>{0, 0, 4, 2, 0, 0}));
         QCOMPARE(Fotografia(c), dopo);
@@ -162,8 +150,8 @@ private slots:
             Riga(c, A, aprog);
         Riga(c, B, 7);
 
-        const Esito esito =
-            Esegui(db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1,3-4,6-9"});
+        const EsitoComando esito =
+            EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1,3-4,6-9"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
         QCOMPARE(Conteggi(esito), (QList<int>{4, 0, 0, 0, 0, 3}));
         QString incluse;
@@ -196,8 +184,8 @@ private slots:
         Riga(c, A, 3, Segnalata);
         Riga(c, A, 4, Inclusa);
 
-        const Esito esito =
-            Esegui(db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1-3", "--tipo", tipo});
+        const EsitoComando esito = EseguiComando(
+            db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1-3", "--tipo", tipo});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
         QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 0, 0, 0, 0}));
         QCOMPARE(Stato(c, A, 1), colonne + "|0");
@@ -218,8 +206,8 @@ private slots:
         Riga(c, A, 5, {{"ADACO", "1"}, {"ADACOT", "1"}, {"ADACOD", Prima}, {"AERR", "1"}});
         Riga(c, B, 1, Inclusa);
 
-        const Esito esito =
-            Esegui(db->cartella(), {"deseleziona", "--soggetto", A, "--prog", "1-2,4-5,9"});
+        const EsitoComando esito =
+            EseguiComando(db->cartella(), {"deseleziona", "--soggetto", A, "--prog", "1-2,4-5,9"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
         QCOMPARE(Conteggi(esito), (QList<int>{0, 0, 0, 0, 3, 1}));
         QCOMPARE(Stato(c, A, 1), QString("0|||0"));
@@ -228,7 +216,8 @@ private slots:
         QCOMPARE(Stato(c, A, 4), QString("0|||0"));
         QCOMPARE(Stato(c, A, 5), QString("0|||1"));
 
-        const Esito tutte = Esegui(db->cartella(), {"deseleziona", "--soggetto", A, "--tutti"});
+        const EsitoComando tutte =
+            EseguiComando(db->cartella(), {"deseleziona", "--soggetto", A, "--tutti"});
         QCOMPARE(tutte.stato, 0);
         QCOMPARE(Conteggi(tutte), (QList<int>{0, 0, 0, 0, 1, 0}));
         QCOMPARE(c.Apri("SELECT COUNT(*) FROM DANA WHERE ADACO='1'").Campo(0).toInt(), 1);
@@ -269,7 +258,7 @@ private slots:
         };
         for (const auto& [argomenti, messaggio] : casi) {
             const QString caso = argomenti.join(' ');
-            const Esito esito = Esegui(db->cartella(), argomenti);
+            const EsitoComando esito = EseguiComando(db->cartella(), argomenti);
             QVERIFY2(esito.stato == 1, qPrintable(caso));
             QVERIFY2(esito.errori.startsWith("velta-cli: ") && esito.errori.contains(messaggio),
                      qPrintable(caso + " -> " + esito.errori));
