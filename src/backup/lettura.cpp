@@ -5,7 +5,7 @@
 #include "data/errore.h"
 #include "data/spiegaerrore.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace {
 
