@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -49,8 +50,8 @@ FSalva::FSalva(Contesto& contesto, QWidget* padre, const QDate& giorno)
     }
     PBar1->setRange(0, 1000);
     PBar1->setTextVisible(false);
+    // Invio preme il pulsante che ha il fuoco: su "Chiudi" chiude, mai il lavoro.
     Bconferma->setDefault(true);
-    bAnnulla->setAutoDefault(false);
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(Bconferma);
@@ -86,8 +87,21 @@ bool FSalva::PreparaSalvataggio() {
         QDir::home().filePath(Backup::NomeProposto(ctx.nav.OcodCorrente, oggi));
     percorso =
         File(ctx).FileDaSalvare(this, "Indica dove salvare il file di backUp", proposto, Filtro);
-    Bconferma->setVisible(!percorso.isEmpty());
+    if (!percorso.isEmpty() && QFileInfo::exists(percorso) &&
+        Messaggi(ctx).Chiedi(Padre(), " File già esistente",
+                             " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
+                             Icona::Nessuna, Risposta::No) != Risposta::Si)
+        percorso.clear();
+    MostraConferma(!percorso.isEmpty());
     return true;
+}
+
+// Senza un file da trattare resta solo "Chiudi", pronto per Invio.
+void FSalva::MostraConferma(bool mostra) {
+    Bconferma->setVisible(mostra);
+    QPushButton* predefinito = mostra ? Bconferma : bAnnulla;
+    predefinito->setDefault(true);
+    predefinito->setFocus();
 }
 
 // Il file si controlla tutto subito: chi sceglie un file difettoso lo sa prima di confermare.
@@ -95,6 +109,7 @@ bool FSalva::PreparaRipristino() {
     Label1->setText("RIPRISTINA ARCHIVIO DI BACKUP");
     percorso =
         File(ctx).FileDaAprire(this, "Indica il file di backUp da ripristinare", QString(), Filtro);
+    MostraConferma(false);
     if (percorso.isEmpty())
         return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -104,7 +119,7 @@ bool FSalva::PreparaRipristino() {
     case VerificaBackup::Esito::Valido:
         Label2->setText(verifica.contenuto.ocod + " " + verifica.contenuto.secondo);
         Label3->show();
-        Bconferma->show();
+        MostraConferma(true);
         return true;
     case VerificaBackup::Esito::Illeggibile:
         Informa(verifica.messaggio);
@@ -124,8 +139,14 @@ void FSalva::Avanza(qint64 fatti, qint64 totale) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// Prima che la finestra si mostri, e dopo che si è chiusa, i messaggi stanno sopra la
+// finestra principale.
+QWidget* FSalva::Padre() {
+    return isVisible() || !parentWidget() ? this : parentWidget();
+}
+
 void FSalva::Informa(const QString& testo) {
-    Messaggi(ctx).Informa(this, Titolo, testo, Icona::Nessuna);
+    Messaggi(ctx).Informa(Padre(), Titolo, testo, Icona::Nessuna);
 }
 
 void FSalva::Conferma() {
@@ -144,7 +165,7 @@ void FSalva::Conferma() {
             RipristinaBackup(ctx.Db(), percorso, CartellaProgramma(ctx.programma.cartella), oggi,
                              avanza);
         });
+    done(riuscito ? QDialog::Accepted : QDialog::Rejected);
     if (riuscito)
         Informa(salvataggio ? "Creazione file di BackUP terminata" : "Ripristino terminato");
-    done(riuscito ? QDialog::Accepted : QDialog::Rejected);
 }

@@ -36,6 +36,8 @@ private:
     bool PreparaSalvataggio();
     bool PreparaRipristino();
     void Avanza(qint64 fatti, qint64 totale);
+    void MostraConferma(bool mostra);
+    QWidget* Padre();
     void Informa(const QString& testo);
 
     Contesto& ctx;

@@ -6,6 +6,7 @@
 #include "data/errore.h"
 #include "data/inserimento.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <map>
 
@@ -63,6 +64,22 @@ AvanzamentoBackup Fase(const AvanzamentoBackup& avanzamento, int inizio, int fin
     };
 }
 
+// Una copia di sicurezza dello stesso giorno resta, con un numero: è la sola via per
+// tornare ai dati di prima del primo ripristino.
+void TieniCopiaPrecedente(const QString& copia) {
+    if (!QFileInfo::exists(copia))
+        return;
+    const QString base = copia.chopped(4); // senza ".COR"
+    for (int n = 1;; ++n) {
+        const QString altro = QString("%1-%2.COR").arg(base).arg(n);
+        if (QFileInfo::exists(altro))
+            continue;
+        if (!QFile::rename(copia, altro))
+            throw ErroreVelta("Impossibile conservare la copia di sicurezza precedente " + copia);
+        return;
+    }
+}
+
 } // namespace
 
 EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
@@ -79,6 +96,7 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         Transazione transazione(c);
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
+        TieniCopiaPrecedente(esito.copia);
         CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});

@@ -30,8 +30,8 @@ FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
     setWindowTitle("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) ");
     NOMEFILE1->setEnabled(false);
     CANNO->setMaxLength(4);
+    // Invio preme il pulsante che ha il fuoco: su "Chiudi" chiude, mai la creazione.
     Cmd_Crea->setDefault(true);
-    Command3->setAutoDefault(false);
     QFont grassetto = vRAG->font();
     grassetto.setBold(true);
     for (QLabel* e : {vRAG, vPIVA, TANA1})

@@ -133,9 +133,9 @@ void FA::CreaMenu() {
         return a;
     };
     QMenu* funzioni = menuBar()->addMenu("&Funzioni");
-    connect(voce(funzioni, "salva", "Salva", "K1"), &QAction::triggered, this,
+    connect(voce(funzioni, "salva", "&Salva", "K1"), &QAction::triggered, this,
             [this] { SalvaORipristina("S"); });
-    connect(voce(funzioni, "ripristina", "Ripristina", "k2"), &QAction::triggered, this,
+    connect(voce(funzioni, "ripristina", "&Ripristina", "k2"), &QAction::triggered, this,
             [this] { SalvaORipristina("R"); });
     QMenu* archivi = menuBar()->addMenu("&Archivi");
     voce(archivi, "Intermediari", "Elenco Soggetti obbligati", "");
@@ -305,9 +305,13 @@ void FA::EsciConConferma() {
         close();
 }
 
+// Chiuso un dialogo, e i messaggi che ha lasciato, la tastiera torna alla finestra
+// principale: senza, il gestore delle finestre a volte non la riattiva.
 void FA::ApriDialogoRegistrato(const QString& nome) {
     if (const ApriDialogo apri = dialoghi.value(nome))
         apri(this);
+    activateWindow();
+    raise();
 }
 
 void FA::SalvaORipristina(const QString& modo) {

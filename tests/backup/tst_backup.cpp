@@ -425,6 +425,23 @@ private slots:
         QCOMPARE(Fotografia(c), prima);
     }
 
+    // Due ripristini nello stesso giorno: la copia del primo (i dati di prima di tutto)
+    // resta, con un numero; la più recente ha il nome solito.
+    void dueRipristiniNelloStessoGiorno() {
+        QFETCH_GLOBAL(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        Archivio(c);
+        const QString file = db.cartella() + "/b.DRS";
+        CreaBackup(c, Ocod, file);
+        c.Esegui("UPDATE DANA SET ACOG='ORIGINALE' WHERE OCOD=?", {Ocod});
+        RipristinaBackup(c, file, db.programma(), Oggi);
+        RipristinaBackup(c, file, db.programma(), Oggi);
+        const QString copia = db.programma().CopiaDiSicurezza(Ocod, Oggi);
+        QVERIFY(!Leggi(copia).contains("ORIGINALE"));
+        QVERIFY(Leggi(db.cartella() + "/BFRR_A1_20090401-1.COR").contains("ORIGINALE"));
+    }
+
     // Un valore che il file non può portare ferma il salvataggio: il file che c'era resta.
     void valoriNonScrivibili_data() {
         QTest::addColumn<QString>("valore");

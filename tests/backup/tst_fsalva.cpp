@@ -10,6 +10,7 @@
 #include "supporto/dialoghiprova.h"
 #include "supporto/righeprova.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -131,9 +132,9 @@ private slots:
             QVERIFY(f->Label3->isVisible());
             QVERIFY(!f->PBar1->isVisible());
             QCOMPARE(f->PBar1->maximum(), 1000);
+            // Il messaggio finale arriva a lavoro finito, con la barra al massimo.
             dialoghi->durante = [&](const DialoghiProva::Mostrato&) {
                 valoreMassimo = f->PBar1->value();
-                QVERIFY(f->PBar1->isVisible());
             };
             f->Bconferma->click();
         });
@@ -146,6 +147,64 @@ private slots:
         QVERIFY(QFile::exists(Percorso("BFRR_" + Ocod + "_" + Oggi() + ".COR")));
         // La finestra principale torna all'elenco dei soggetti, riletto.
         QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+    }
+
+    // Con il fuoco su "Chiudi", Invio chiude: non deve mai far partire il lavoro.
+    void invioSuChiudiNonConferma_data() {
+        QTest::addColumn<QString>("voce");
+        QTest::newRow("salva") << "salva";
+        QTest::newRow("ripristina") << "ripristina";
+    }
+    void invioSuChiudiNonConferma() {
+        QFETCH(QString, voce);
+        const QString file = Percorso("copia.DRS");
+        if (voce == "ripristina") {
+            dialoghi->DaiFile(file);
+            DalMenu("salva", [](FSalva* f) { f->Bconferma->click(); });
+            db->c().Esegui("DELETE FROM DANA WHERE APROG=1");
+        }
+        const QStringList prima = Fotografia(db->c());
+        dialoghi->DaiFile(voce == "salva" ? Percorso("nuovo.DRS") : file);
+        const qsizetype messaggi = dialoghi->mostrati.size();
+        DalMenu(voce, [](FSalva* f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            f->bAnnulla->setFocus();
+            QTest::keyClick(f->bAnnulla, Qt::Key_Return);
+            QVERIFY(!f->isVisible());
+        });
+        QCOMPARE(dialoghi->mostrati.size(), messaggi);
+        QCOMPARE(Fotografia(db->c()), prima);
+        QVERIFY(!QFile::exists(Percorso("nuovo.DRS")));
+    }
+
+    // Senza file scelto resta "Chiudi", e Invio lo preme.
+    void sceltaAnnullataInvioChiude() {
+        dialoghi->DaiFile("");
+        DalMenu("ripristina", [](FSalva* f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!f->isVisible());
+        });
+    }
+
+    // Un file che c'è già si sostituisce solo dopo la domanda.
+    void fileEsistenteSiSostituisceDopoLaDomanda() {
+        const QString file = Percorso("c'era.DRS");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vecchio");
+        f.close();
+        dialoghi->DaiFile(file);
+        dialoghi->Rispondi(Risposta::No);
+        DalMenu("salva", [](FSalva* f) { QVERIFY(!f->Bconferma->isVisible()); });
+        QCOMPARE(dialoghi->mostrati.first().titolo, QString(" File già esistente"));
+        QVERIFY(dialoghi->mostrati.first().testo.contains(file + " esiste già"));
+        QCOMPARE(QFile(file).size(), qint64(7));
+
+        dialoghi->DaiFile(file);
+        dialoghi->Rispondi(Risposta::Si);
+        DalMenu("salva", [](FSalva* f) { f->Bconferma->click(); });
+        QVERIFY(QFile(file).size() > 7);
     }
 
     // Un file che non è un backup, o un backup difettoso: il messaggio, e la finestra non

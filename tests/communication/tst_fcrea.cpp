@@ -107,6 +107,20 @@ private slots:
         QCOMPARE(f->PB1->value(), 1);
     }
 
+    // Con il fuoco su "Chiudi", Invio chiude senza creare nulla.
+    void invioSuChiudi() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        const QStringList prima = Fotografia(db->c());
+        auto f = Apri();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->Command3->setFocus();
+        QTest::keyClick(f->Command3, Qt::Key_Return);
+        QVERIFY(dialoghi->titoliFile.isEmpty());
+        QCOMPARE(f->result(), int(QDialog::Rejected));
+        QVERIFY(!f->isVisible());
+        QCOMPARE(Fotografia(db->c()), prima);
+    }
+
     void noAllaSovrascrittura() {
         InserisciBeneficiario(db->c(), Ocod, 1);
         const QString percorso = uscita->path() + "/esistente.TXT";
