@@ -10,6 +10,7 @@
 #include "communication/creazione.h"
 #include "data/connessione.h"
 #include "data/creadatabase.h"
+#include "data/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,8 +71,8 @@ int main(int argc, char* argv[]) {
         std::unique_ptr<Connessione> c(
             Connessione::ApriOdbc("VELTA", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
                                   qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD")));
-        for (const char* t : {"DOPE", "DANA", "DSTO", "DTAB", "T_COMUNI", "T_COMUNICF"})
-            c->Esegui(QString("DROP TABLE IF EXISTS ") + t);
+        for (const Tabella& t : Schema::Tabelle())
+            c->Esegui("DROP TABLE IF EXISTS " + t.nome);
         CreaDatabase(*c, {false, false});
         GeneraBeneficiari(*c, Ocod, n, true);
         const double memoriaPrima = Misure::PiccoMemoriaMB();

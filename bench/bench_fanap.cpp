@@ -13,6 +13,7 @@
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/creadatabase.h"
+#include "data/schema.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -101,8 +102,8 @@ int main(int argc, char* argv[]) {
         qputenv("PGPASSWORD", qgetenv("VELTA_PROVA_PG_PASSWORD"));
         c.reset(Connessione::ApriOdbc("VELTA", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
                                       qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD")));
-        for (const char* t : {"DOPE", "DANA", "DSTO", "DTAB", "T_COMUNI", "T_COMUNICF"})
-            c->Esegui(QString("DROP TABLE IF EXISTS ") + t);
+        for (const Tabella& t : Schema::Tabelle())
+            c->Esegui("DROP TABLE IF EXISTS " + t.nome);
     } else {
         c.reset(Connessione::ApriSqlite(file, true));
     }

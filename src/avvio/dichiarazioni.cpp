@@ -3,6 +3,7 @@
 #include "avvio/aggiornastruttura.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
+#include "data/creadatabase.h"
 #include "data/errore.h"
 #include "data/schema.h"
 #include "data/spiegaerrore.h"
@@ -26,10 +27,13 @@ void ScriviFileControllo(const CartellaProgramma& cartella) {
 }
 
 // Ogni tabella del programma deve esserci: un file vuoto, di un altro programma o
-// danneggiato si ferma qui, con il suo messaggio, prima di mostrare le finestre.
+// danneggiato si ferma qui, con il suo messaggio, prima di mostrare le finestre. Solo
+// dopo, in un database di VELTA, si aggiungono le tabelle venute con le versioni nuove.
 void ControllaTabelle(Connessione& c) {
     for (const Tabella& t : Schema::Tabelle())
-        c.Esegui("SELECT 1 FROM " + t.nome + " WHERE 1=0");
+        if (!TabelleNuove().contains(t.nome))
+            c.Esegui("SELECT 1 FROM " + t.nome + " WHERE 1=0");
+    AggiungiTabelleNuove(c);
 }
 
 } // namespace

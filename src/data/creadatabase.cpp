@@ -75,3 +75,22 @@ void CreaDatabase(Connessione& c, const OpzioniCreazione& opzioni) {
         CaricaRiferimenti(c);
     transazione.Conferma();
 }
+
+const QStringList& TabelleNuove() {
+    static const QStringList nuove{"DCOM", "DCOMC"};
+    return nuove;
+}
+
+QStringList AggiungiTabelleNuove(Connessione& c) {
+    QStringList mancanti;
+    for (const QString& nome : TabelleNuove())
+        if (!c.EsisteTabella(nome))
+            mancanti << nome;
+    if (mancanti.isEmpty())
+        return mancanti;
+    Transazione transazione(c);
+    for (const QString& nome : mancanti)
+        c.Esegui(c.dialetto().CreaTabella(*Schema::TrovaTabella(nome), false));
+    transazione.Conferma();
+    return mancanti;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class Connessione;
 
 struct OpzioniCreazione {
@@ -7,6 +9,11 @@ struct OpzioniCreazione {
     bool strutturaPrecedente = false; // DANA e DSTO senza DCANNO, DCMESE e DCGIO
 };
 
-// Crea le sei tabelle e carica i dati di riferimento, tutto o niente.
+// Crea le tabelle e carica i dati di riferimento, tutto o niente.
 // Rifiuta un database che contiene già una delle tabelle, senza toccarlo.
 void CreaDatabase(Connessione& connessione, const OpzioniCreazione& opzioni = {});
+
+// Le tabelle venute dopo la prima versione (il registro delle comunicazioni), create se
+// mancano: un database esistente le riceve al primo avvio. Restituisce quelle create.
+QStringList AggiungiTabelleNuove(Connessione& connessione);
+const QStringList& TabelleNuove();

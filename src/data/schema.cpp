@@ -98,7 +98,24 @@ QList<Tabella> CreaTabelle() {
                      {"key_tab"},
                      true,
                      {}};
-    return {dope, dana, dsto, dtab, comuni, comuniCf};
+    // Il registro delle comunicazioni create: una riga per file, scritta con le righe
+    // comunicate. "in corso" finché il file non è al suo posto.
+    Tabella dcom{"DCOM",
+                 {I("IDREG"), T("OCOD", 16), T("ANNO", 4), T("CREATA", 19), T("FILE", 4096),
+                  T("PROVVISORIO", 4096), I("PRIMO"), I("ULTIMO"), I("RECORD1"), I("RECORD2"),
+                  T("TOTALI", 2000), T("SHA256", 64), T("STATO", 20), T("POSTAZIONE", 255),
+                  I("PROCESSO"), C("SOVRASCRIVI"), T("TESTA", 2900)},
+                 {"IDREG"},
+                 true,
+                 {}};
+    // Per ogni record di correzione di una comunicazione, l'identificativo che corregge:
+    // lo storico tiene solo quello nuovo, e senza questo il file non si potrebbe rifare.
+    Tabella dcomc{"DCOMC",
+                  {I("IDREG"), I("NUMERO"), T("CORRETTO", 32)},
+                  {"IDREG", "NUMERO"},
+                  true,
+                  {}};
+    return {dope, dana, dsto, dtab, comuni, comuniCf, dcom, dcomc};
 }
 
 struct TipoNoto {

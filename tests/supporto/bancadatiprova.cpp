@@ -32,8 +32,8 @@ QString PasswordPg() {
 void SvuotaServer() {
     std::unique_ptr<Connessione> c(
         Connessione::ApriOdbc(CartellaProgramma::Dsn(), UtentePg(), PasswordPg()));
-    for (const char* t : {"DOPE", "DANA", "DSTO", "DTAB", "T_COMUNI", "T_COMUNICF"})
-        c->Esegui(QString("DROP TABLE IF EXISTS ") + t);
+    for (const Tabella& t : Schema::Tabelle())
+        c->Esegui("DROP TABLE IF EXISTS " + t.nome);
 }
 
 } // namespace Prova
