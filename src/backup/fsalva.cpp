@@ -107,8 +107,8 @@ void FSalva::MostraConferma(bool mostra) {
 // Il file si controlla tutto subito: chi sceglie un file difettoso lo sa prima di confermare.
 bool FSalva::PreparaRipristino() {
     Label1->setText("RIPRISTINA ARCHIVIO DI BACKUP");
-    percorso =
-        File(ctx).FileDaAprire(this, "Indica il file di backUp da ripristinare", QString(), Filtro);
+    percorso = File(ctx).FileDaAprire(this, "Indica il file di backUp da ripristinare", QString(),
+                                      FiltroRipristino);
     MostraConferma(false);
     if (percorso.isEmpty())
         return true;

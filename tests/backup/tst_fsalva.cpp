@@ -139,6 +139,9 @@ private slots:
             f->Bconferma->click();
         });
         QCOMPARE(dialoghi->titoliFile.last(), QString("Indica il file di backUp da ripristinare"));
+        // Anche le copie di sicurezza si scelgono dalla finestra dei file.
+        QCOMPARE(dialoghi->filtriFile.last(), QString("BackUp VELTA (*.DRS);;Copia di sicurezza "
+                                                      "VELTA (*.COR);;Tutti i file (*)"));
         QCOMPARE(dialoghi->mostrati.last().testo, QString("Ripristino terminato"));
         QCOMPARE(valoreMassimo, 1000);
         QCOMPARE(Beneficiari(), 2);

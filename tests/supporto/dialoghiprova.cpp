@@ -35,14 +35,16 @@ void DialoghiProva::Informa(QWidget*, const QString& titolo, const QString& test
 }
 
 QString DialoghiProva::FileDaSalvare(QWidget*, const QString& titolo, const QString&,
-                                     const QString&) {
+                                     const QString& filtro) {
     titoliFile << titolo;
+    filtriFile << filtro;
     return file.isEmpty() ? QString() : file.takeFirst();
 }
 
 QString DialoghiProva::FileDaAprire(QWidget*, const QString& titolo, const QString&,
-                                    const QString&) {
+                                    const QString& filtro) {
     titoliFile << titolo;
+    filtriFile << filtro;
     return file.isEmpty() ? QString() : file.takeFirst();
 }
 

@@ -29,6 +29,7 @@ public:
 
     QList<Mostrato> mostrati;
     QStringList titoliFile;
+    QStringList filtriFile;
 
     Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
                     Risposta predefinita) override;
