@@ -1,6 +1,7 @@
 #include "avvio/dichiarazioni.h"
 
 #include "avvio/aggiornastruttura.h"
+#include "communication/completamento.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/creadatabase.h"
@@ -63,5 +64,6 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {
         ScriviFileControllo(cartella);
     }
     v.TestoRelease = "Release 1.2.1 - 1 Aprile 2009";
+    v.AvvisiAvvio = CompletaComunicazioniInterrotte(*c);
     contesto.ImpostaConnessione(std::move(c));
 }

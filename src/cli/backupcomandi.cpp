@@ -1,10 +1,10 @@
 #include "cli/backupcomandi.h"
 
 #include "avvio/cartellaprogramma.h"
-#include "avvio/dichiarazioni.h"
 #include "backup/formato.h"
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
+#include "cli/avviocomando.h"
 #include "cli/opzioni.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
@@ -33,7 +33,7 @@ void SalvaComando(const CartellaProgramma& cartella, const QStringList& argoment
         throw ErroreVelta("Il file " + percorso +
                           " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
     Contesto contesto;
-    Avvia(contesto, cartella);
+    AvviaComando(contesto, cartella, uscita);
     Connessione& c = contesto.Db();
     if (c.Apri("SELECT COUNT(*) FROM DOPE WHERE OCOD=?", {ocod}).Campo(0).toInt() == 0)
         throw ErroreVelta("Il soggetto obbligato " + ocod + " non esiste.");
@@ -48,7 +48,7 @@ void RipristinaComando(const CartellaProgramma& cartella, const QStringList& arg
     const Opzioni opzioni(argomenti, {"--file"});
     const QString percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
     Contesto contesto;
-    Avvia(contesto, cartella);
+    AvviaComando(contesto, cartella, uscita);
     const EsitoRipristino esito = RipristinaBackup(contesto.Db(), percorso, cartella);
     uscita << "Ripristinato: " << percorso << "\n";
     uscita << "Soggetto obbligato: " << esito.contenuto.ocod << " " << esito.contenuto.nome << "\n";

@@ -5,6 +5,7 @@
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
 #include "cli/opzioni.h"
+#include "cli/registrocomandi.h"
 #include "cli/selezionecomando.h"
 #include "data/errore.h"
 
@@ -40,6 +41,21 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   crea il file della comunicazione del soggetto per l'anno e\n"
           "                   registra le righe comunicate; senza --sovrascrivi un file\n"
           "                   esistente non viene toccato"}},
+        {"comunicazioni",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              ComunicazioniComando(cartella, opzioni, uscita);
+          },
+          "[--soggetto OCOD]\n"
+          "                   il registro delle comunicazioni create: numero, data, soggetto,\n"
+          "                   anno, record, importi per valuta, file e stato"}},
+        {"ricrea",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              RicreaComando(cartella, opzioni, uscita);
+          },
+          "--registro N --file PERCORSO [--sovrascrivi]\n"
+          "                   rifà dallo storico il file della comunicazione N del registro,\n"
+          "                   uguale all'originale salvo la data di creazione, se lo storico\n"
+          "                   ha ancora tutte le sue righe"}},
         {"seleziona",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               SelezionaComando(cartella, opzioni, uscita);

@@ -1,6 +1,7 @@
 #include "cli/comunicazionecomando.h"
+#include "avvio/cartellaprogramma.h"
 
-#include "avvio/dichiarazioni.h"
+#include "cli/avviocomando.h"
 #include "cli/opzioni.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
@@ -18,14 +19,15 @@ void ComunicazioneComando(const CartellaProgramma& cartella, const QStringList& 
     r.anno = opzioni.Obbligatoria("--anno");
     r.percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
     r.fileLog = cartella.Log();
-    if (QFileInfo::exists(r.percorso) && !opzioni.Presente("--sovrascrivi"))
+    r.sovrascrivi = opzioni.Presente("--sovrascrivi");
+    if (QFileInfo::exists(r.percorso) && !r.sovrascrivi)
         throw ErroreVelta("Il file " + r.percorso +
                           " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
 
     // Gli stessi passi d'avvio del programma: su un database mai aggiornato le date di
     // pagamento vengono prima riportate nelle loro colonne.
     Contesto contesto;
-    Avvia(contesto, cartella);
+    AvviaComando(contesto, cartella, uscita);
     r.debug = contesto.programma.debug == "1";
     Connessione& c = contesto.Db();
     const int esclusi = ContaEsclusePerErrori(c, r.ocod);
@@ -35,6 +37,9 @@ void ComunicazioneComando(const CartellaProgramma& cartella, const QStringList& 
         throw ErroreVelta("Il soggetto obbligato " + r.ocod + " non esiste.");
     uscita << "Comunicazione creata: " << r.percorso << "\n";
     uscita << "Record di beneficiari scritti: " << esito.beneficiari << "\n";
+    uscita << "Registro comunicazioni: n. " << esito.voce.id << ", record di prima comunicazione "
+           << esito.voce.record1 << ", di correzione " << esito.voce.record2 << ", importi "
+           << (esito.voce.totali.isEmpty() ? QString("nessuno") : esito.voce.totali) << "\n";
     if (esclusi > 0)
         uscita << "Righe segnate ma escluse per errori formali: " << esclusi << "\n";
 }

@@ -1,7 +1,8 @@
 #include "cli/selezionecomando.h"
+#include "avvio/cartellaprogramma.h"
 
-#include "avvio/dichiarazioni.h"
 #include "beneficiaries/selezione.h"
+#include "cli/avviocomando.h"
 #include "cli/opzioni.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
@@ -54,9 +55,10 @@ Scelta LeggiScelta(const Opzioni& opzioni) {
 
 // Apre il database con i passi d'avvio del programma e lavora sul soggetto, se c'è.
 EsitoSelezione SulSoggetto(const CartellaProgramma& cartella, const QString& ocod,
+                           QTextStream& uscita,
                            const std::function<EsitoSelezione(Connessione&)>& lavoro) {
     Contesto contesto;
-    Avvia(contesto, cartella);
+    AvviaComando(contesto, cartella, uscita);
     Connessione& c = contesto.Db();
     if (c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?", {ocod}).Fine())
         throw ErroreVelta("Il soggetto obbligato " + ocod + " non esiste.");
@@ -118,7 +120,7 @@ void SelezionaComando(const CartellaProgramma& cartella, const QStringList& argo
             throw ErroreVelta("Tipo di comunicazione sconosciuto: \"" + tipo +
                               "\" (prima oppure correzione)");
     }
-    Stampa(SulSoggetto(cartella, s.ocod,
+    Stampa(SulSoggetto(cartella, s.ocod, uscita,
                        [&](Connessione& c) {
                            return voce ? CambiaTipo(c, s.ocod, s.righe, voce)
                                        : Seleziona(c, s.ocod, s.righe, ModoSelezione::SoloIncludi);
@@ -130,7 +132,7 @@ void DeselezionaComando(const CartellaProgramma& cartella, const QStringList& ar
                         QTextStream& uscita) {
     const Opzioni opzioni(argomenti, {"--soggetto", "--prog"}, {"--tutti"});
     const Scelta s = LeggiScelta(opzioni);
-    Stampa(SulSoggetto(cartella, s.ocod,
+    Stampa(SulSoggetto(cartella, s.ocod, uscita,
                        [&](Connessione& c) { return Deseleziona(c, s.ocod, s.righe); }),
            uscita);
 }

@@ -1,19 +1,28 @@
 #include "communication/creazione.h"
 
 #include "common/beneficiario.h"
-#include "common/filecompleto.h"
 #include "common/soggetto.h"
 #include "common/valori.h"
+#include "communication/completamento.h"
+#include "communication/controllorighe.h"
+#include "communication/filecomunicazione.h"
 #include "communication/registro.h"
+#include "communication/registrocom.h"
 #include "communication/tracciato.h"
 #include "data/campiquery.h"
 #include "data/connessione.h"
 #include "data/errore.h"
+#include "data/inserimento.h"
 #include "data/lettore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QMap>
 #include <QStringList>
+#include <QThread>
 
 namespace {
 
@@ -21,7 +30,8 @@ namespace {
 constexpr int RighePerBlocco = 500;
 constexpr int ContatoreMassimo = 32767;
 
-const QString Segnate = "ADACO='1' AND AERR='0'";
+// Le righe che la comunicazione prende: segnate e senza errori (AERR Null è senza errori).
+const QString Segnate = "ADACO='1' AND (AERR='0' OR AERR IS NULL)";
 
 ErroreVelta ErroreContatore(int numero, const QString& descrizione) {
     return ErroreVelta("Errore ATTRIBUZIONE FILE UNIVOCO: " + QString::number(numero) + " " +
@@ -73,23 +83,16 @@ QVariant SenzaNullo(const QVariant& valore, TipoColonna tipo) {
     }
 }
 
-class Scrittura {
-public:
-    explicit Scrittura(const QString& percorso) : file(percorso) {}
+// Il file in scrittura con quanto il registro ne ricorda: record per tipo, importi per
+// valuta, identificativi corretti.
+struct Scrittura {
+    explicit Scrittura(const QString& provvisorio) : file(provvisorio) {}
     void Riga(const QString& record) { file.Scrivi(RigaDelFile(record)); }
-    // Tutto sul disco prima di confermare il database.
-    void SulDisco() { file.SulDisco(); }
-    void AlSuoPosto() {
-        try {
-            file.Completa();
-        } catch (const ErroreVelta&) {
-            throw ErroreVelta("La comunicazione è stata registrata, ma il file " + file.Percorso() +
-                              " non è stato scritto: " + file.MotivoErrore());
-        }
-    }
 
-private:
-    FileCompleto file;
+    FileInAttesa file;
+    int record1 = 0, record2 = 0;
+    QMap<QString, double> totali;
+    QHash<int, QString> correzioni;
 };
 
 struct Lavoro {
@@ -118,8 +121,16 @@ QVariantList Elabora(Lavoro& l, QVariantList riga) {
     }
     l.registro.Scrivi(" Legge : " + TestoDi(riga.at(l.posizioni.value("CONOME"))));
     const Beneficiario b = Beneficiario::DaValori(l.campiBeneficiario, riga);
-    const QString identificativo = Identificativo(l.r.ocod, l.r.anno, l.prossimo++);
+    const int numero = l.prossimo++;
+    const QString identificativo = Identificativo(l.r.ocod, l.r.anno, numero);
     l.scrittura.Riga(CreaRecordBeneficiario(b, l.testa, identificativo));
+    if (b.ADACOT == "2") {
+        ++l.scrittura.record2;
+        l.scrittura.correzioni.insert(numero, b.IDREC);
+    } else {
+        ++l.scrittura.record1;
+    }
+    l.scrittura.totali[b.DCVAL.trimmed()] += b.DCIMPO;
     riga[l.posizioni.value("IDREC")] = identificativo;
     riga[l.posizioni.value("UCANNO")] = l.r.anno;
     riga[l.posizioni.value("ADACO")] = QString("0");
@@ -145,14 +156,22 @@ QString ValoreAlPostoDelNull(const Dialetto& d, TipoColonna tipo) {
 }
 
 // Le righe di un blocco tornano in DANA con i Null sostituiti, l'identificativo, l'anno e
-// ADACO "0" (un'istruzione per tutto il blocco: gli identificativi seguono APROG come nel
-// file), e lo storico ne prende la copia, colonna per colonna.
-void Registra(Lavoro& l, const QList<QVariantList>& righe, int primoNumero) {
+// ADACO "0". Le coppie (progressivo, identificativo) passano come elenco di valori: il piano
+// del server non dipende dalle statistiche della tabella. Poi lo storico, per chiave: di ogni
+// beneficiario si sostituisce la prima riga di DSTO con lo stesso OCOD e APROG (o si
+// aggiunge la copia, se non c'è).
+void Registra(Lavoro& l, const QList<QVariantList>& righe) {
     const Dialetto& d = l.c.dialetto();
-    const int aprog = l.posizioni.value("APROG");
-    const QVariant primo = righe.first().at(aprog), ultimo = righe.last().at(aprog);
-    QStringList assegnazioni{"IDREC=" + d.IdentificativoSql("?", "? + R.N - 1"), "UCANNO=?",
-                             "ADACO='0'"};
+    const int aprog = l.posizioni.value("APROG"), idrec = l.posizioni.value("IDREC");
+    QStringList coppie, segnaposto;
+    QVariantList valori, progressivi;
+    for (const QVariantList& riga : righe) {
+        coppie << "(?, ?)";
+        segnaposto << "?";
+        valori << riga.at(aprog) << riga.at(idrec);
+        progressivi << riga.at(aprog);
+    }
+    QStringList assegnazioni{"IDREC=V.column2", "UCANNO=?", "ADACO='0'"};
     for (int i = 0; i < l.colonne.size(); ++i) {
         const QString& c = l.colonne.at(i);
         if (l.conNull.at(i) && c != "IDREC" && c != "UCANNO" && c != "ADACO")
@@ -160,25 +179,21 @@ void Registra(Lavoro& l, const QList<QVariantList>& righe, int primoNumero) {
                                 ")";
     }
     const int aggiornate = l.c.Esegui(
-        "UPDATE DANA SET " + assegnazioni.join(", ") +
-            " FROM (SELECT APROG AS P, ROW_NUMBER() OVER (ORDER BY APROG) AS N FROM DANA WHERE " +
-            Segnate +
-            " AND OCOD=? AND APROG BETWEEN ? AND ?) AS R WHERE DANA.OCOD=? AND "
-            "DANA.APROG=R.P",
-        {l.r.ocod + "-" + l.r.anno + "-", primoNumero, l.r.anno, l.r.ocod, primo, ultimo,
-         l.r.ocod});
+        "UPDATE DANA SET " + assegnazioni.join(", ") + " FROM (VALUES " + coppie.join(", ") +
+            ") AS V WHERE DANA.OCOD=? AND DANA.APROG=CAST(V.column1 AS INTEGER) AND " + Segnate,
+        QVariantList{l.r.anno} + valori + QVariantList{l.r.ocod});
     if (aggiornate != righe.size())
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
-    // Le righe del blocco, e solo quelle: gli identificativi appena dati sono nuovi.
-    const QString blocco = "OCOD=? AND APROG BETWEEN ? AND ? AND IDREC BETWEEN ? AND ?";
-    const QVariantList chiavi{
-        l.r.ocod, primo, ultimo, Identificativo(l.r.ocod, l.r.anno, primoNumero),
-        Identificativo(l.r.ocod, l.r.anno, primoNumero + int(righe.size()) - 1)};
-    l.c.Esegui("DELETE FROM DSTO WHERE OCOD=? AND APROG BETWEEN ? AND ? AND APROG IN "
-               "(SELECT APROG FROM DANA WHERE " +
-                   blocco + ")",
-               QVariantList{l.r.ocod, primo, ultimo} + chiavi);
-    l.c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE " + blocco, chiavi);
+    const QString elenco = "(" + segnaposto.join(", ") + ")";
+    const QString riga = d.motore() == Motore::SQLite ? "rowid" : "ctid";
+    l.c.Esegui("DELETE FROM DSTO WHERE " + riga + " IN (SELECT MIN(" + riga +
+                   ") FROM DSTO WHERE OCOD=? AND APROG IN " + elenco + " GROUP BY APROG)",
+               QVariantList{l.r.ocod} + progressivi);
+    const int copiate =
+        l.c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE OCOD=? AND APROG IN " + elenco,
+                   QVariantList{l.r.ocod} + progressivi);
+    if (copiate != righe.size())
+        throw ErroreVelta("Lo storico non ha ricevuto tutte le righe comunicate.");
 }
 
 void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
@@ -198,7 +213,6 @@ void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
             l.campiBeneficiario = Beneficiario::Posizioni(l.colonne);
         }
         const int aprog = l.posizioni.value("APROG");
-        const int primoNumero = l.prossimo;
         l.conNull = QList<bool>(l.colonne.size(), false);
         QList<QVariantList> righe;
         while (blocco.Avanti()) {
@@ -213,7 +227,7 @@ void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
         }
         if (righe.isEmpty())
             return;
-        Registra(l, righe, primoNumero);
+        Registra(l, righe);
     }
 }
 
@@ -235,8 +249,58 @@ QString NomeFileProposto(const QString& ocod, const QString& anno) {
     return "CDR" + ocod + "_" + anno + ".TXT";
 }
 
-EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazione& r,
-                                     const Avanzamento& avanzamento) {
+namespace {
+
+QString TestoTotali(const QMap<QString, double>& totali) {
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    QStringList parti;
+    for (auto it = totali.cbegin(); it != totali.cend(); ++it)
+        parti << (it.key().isEmpty() ? QString("?") : it.key()) + " " +
+                     italiano.toString(it.value(), 'f', 2);
+    return parti.join("; ");
+}
+
+// Solo per le prove: il processo si ferma fra la conferma e lo spostamento del file.
+void AttesaDiProva() {
+    const int ms = qEnvironmentVariableIntValue("VELTA_PROVA_ATTESA_DOPO_CONFERMA");
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+// Un file in corso con lo stesso nome, registrato da un'altra creazione (anche di un'altra
+// postazione) che non l'ha ancora portato al suo posto.
+void ControllaNomeLibero(Connessione& c, const RichiestaComunicazione& r) {
+    const QList<VoceRegistro> inCorso =
+        RegistroComunicazioni::Leggi(c, QString(), RegistroComunicazioni::InCorso);
+    for (const VoceRegistro& v : inCorso)
+        if (v.file == r.percorso)
+            throw ErroreVelta("Il file " + r.percorso + " è in scrittura per la comunicazione " +
+                              QString::number(v.id) + " (postazione " + v.postazione +
+                              "): scegliere un altro nome.");
+    // Dopo l'attesa del blocco un'altra creazione può averlo già portato al suo posto.
+    ControllaDestinazione(r.percorso, r.sovrascrivi);
+}
+
+} // namespace
+
+namespace {
+
+VoceRegistro NuovaVoce(const RichiestaComunicazione& r) {
+    VoceRegistro voce;
+    voce.ocod = r.ocod;
+    voce.anno = r.anno;
+    voce.creata = QDateTime::currentDateTime().toString(Qt::ISODate);
+    voce.file = r.percorso;
+    voce.postazione = QuestaPostazione();
+    voce.processo = QCoreApplication::applicationPid();
+    voce.provvisorio = NomeProvvisorio(r.percorso, voce.postazione, voce.processo);
+    voce.sovrascrivi = r.sovrascrivi;
+    return voce;
+}
+
+// Il lavoro nel database e nel file provvisorio, fino alla conferma.
+EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceRegistro& voce,
+                          const Avanzamento& avanzamento) {
     EsitoComunicazione esito;
     Registro registro(r.fileLog, r.debug);
     Transazione transazione(c);
@@ -248,20 +312,73 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
         esito.soggettoTrovato = false;
         return esito;
     }
+    ControllaNomeLibero(c, r);
+    const EsitoControlloRighe controllo = ControllaRigheDaComunicare(c, r.ocod, r.anno);
+    if (!controllo.Valido())
+        throw ErroreVelta("La comunicazione non è stata creata: questi dati non si possono "
+                          "scrivere nel file così come sono. Correggerli e ripetere la "
+                          "creazione; nulla è stato cambiato.\n" +
+                          ElencoProblemi(controllo));
     const QString testa = CreaRecordTesta(Soggetto::DaRecordSet(dope), r.anno, r.oggi);
     const int totale = ContaDaComunicare(c, r.ocod);
     const int primo = RiservaIdentificativi(c, r.ocod, totale) + 1;
+    voce.testa = testa;
+    voce.primo = primo;
+    voce.ultimo = primo + totale - 1;
 
-    Scrittura scrittura(r.percorso);
+    Scrittura scrittura(voce.provvisorio);
     scrittura.Riga(testa);
     Lavoro lavoro{c, r, registro, scrittura, testa, primo};
     ElaboraRighe(lavoro, totale, avanzamento);
     if (lavoro.fatti != totale)
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
     scrittura.Riga(CreaRecordCoda(testa));
-    scrittura.SulDisco();
+    scrittura.file.SulDisco();
+    voce.record1 = scrittura.record1;
+    voce.record2 = scrittura.record2;
+    voce.totali = TestoTotali(scrittura.totali);
+    voce.sha256 = scrittura.file.Impronta();
+    RegistroComunicazioni::Registra(c, voce, scrittura.correzioni);
     transazione.Conferma();
-    scrittura.AlSuoPosto();
+    // Registrata: il provvisorio resta finché non è al suo posto, anche se ci si ferma qui.
+    scrittura.file.Tieni();
+    voce.stato = RegistroComunicazioni::InCorso;
     esito.beneficiari = totale;
+    return esito;
+}
+
+} // namespace
+
+EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazione& r,
+                                     const Avanzamento& avanzamento) {
+    ControllaDestinazione(r.percorso, r.sovrascrivi);
+    ControllaIntegrita(c);
+    VoceRegistro voce = NuovaVoce(r);
+    RegistroComunicazioni::Prenota(c, voce);
+    EsitoComunicazione esito;
+    try {
+        esito = Scrivi(c, r, voce, avanzamento);
+    } catch (...) {
+        try {
+            RegistroComunicazioni::Elimina(c, voce.id);
+        } catch (const ErroreVelta&) {
+            // Resta "in preparazione": il prossimo avvio la toglie.
+        }
+        throw;
+    }
+    if (!esito.soggettoTrovato) {
+        RegistroComunicazioni::Elimina(c, voce.id);
+        return esito;
+    }
+    AttesaDiProva();
+    esito.voce = voce;
+    try {
+        CompletaComunicazione(c, voce);
+        esito.voce.stato = RegistroComunicazioni::Completata;
+    } catch (const ErroreVelta& e) {
+        throw ErroreVelta("La comunicazione " + QString::number(voce.id) +
+                          " è stata registrata, ma il file " + r.percorso +
+                          " non è al suo posto: " + e.messaggio());
+    }
     return esito;
 }

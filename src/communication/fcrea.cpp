@@ -130,6 +130,7 @@ bool FCrea::Crea() {
     r.ocod = ctx.nav.OcodCorrente;
     r.anno = CANNO->text();
     r.percorso = percorso;
+    r.sovrascrivi = QFileInfo::exists(percorso); // l'utente ha appena detto di sì
     r.fileLog = CartellaProgramma(ctx.programma.cartella).Log();
     r.debug = ctx.programma.debug == "1";
     r.oggi = oggi;

@@ -43,6 +43,9 @@ QString TestoImporto(double importo) {
         return QString::number(static_cast<qint64>(importo));
     const int cifreIntere = std::fabs(importo) < 1 ? 1 : int(std::log10(std::fabs(importo))) + 1;
     QString testo = QString::number(importo, 'f', qMax(0, 15 - cifreIntere));
+    // Gli zeri finali solo dei decimali: quelli di un numero intero sono cifre.
+    if (!testo.contains('.'))
+        return testo;
     while (testo.endsWith('0'))
         testo.chop(1);
     if (testo.endsWith('.'))

@@ -40,11 +40,13 @@ struct StatoLista {
 // I valori che l'avvio prepara per tutta l'esecuzione.
 struct ValoriProgramma {
     QString cartella;
-    QString pc;     // "A": la schermata iniziale mostra il distributore
-    QString debug;  // "1": traccia della creazione
+    QString pc;    // "A": la schermata iniziale mostra il distributore
+    QString debug; // "1": traccia della creazione
     QString StringaConnessione;
     QString VersionePgm;
     QString TestoRelease;
+    // Quanto l'avvio ha fatto e l'utente deve sapere (comunicazioni interrotte completate).
+    QStringList AvvisiAvvio;
 };
 
 // Ciò che finestre e procedure condividono in un'esecuzione: la connessione, i valori

@@ -44,5 +44,7 @@ int main(int argc, char* argv[]) {
     FA finestra(contesto);
     RegistraFinestre(contesto, finestra);
     finestra.show();
+    for (const QString& avviso : contesto.programma.AvvisiAvvio)
+        Messaggi(contesto).Informa(&finestra, "VELTA", avviso, Icona::Avviso);
     return app.exec();
 }

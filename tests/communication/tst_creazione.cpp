@@ -223,10 +223,11 @@ private slots:
         for (const QString& m : Prova::Motori()) {
             QTest::addRow("%s 32767", qPrintable(m))
                 << m << "32767"
-                << "Errore ATTRIBUZIONE FILE UNIVOCO: 6 Overflow";
-            QTest::addRow("%s non numero", qPrintable(m))
-                << m << "ABCDE"
-                << "Errore ATTRIBUZIONE FILE UNIVOCO: 13 Tipo non corrispondente";
+                << "è a 32767: con 1 righe da comunicare supererebbe";
+            QTest::addRow("%s non numero", qPrintable(m)) << m << "ABCDE"
+                                                          << "non numerico (\"ABCDE\")";
+            QTest::addRow("%s negativo", qPrintable(m)) << m << "-5"
+                                                        << "negativo (-5)";
         }
     }
     void contatoreEsaurito() {
@@ -239,7 +240,11 @@ private slots:
             CreaComunicazione(db->c(), Richiesta());
             QFAIL("il contatore esaurito doveva fermare la creazione");
         } catch (const ErroreVelta& e) {
-            QTEST(e.messaggio(), "messaggio");
+            QFETCH(QString, messaggio);
+            QVERIFY2(e.messaggio().contains("Contatore degli identificativi del soggetto " + Ocod +
+                                            " (DTAB, IDFUNI): ") &&
+                         e.messaggio().contains(messaggio),
+                     qPrintable(e.messaggio()));
         }
         QCOMPARE(Fotografia(db->c()), prima);
         QVERIFY(!QFile::exists(Richiesta().percorso));

@@ -145,7 +145,7 @@ private slots:
         // Sì sovrascrive.
         dialoghi->DaiFile(percorso);
         dialoghi->Rispondi(Risposta::Si);
-        QVERIFY(f->Crea());
+        QVERIFY2(f->Crea(), qPrintable(dialoghi->mostrati.last().testo));
         QCOMPARE(QFile(percorso).size(), 3 * 2902);
     }
 
@@ -166,8 +166,7 @@ private slots:
         dialoghi->DaiFile(percorso);
         QVERIFY(!f->Crea());
         QCOMPARE(dialoghi->mostrati.last().titolo, QString("VELTA"));
-        QCOMPARE(dialoghi->mostrati.last().testo,
-                 QString("Errore ATTRIBUZIONE FILE UNIVOCO: 6 Overflow"));
+        QVERIFY(dialoghi->mostrati.last().testo.contains("Contatore degli identificativi"));
         QVERIFY(!QFile::exists(percorso));
         QVERIFY(f->isVisible());
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -21,14 +22,33 @@ namespace {
 const QString Ocod = "01234567890";
 
 QString Programma() {
-    return qEnvironmentVariable("VELTA_CLI");
+    return QFileInfo(qEnvironmentVariable("VELTA_CLI")).absoluteFilePath();
 }
 
-QProcess* Avvia(const QString& cartella, const QString& file) {
+// Una creazione; attesa: millisecondi di sosta fra la conferma e lo spostamento del file.
+QProcess* Avvia(const QString& cartella, const QString& file, int attesa = 0) {
     auto* p = new QProcess;
+    if (attesa > 0) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("VELTA_PROVA_ATTESA_DOPO_CONFERMA", QString::number(attesa));
+        p->setProcessEnvironment(ambiente);
+    }
     p->start(Programma(), {"--cartella", cartella, "comunicazione", "--soggetto", Ocod, "--anno",
                            "2008", "--file", file});
     return p;
+}
+
+// Il prossimo avvio: un comando qualsiasi completa il lavoro interrotto e lo dice.
+QString Riavvia(const QString& cartella) {
+    QProcess p;
+    p.start(Programma(), {"--cartella", cartella, "comunicazioni"});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray Leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Stato {
@@ -62,13 +82,14 @@ class TestProcessi : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        if (Programma().isEmpty())
+        if (qEnvironmentVariableIsEmpty("VELTA_CLI"))
             QSKIP("VELTA_CLI non indicato");
     }
 
+    // Interrotta a caso e poi riavviata: o nulla è successo, o tutto, file compreso.
     void interruzioniACaso() {
         constexpr int Righe = 3000;
-        constexpr int Prove = 20;
+        constexpr int Prove = 30;
         const OpzioniCreazione senzaRiferimenti{false, false};
         BancaDatiProva db("sqlite", &senzaRiferimenti);
         GeneraBeneficiari(db.c(), Ocod, Righe, true);
@@ -79,14 +100,15 @@ private slots:
         QTemporaryDir uscita;
         const QString bersaglio = uscita.path() + "/c.TXT";
 
-        // Quanto dura una creazione intera.
+        // Quanto dura una creazione intera, e il suo file.
         QElapsedTimer tempo;
         tempo.start();
         std::unique_ptr<QProcess> intera(Avvia(db.cartella(), bersaglio));
         QVERIFY(intera->waitForFinished(120000));
         QCOMPARE(intera->exitCode(), 0);
         const qint64 durata = tempo.elapsed();
-        QCOMPARE(QFile(bersaglio).size(), qint64(Righe + 2) * 2902);
+        const QByteArray atteso = Leggi(bersaglio);
+        QCOMPARE(atteso.size(), qint64(Righe + 2) * 2902);
 
         int complete = 0, intatte = 0;
         for (int prova = 0; prova < Prove; ++prova) {
@@ -98,34 +120,156 @@ private slots:
             QThread::msleep(QRandomGenerator::global()->bounded(quint32(durata * 11 / 10 + 1)));
             ::kill(pid_t(p->processId()), SIGKILL);
             p->waitForFinished();
+            Riavvia(db.cartella());
 
             const Stato s = LeggiStato(db.c());
+            const int registrate = db.c().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt();
+            const QString stato = db.c().Apri("SELECT MAX(STATO) FROM DCOM").Campo(0).toString();
             db.Chiudi();
-            const bool prima = s.segnate == Righe && s.storico == 0 && s.contatore == "assente";
+            const bool prima =
+                s.segnate == Righe && s.storico == 0 && s.contatore == "assente" && registrate == 0;
             const bool dopo = s.segnate == 0 && s.storico == Righe &&
-                              s.contatore == QString("%1").arg(Righe, 5, 10, QChar('0'));
+                              s.contatore == QString("%1").arg(Righe, 5, 10, QChar('0')) &&
+                              registrate == 1 && stato == "completata";
             QVERIFY2(prima || dopo, qPrintable(QString("prova %1: %2 segnate, %3 nello storico, "
-                                                       "contatore %4")
+                                                       "contatore %4, registro %5 %6")
                                                    .arg(prova)
                                                    .arg(s.segnate)
                                                    .arg(s.storico)
-                                                   .arg(s.contatore)));
+                                                   .arg(s.contatore)
+                                                   .arg(registrate)
+                                                   .arg(stato)));
             dopo ? ++complete : ++intatte;
-            // Al posto del file: nulla, o il file intero e solo se il database è aggiornato.
-            if (QFile::exists(bersaglio)) {
-                QVERIFY(dopo);
-                QCOMPARE(QFile(bersaglio).size(), qint64(Righe + 2) * 2902);
-            }
-            for (const QString& altro : QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden)) {
-                if (altro == "c.TXT")
-                    continue;
-                QVERIFY2(dopo, qPrintable("file rimasto con il database intatto: " + altro));
-                QCOMPARE(QFile(uscita.path() + "/" + altro).size(), qint64(Righe + 2) * 2902);
-                QFile::remove(uscita.path() + "/" + altro);
-            }
+            // Al posto del file: nulla, o il file intero (la data di creazione è la stessa).
+            if (dopo)
+                QCOMPARE(Leggi(bersaglio), atteso);
+            else
+                QVERIFY(!QFile::exists(bersaglio));
+            QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden),
+                     dopo ? QStringList{"c.TXT"} : QStringList());
         }
         qInfo("%d interruzioni: %d a database intatto, %d a lavoro finito", Prove, intatte,
               complete);
+    }
+
+    // Fermata proprio fra la conferma e lo spostamento del file: il prossimo avvio porta al
+    // suo posto il provvisorio o, se manca anche quello, il file rifatto dallo storico.
+    void fermataDopoLaConferma_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<bool>("senzaProvvisorio");
+        for (const QString& motore : Prova::Motori()) {
+            QTest::newRow(qPrintable(motore + ", provvisorio")) << motore << false;
+            QTest::newRow(qPrintable(motore + ", rifatto dallo storico")) << motore << true;
+        }
+    }
+    void fermataDopoLaConferma() {
+        QFETCH(QString, motore);
+        QFETCH(bool, senzaProvvisorio);
+        constexpr int Righe = 40;
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        // Due archivi uguali: uno per la creazione non interrotta, di confronto.
+        const auto archivio = [&](BancaDatiProva& db) {
+            GeneraBeneficiari(db.c(), Ocod, Righe, true);
+            // Due correzioni: il file rifatto deve ridare gli identificativi che correggono.
+            db.c().Esegui("UPDATE DANA SET ADACOT='2', IDREC=? WHERE APROG IN (3, 7)",
+                          {"01234567890-2007-00099"});
+            db.Chiudi();
+        };
+        QTemporaryDir uscita;
+        const QString bersaglio = uscita.path() + "/c.TXT";
+        QByteArray atteso;
+        {
+            BancaDatiProva confronto(motore, &senzaRiferimenti);
+            archivio(confronto);
+            std::unique_ptr<QProcess> intera(Avvia(confronto.cartella(), bersaglio));
+            QVERIFY(intera->waitForFinished(60000));
+            QVERIFY2(intera->exitCode() == 0, intera->readAllStandardError().constData());
+            atteso = Leggi(bersaglio);
+            QFile::remove(bersaglio);
+        }
+        BancaDatiProva db(motore, &senzaRiferimenti);
+        archivio(db);
+
+        std::unique_ptr<QProcess> p(Avvia(db.cartella(), bersaglio, 120000));
+        QElapsedTimer attesa;
+        attesa.start();
+        while (db.c().Apri("SELECT COUNT(*) FROM DCOM WHERE STATO='in corso'").Campo(0).toInt() ==
+               0) {
+            QVERIFY2(attesa.elapsed() < 60000, "la creazione non arriva alla conferma");
+            QThread::msleep(20);
+        }
+        ::kill(pid_t(p->processId()), SIGKILL);
+        p->waitForFinished();
+        QVERIFY(!QFile::exists(bersaglio));
+        const QStringList provvisori =
+            QDir(uscita.path()).entryList({"c.TXT.in-corso-*"}, QDir::Files);
+        QCOMPARE(provvisori.size(), 1);
+        if (senzaProvvisorio)
+            QFile::remove(uscita.path() + "/" + provvisori.first());
+        db.Chiudi();
+
+        const QString detto = Riavvia(db.cartella());
+        QVERIFY2(
+            detto.contains(senzaProvvisorio ? "rifatto dallo storico" : "portato al suo posto"),
+            qPrintable(detto));
+        QCOMPARE(Leggi(bersaglio), atteso);
+        QCOMPARE(QDir(uscita.path()).entryList(QDir::Files), QStringList{"c.TXT"});
+        QCOMPARE(db.c().Apri("SELECT STATO FROM DCOM").Campo(0).toString(), QString("completata"));
+    }
+
+    // Due creazioni per lo stesso file: un file, una riuscita, l'altra rifiutata senza
+    // cambiare nulla.
+    void dueCreazioniPerLoStessoFile_data() { Prova::RighePerMotore(); }
+    void dueCreazioniPerLoStessoFile() {
+        QFETCH(QString, motore);
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db(motore, &senzaRiferimenti);
+        GeneraBeneficiari(db.c(), Ocod, 300, true);
+        db.Chiudi();
+        QTemporaryDir uscita;
+        const QString bersaglio = uscita.path() + "/c.TXT";
+        std::unique_ptr<QProcess> a(Avvia(db.cartella(), bersaglio));
+        std::unique_ptr<QProcess> b(Avvia(db.cartella(), bersaglio));
+        QVERIFY(a->waitForFinished(120000) && b->waitForFinished(120000));
+        QCOMPARE(a->exitCode() + b->exitCode(), 1);
+        QProcess* rifiutata = a->exitCode() ? a.get() : b.get();
+        const QString errore = rifiutata->readAllStandardError();
+        QVERIFY2(errore.contains("esiste già") || errore.contains("è in scrittura"),
+                 qPrintable(errore));
+        QCOMPARE(QFile(bersaglio).size(), qint64(302) * 2902);
+        QCOMPARE(QDir(uscita.path()).entryList(QDir::Files), QStringList{"c.TXT"});
+        QCOMPARE(db.c().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 1);
+    }
+
+    // Un nome che il sistema non accetterebbe si rifiuta prima di toccare qualcosa.
+    void destinazioniRifiutate_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("vuoto") << ""
+                               << "Manca il nome del file";
+        QTest::newRow("300 caratteri") << QString(300, 'x') << "è troppo lungo";
+        QTest::newRow("cartella che non c'è") << "manca/c.TXT"
+                                              << "non esiste";
+    }
+    void destinazioniRifiutate() {
+        QFETCH(QString, file);
+        QFETCH(QString, messaggio);
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db("sqlite", &senzaRiferimenti);
+        GeneraBeneficiari(db.c(), Ocod, 5, true);
+        const QStringList prima = Fotografia(db.c());
+        db.Chiudi();
+        QTemporaryDir uscita;
+        QProcess p;
+        p.setWorkingDirectory(uscita.path());
+        p.start(Programma(), {"--cartella", db.cartella(), "comunicazione", "--soggetto", Ocod,
+                              "--anno", "2008", "--file", file});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(p.readAllStandardError().contains(messaggio.toUtf8()), qPrintable(messaggio));
+        QCOMPARE(Fotografia(db.c()), prima);
+        QCOMPARE(db.c().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 0);
+        QVERIFY(QDir(uscita.path()).isEmpty());
     }
 
     // velta-cli fa i passi d'avvio del programma: su un database mai aggiornato (senza

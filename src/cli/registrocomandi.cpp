@@ -1,0 +1,60 @@
+#include "cli/registrocomandi.h"
+#include "avvio/cartellaprogramma.h"
+
+#include "cli/avviocomando.h"
+#include "cli/opzioni.h"
+#include "common/filecompleto.h"
+#include "communication/completamento.h"
+#include "communication/registrocom.h"
+#include "data/contesto.h"
+#include "data/errore.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+void ComunicazioniComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                          QTextStream& uscita) {
+    const Opzioni opzioni(argomenti, {"--soggetto"});
+    Contesto contesto;
+    AvviaComando(contesto, cartella, uscita);
+    const QList<VoceRegistro> voci =
+        RegistroComunicazioni::Leggi(contesto.Db(), opzioni.Valore("--soggetto"));
+    if (voci.isEmpty())
+        uscita << "Nessuna comunicazione registrata.\n";
+    for (const VoceRegistro& v : voci)
+        uscita << QString("%1  %2  %3  anno %4  record %5 (prima %6, correzione %7)  importi %8  "
+                          "%9  %10\n")
+                      .arg(v.id)
+                      .arg(v.creata.left(16).replace('T', ' '), v.ocod, v.anno)
+                      .arg(v.Record())
+                      .arg(v.record1)
+                      .arg(v.record2)
+                      .arg(v.totali.isEmpty() ? QString("nessuno") : v.totali, v.file, v.stato);
+}
+
+void RicreaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                   QTextStream& uscita) {
+    const Opzioni opzioni(argomenti, {"--registro", "--file"}, {"--sovrascrivi"});
+    bool numero = false;
+    const int id = opzioni.Obbligatoria("--registro").toInt(&numero);
+    if (!numero)
+        throw ErroreVelta("--registro vuole il numero di una comunicazione del registro.");
+    const QString percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
+    if (QFileInfo::exists(percorso) && !opzioni.Presente("--sovrascrivi"))
+        throw ErroreVelta("Il file " + percorso +
+                          " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
+    Contesto contesto;
+    AvviaComando(contesto, cartella, uscita);
+    const std::optional<VoceRegistro> voce = RegistroComunicazioni::Voce(contesto.Db(), id);
+    if (!voce)
+        throw ErroreVelta("Il registro non ha la comunicazione " + QString::number(id) + ".");
+    if (voce->stato == RegistroComunicazioni::InPreparazione)
+        throw ErroreVelta("La comunicazione " + QString::number(id) + " non è stata registrata.");
+    const QByteArray byte = RicostruisciComunicazione(contesto.Db(), *voce, QDate::currentDate());
+    FileCompleto file(percorso);
+    file.Scrivi(byte);
+    file.Completa();
+    uscita << "Comunicazione " << id << " del soggetto " << voce->ocod << " per l'anno "
+           << voce->anno << " rifatta dallo storico: " << percorso << "\n";
+    uscita << "Record di beneficiari scritti: " << voce->Record() << "\n";
+}

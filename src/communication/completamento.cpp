@@ -1,0 +1,157 @@
+#include "communication/completamento.h"
+
+#include "common/beneficiario.h"
+#include "communication/filecomunicazione.h"
+#include "communication/tracciato.h"
+#include "data/connessione.h"
+#include "data/errore.h"
+#include "data/lettore.h"
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+// La data di creazione nel record di testa e di coda (posizioni 334-341).
+constexpr int InizioData = 333, LunghezzaData = 8;
+
+bool ProcessoVivo(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+QStringList ColonneBeneficiari() {
+    QStringList nomi;
+    for (const Colonna& colonna : Schema::TrovaTabella("DSTO")->colonne)
+        nomi << colonna.nome;
+    return nomi;
+}
+
+void Segna(Connessione& c, const VoceRegistro& voce, const QString& stato) {
+    RegistroComunicazioni::ImpostaStato(c, voce.id, stato);
+}
+
+} // namespace
+
+QByteArray RicostruisciComunicazione(Connessione& c, const VoceRegistro& v,
+                                     const QDate& nuovaData) {
+    QString testa = v.testa;
+    if (nuovaData.isValid())
+        testa.replace(InizioData, LunghezzaData, DataGGMMAAAA(nuovaData));
+    const QHash<int, QString> correzioni = RegistroComunicazioni::Correzioni(c, v.id);
+    const QStringList nomi = ColonneBeneficiari();
+    const QList<int> posizioni = Beneficiario::Posizioni(nomi);
+    QList<TipoColonna> tipi;
+    for (const Colonna& colonna : Schema::TrovaTabella("DSTO")->colonne)
+        tipi << colonna.tipo;
+    const int colonnaIdrec = int(nomi.indexOf("IDREC"));
+
+    QByteArray file = RigaDelFile(testa);
+    QStringList mancanti;
+    int atteso = v.primo;
+    const auto manca = [&](int fino) {
+        for (; atteso < fino; ++atteso)
+            mancanti << Identificativo(v.ocod, v.anno, atteso).trimmed();
+    };
+    // Identificativi dello stesso soggetto e anno, di cinque cifre: l'ordine del testo è
+    // quello dei numeri.
+    Lettore righe(c,
+                  "SELECT " + nomi.join(", ") +
+                      " FROM DSTO WHERE OCOD=? AND IDREC BETWEEN ? AND ? ORDER BY IDREC",
+                  {v.ocod, Identificativo(v.ocod, v.anno, v.primo),
+                   Identificativo(v.ocod, v.anno, v.ultimo)});
+    while (righe.Avanti()) {
+        QVariantList valori(nomi.size());
+        for (int i = 0; i < nomi.size(); ++i)
+            valori[i] = c.dialetto().ValoreLetto(righe.Valore(i), tipi.at(i));
+        const QString identificativo = valori.at(colonnaIdrec).toString();
+        const int numero = identificativo.trimmed().section('-', -1).toInt();
+        if (numero < atteso)
+            continue; // una seconda riga con lo stesso identificativo
+        manca(numero);
+        Beneficiario b = Beneficiario::DaValori(posizioni, valori);
+        if (b.ADACOT == "2")
+            b.IDREC = correzioni.value(numero);
+        file += RigaDelFile(CreaRecordBeneficiario(b, testa, identificativo));
+        ++atteso;
+    }
+    manca(v.ultimo + 1);
+    if (!mancanti.isEmpty())
+        throw ErroreVelta(
+            "La comunicazione " + QString::number(v.id) +
+            " non si può rifare: lo storico non ha più le righe " + mancanti.mid(0, 20).join(", ") +
+            (mancanti.size() > 20 ? QString(" e altre %1").arg(mancanti.size() - 20) : QString()) +
+            ".");
+    return file + RigaDelFile(CreaRecordCoda(testa));
+}
+
+QString CompletaComunicazione(Connessione& c, const VoceRegistro& v) {
+    try {
+        if (QFileInfo::exists(v.file) && ImprontaDelFile(v.file) == v.sha256) {
+            QFile::remove(v.provvisorio);
+            Segna(c, v, RegistroComunicazioni::Completata);
+            return "Il file " + v.file + " era già al suo posto.";
+        }
+        QString fatto = "Il file " + v.file + " è stato portato al suo posto.";
+        if (ImprontaDelFile(v.provvisorio) != v.sha256) {
+            const QByteArray rifatto = RicostruisciComunicazione(c, v);
+            FileInAttesa file(v.provvisorio);
+            file.Scrivi(rifatto);
+            file.SulDisco();
+            if (file.Impronta() != v.sha256)
+                throw ErroreVelta("Il file rifatto dallo storico non è uguale a quello "
+                                  "registrato: lo storico è cambiato.");
+            file.Tieni();
+            fatto = "Il file " + v.file + " è stato rifatto dallo storico e portato al suo posto.";
+        }
+        SpostaAlSuoPosto(v.provvisorio, v.file, v.sovrascrivi);
+        Segna(c, v, RegistroComunicazioni::Completata);
+        return fatto;
+    } catch (const ErroreVelta& e) {
+        Segna(c, v, RegistroComunicazioni::Interrotta);
+        throw ErroreVelta(e.messaggio() + " La comunicazione resta registrata come \"" +
+                          RegistroComunicazioni::Interrotta +
+                          "\": il suo file si rifà con velta-cli ricrea --registro " +
+                          QString::number(v.id) + ".");
+    }
+}
+
+namespace {
+
+// Una creazione fermata prima della conferma: il database non ha nulla, il provvisorio via.
+void TogliPreparazioni(Connessione& c, const QString& postazione) {
+    for (const VoceRegistro& v :
+         RegistroComunicazioni::Leggi(c, QString(), RegistroComunicazioni::InPreparazione)) {
+        if (v.postazione != postazione || ProcessoVivo(v.processo))
+            continue;
+        QFile::remove(v.provvisorio);
+        RegistroComunicazioni::Elimina(c, v.id);
+    }
+}
+
+} // namespace
+
+QStringList CompletaComunicazioniInterrotte(Connessione& c) {
+    QStringList esiti;
+    const QString postazione = QuestaPostazione();
+    TogliPreparazioni(c, postazione);
+    for (const VoceRegistro& v :
+         RegistroComunicazioni::Leggi(c, QString(), RegistroComunicazioni::InCorso)) {
+        if (v.postazione != postazione || ProcessoVivo(v.processo))
+            continue;
+        const QString quale = QString("Comunicazione %1 del soggetto %2 per l'anno %3, "
+                                      "interrotta prima della fine: ")
+                                  .arg(v.id)
+                                  .arg(v.ocod, v.anno);
+        try {
+            esiti << quale + "completata. " + CompletaComunicazione(c, v);
+        } catch (const ErroreVelta& e) {
+            esiti << quale + "non completata. " + e.messaggio();
+        }
+    }
+    return esiti;
+}
