@@ -1,4 +1,6 @@
+#include "communication/completamento.h"
 #include "communication/creazione.h"
+#include "communication/filecomunicazione.h"
 #include "communication/registro.h"
 #include "data/errore.h"
 #include "data/recordset.h"
@@ -214,6 +216,117 @@ private slots:
         file.close();
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("log VELTA\r\n"));
+    }
+
+    // Il registro ricorda la comunicazione: record per tipo, importi per valuta, impronta del
+    // file. Rifatta dallo storico è uguale, salvo la data di creazione se la si cambia.
+    void registroDelleComunicazioni_data() { Prova::RighePerMotore(); }
+    void registroDelleComunicazioni() {
+        InserisciBeneficiario(db->c(), Ocod, 1, {{"DCIMPO", 1500.5}});
+        InserisciBeneficiario(db->c(), Ocod, 2, {{"DCIMPO", 20.0}, {"DCVAL", "USD"}});
+        InserisciBeneficiario(db->c(), Ocod, 3,
+                              {{"ADACOT", "2"}, {"IDREC", Id("2007", 4)}, {"DCIMPO", 0.25}});
+        const EsitoComunicazione e = CreaComunicazione(db->c(), Richiesta());
+        const QString file = Richiesta().percorso;
+        const VoceRegistro v = *RegistroComunicazioni::Voce(db->c(), e.voce.id);
+        QCOMPARE(v.stato, QString("completata"));
+        QCOMPARE(v.file, file);
+        QCOMPARE(QList<int>({v.primo, v.ultimo, v.record1, v.record2}), QList<int>({1, 3, 2, 1}));
+        QCOMPARE(v.totali, QString("EUR 1.500,75; USD 20,00"));
+        QCOMPARE(v.sha256, ImprontaDelFile(file));
+        QCOMPARE(QDir(uscita->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"c.TXT"});
+
+        QFile scritto(file);
+        QVERIFY(scritto.open(QIODevice::ReadOnly));
+        const QByteArray originale = scritto.readAll();
+        QCOMPARE(RicostruisciComunicazione(db->c(), v), originale);
+        const QByteArray rifatto = RicostruisciComunicazione(db->c(), v, QDate(2010, 1, 2));
+        QCOMPARE(rifatto.size(), originale.size());
+        for (qsizetype i = 0; i < rifatto.size(); ++i)
+            if (rifatto.at(i) != originale.at(i))
+                QVERIFY2((i >= 333 && i < 341) ||
+                             (i >= rifatto.size() - 2902 + 333 && i < rifatto.size() - 2902 + 341),
+                         qPrintable(QString("byte %1 diverso").arg(i)));
+        QCOMPARE(rifatto.mid(333, 8), QByteArray("02012010"));
+
+        // Una riga che non è più nello storico: il file non si rifà e lo dice.
+        db->c().Esegui("DELETE FROM DSTO WHERE APROG=2");
+        try {
+            RicostruisciComunicazione(db->c(), v);
+            QFAIL("rifatta una comunicazione senza una sua riga");
+        } catch (const ErroreVelta& errore) {
+            QVERIFY2(errore.messaggio().contains(Id("2008", 2).trimmed()),
+                     qPrintable(errore.messaggio()));
+        }
+    }
+
+    // Di un beneficiario con due righe di storico (2006 e 2007) se ne sostituisce una sola;
+    // una riga con AERR Null va nella comunicazione come una senza errori.
+    void storicoPerChiaveEAerrNull_data() { Prova::RighePerMotore(); }
+    void storicoPerChiaveEAerrNull() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        db->c().Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        db->c().Esegui("UPDATE DSTO SET UCANNO='2006'");
+        db->c().Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        db->c().Esegui("UPDATE DSTO SET UCANNO='2007' WHERE UCANNO IS NULL");
+        InserisciBeneficiario(db->c(), Ocod, 2, {{"AERR", QVariant()}});
+        QCOMPARE(ContaDaComunicare(db->c(), Ocod), 2);
+        QCOMPARE(CreaComunicazione(db->c(), Richiesta()).beneficiari, 2);
+        QStringList anni;
+        for (RecordSet r = db->c().Apri("SELECT UCANNO FROM DSTO WHERE APROG=1 ORDER BY UCANNO");
+             !r.Fine(); r.Successivo())
+            anni << r.Campo(0).toString();
+        QCOMPARE(anni, QStringList({"2007", "2008"}));
+        QCOMPARE(Valore("DSTO", 2, "IDREC").toString(), Id("2008", 2));
+    }
+
+    // Un codice con lettere accentate: identificativi allineati per caratteri, nessuna riga
+    // persa nello storico.
+    void codiceConAccenti_data() { Prova::RighePerMotore(); }
+    void codiceConAccenti() {
+        const QString codice = QString::fromUtf8("ÀÈÌÒÙ1234567890");
+        InserisciSoggetto(db->c(), codice);
+        InserisciBeneficiario(db->c(), codice, 1);
+        InserisciBeneficiario(db->c(), codice, 2);
+        RichiestaComunicazione r = Richiesta();
+        r.ocod = codice;
+        QCOMPARE(CreaComunicazione(db->c(), r).beneficiari, 2);
+        RecordSet storico =
+            db->c().Apri("SELECT IDREC FROM DSTO WHERE OCOD=? ORDER BY APROG", {codice});
+        QCOMPARE(storico.Conteggio(), 2);
+        QCOMPARE(storico.Campo(0).toString(), (codice + "-2008-00001").leftJustified(32));
+    }
+
+    // Un database danneggiato si rifiuta prima di scrivere qualcosa.
+    void databaseDanneggiato_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::newRow("sqlite") << "sqlite";
+    }
+    void databaseDanneggiato() {
+        for (int p = 1; p <= 300; ++p)
+            InserisciBeneficiario(db->c(), Ocod, p);
+        const int pagina = db->c()
+                               .Apri("SELECT rootpage FROM sqlite_master WHERE name LIKE "
+                                     "'sqlite_autoindex_DANA%'")
+                               .Campo(0)
+                               .toInt();
+        const int dimensione = db->c().Apri("PRAGMA page_size").Campo(0).toInt();
+        QVERIFY(pagina > 0);
+        db->Chiudi();
+        QFile file(db->programma().Database());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        // La radice dell'indice della chiave, tutta rovinata: la tabella resta leggibile.
+        QVERIFY(file.seek(qint64(pagina - 1) * dimensione));
+        file.write(QByteArray(dimensione, '\x5A'));
+        file.close();
+        try {
+            CreaComunicazione(db->c(), Richiesta());
+            QFAIL("creata la comunicazione su un database danneggiato");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("danneggiato"), qPrintable(e.messaggio()));
+        }
+        QVERIFY(!QFile::exists(Richiesta().percorso));
+        QCOMPARE(db->c().Apri("SELECT COUNT(*) FROM DANA WHERE ADACO='1'").Campo(0).toInt(), 300);
     }
 
     void contatoreEsaurito_data() {
