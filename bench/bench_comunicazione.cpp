@@ -6,6 +6,7 @@
 //   VELTA_PROVA_PG_PASSWORD); le tabelle del programma vengono ricreate.
 #include "generatore.h"
 #include "misure.h"
+#include "pavimento.h"
 
 #include "communication/creazione.h"
 #include "data/connessione.h"
@@ -22,39 +23,71 @@ namespace {
 
 const QString Ocod = "01234567890";
 
-QString ScriptShell(int n, const QString& uscita) {
-    return QString(R"(BEGIN IMMEDIATE;
-UPDATE DANA SET IDREC = printf('%-32s', OCOD || '-2008-' || printf('%05d', APROG)),
-  UCANNO = '2008', ADACO = '0' WHERE OCOD = '%1' AND ADACO = '1' AND AERR = '0';
-DELETE FROM DSTO WHERE OCOD = '%1' AND APROG IN (SELECT APROG FROM DANA WHERE OCOD = '%1');
-INSERT INTO DSTO SELECT * FROM DANA WHERE OCOD = '%1';
-INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', '%1', printf('%05d', %2));
-COMMIT;
-.output %3
-SELECT printf('%-2900s', '0EUSDI28' || OCOD) || char(13) FROM DOPE WHERE OCOD = '%1';
-SELECT printf('%-2900s', ADACOT || ASTATO || ACF || ACOG || ANOME || IDREC) || char(13)
-  FROM DANA WHERE OCOD = '%1' ORDER BY APROG;
-SELECT printf('%-2900s', '9EUSDI28' || OCOD) || char(13) FROM DOPE WHERE OCOD = '%1';
-.output stdout
-.system sync %3
-)")
-        .arg(Ocod)
-        .arg(n)
-        .arg(uscita);
-}
-
 RichiestaComunicazione Richiesta(const QString& cartella) {
     RichiestaComunicazione r;
     r.ocod = Ocod;
     r.anno = "2008";
     r.percorso = cartella + "/CDR.TXT";
     r.fileLog = cartella + "/VELTALOG.txt";
+    r.sovrascrivi = true; // le prove ripetute scrivono sullo stesso file
     return r;
 }
 
 void Controlla(const QString& file, int n) {
     if (QFile(file).size() != qint64(n + 2) * 2902)
         qFatal("il file %s non ha %d righe di 2902 byte", qPrintable(file), n + 2);
+}
+
+QString Script(const QString& cartella, const QString& testo) {
+    QFile script(cartella + "/script.sql");
+    script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    script.write(testo.toUtf8());
+    return script.fileName();
+}
+
+// Sul server: le tabelle ricreate e riempite; senza statistiche (l'autovacuum non le
+// raccoglie durante la prova) oppure dopo ANALYZE.
+void PreparaServer(Connessione& c, int n, bool statistiche) {
+    for (const Tabella& t : Schema::Tabelle())
+        c.Esegui("DROP TABLE IF EXISTS " + t.nome);
+    CreaDatabase(c, {false, false});
+    for (const char* t : {"DANA", "DSTO", "DTAB"})
+        c.Esegui(QString("ALTER TABLE ") + t + " SET (autovacuum_enabled = false)");
+    GeneraBeneficiari(c, Ocod, n, true);
+    if (statistiche)
+        c.Esegui("ANALYZE");
+}
+
+int Server(int n, QTextStream& out) {
+    QTemporaryDir dir;
+    std::unique_ptr<Connessione> c(
+        Connessione::ApriOdbc("VELTA", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
+                              qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD")));
+    qputenv("PGPASSWORD", qgetenv("VELTA_PROVA_PG_PASSWORD"));
+    const QStringList psql{"-X", "-q",
+                           "-h", "127.0.0.1",
+                           "-p", qEnvironmentVariable("VELTA_PROVA_PG_PORTA", "54329"),
+                           "-U", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
+                           "-d", "velta"};
+    out << QString("Comunicazione di %1 beneficiari (PostgreSQL via ODBC)\n").arg(n);
+    for (bool statistiche : {false, true}) {
+        PreparaServer(*c, n, statistiche);
+        const QString pavimento = dir.path() + "/psql.TXT";
+        const double shell = Misure::ComandoMigliore(
+            1, "psql", psql, Script(dir.path(), Pavimento::ScriptPsql(Ocod, n, pavimento)));
+        Controlla(pavimento, n);
+        const double memoriaPrima = Misure::PiccoMemoriaMB();
+        const double creazione =
+            Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); });
+        Controlla(Richiesta(dir.path()).percorso, n);
+        out << Misure::Confronto(statistiche ? "creazione, dopo ANALYZE"
+                                             : "creazione, tabelle senza statistiche",
+                                 creazione, shell, 0);
+        out << QString("  memoria di picco: %1 MB (prima della creazione %2 MB)\n")
+                   .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)
+                   .arg(memoriaPrima, 0, 'f', 0);
+    }
+    return 0;
 }
 
 } // namespace
@@ -67,25 +100,13 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTemporaryDir dir;
 
-    if (server) {
-        std::unique_ptr<Connessione> c(
-            Connessione::ApriOdbc("VELTA", qEnvironmentVariable("VELTA_PROVA_PG_UTENTE"),
-                                  qEnvironmentVariable("VELTA_PROVA_PG_PASSWORD")));
-        for (const Tabella& t : Schema::Tabelle())
-            c->Esegui("DROP TABLE IF EXISTS " + t.nome);
-        CreaDatabase(*c, {false, false});
-        GeneraBeneficiari(*c, Ocod, n, true);
-        const double memoriaPrima = Misure::PiccoMemoriaMB();
-        const double creazione =
-            Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); });
-        Controlla(Richiesta(dir.path()).percorso, n);
-        out << QString("Comunicazione di %1 beneficiari (PostgreSQL via ODBC)\n").arg(n);
-        out << QString("  creazione: %1 ms\n").arg(creazione, 0, 'f', 0);
-        out << QString("  memoria di picco: %1 MB (prima della creazione %2 MB)\n")
-                   .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)
-                   .arg(memoriaPrima, 0, 'f', 0);
-        return 0;
+    if (n < 1 || n > 32766) {
+        QTextStream(stderr) << "bench_comunicazione: N va da 1 a 32766 (i numeri progressivi e il "
+                               "contatore degli identificativi arrivano a 32767)\n";
+        return 2;
     }
+    if (server)
+        return Server(n, out);
 
     const QString intatto = dir.path() + "/intatto.sqlite";
     const QString lavoro = dir.path() + "/lavoro.sqlite";
@@ -99,16 +120,14 @@ int main(int argc, char* argv[]) {
         QFile::copy(intatto, lavoro);
     };
 
-    QFile script(dir.path() + "/script.sql");
-    script.open(QIODevice::WriteOnly);
-    script.write(ScriptShell(n, dir.path() + "/shell.TXT").toUtf8());
-    script.close();
+    const QString pavimento = dir.path() + "/shell.TXT";
+    const QString script = Script(dir.path(), Pavimento::ScriptSqlite(Ocod, n, pavimento));
     double shell = 1e300;
     for (int i = 0; i < 3; ++i) {
         copia();
-        shell = qMin(shell, Misure::ComandoMigliore(1, "sqlite3", {lavoro}, script.fileName()));
+        shell = qMin(shell, Misure::ComandoMigliore(1, "sqlite3", {lavoro}, script));
     }
-    Controlla(dir.path() + "/shell.TXT", n);
+    Controlla(pavimento, n);
 
     const double memoriaPrima = Misure::PiccoMemoriaMB();
     double creazione = 1e300;
@@ -121,10 +140,7 @@ int main(int argc, char* argv[]) {
     Controlla(Richiesta(dir.path()).percorso, n);
 
     out << QString("Comunicazione di %1 beneficiari (SQLite)\n").arg(n);
-    out << QString("  shell sqlite3, lavoro a insiemi: %1 ms\n").arg(shell, 0, 'f', 0);
-    out << QString("  creazione:                       %1 ms (%2 volte la shell)\n")
-               .arg(creazione, 0, 'f', 0)
-               .arg(creazione / shell, 0, 'f', 2);
+    out << Misure::Confronto("creazione (controllo e quick_check compresi)", creazione, shell, 0);
     out << QString("  memoria di picco: %1 MB (prima della creazione %2 MB)\n")
                .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)
                .arg(memoriaPrima, 0, 'f', 0);
