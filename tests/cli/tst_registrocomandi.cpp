@@ -1,0 +1,64 @@
+// velta-cli comunicazioni e ricrea: il registro elencato e il file rifatto dallo storico.
+#include "supporto/bancadatiprova.h"
+#include "supporto/rigadicomando.h"
+#include "supporto/righeprova.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+const QString Ocod = "01234567890";
+
+QByteArray Leggi(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestRegistroComandi : public QObject {
+    Q_OBJECT
+private slots:
+    void comunicazioniERicrea_data() { Prova::RighePerMotore(); }
+    void comunicazioniERicrea() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        InserisciBeneficiario(db.c(), Ocod, 1, {{"DCIMPO", 10.5}});
+        InserisciBeneficiario(db.c(), Ocod, 2, {{"ADACOT", "2"}, {"IDREC", "X-2007-00001"}});
+        const QString file = db.cartella() + "/c.TXT";
+        EsitoComando e = EseguiComando(
+            db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008", "--file", file});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("Registro comunicazioni: n. 1, record di prima comunicazione "
+                                   "1, di correzione 1, importi EUR 1.510,50"),
+                 qPrintable(e.uscita));
+
+        e = EseguiComando(db.cartella(), {"comunicazioni"});
+        QCOMPARE(e.stato, 0);
+        QVERIFY2(e.uscita.startsWith("1  " + QDate::currentDate().toString("yyyy-MM-dd")),
+                 qPrintable(e.uscita));
+        QVERIFY(e.uscita.contains(Ocod + "  anno 2008  record 2 (prima 1, correzione 1)"));
+        QVERIFY(e.uscita.trimmed().endsWith(file + "  completata"));
+        QCOMPARE(EseguiComando(db.cartella(), {"comunicazioni", "--soggetto", "ALTRO"}).uscita,
+                 QString("Nessuna comunicazione registrata.\n"));
+
+        // Rifatto dallo storico: uguale, con la data di creazione di oggi (lo era già).
+        const QString copia = db.cartella() + "/copia.TXT";
+        e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QCOMPARE(Leggi(copia), Leggi(file));
+        e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.errori.contains("esiste già"));
+        e = EseguiComando(db.cartella(), {"ricrea", "--registro", "9", "--file", copia + "2"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.errori.contains("Il registro non ha la comunicazione 9."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistroComandi)
+#include "tst_registrocomandi.moc"
