@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
-    qt6-translations-l10n libsqlite3-dev sqlite3 fonts-dejavu-core unixodbc unixodbc-dev
+    qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev fonts-dejavu-core unixodbc unixodbc-dev
     odbc-postgresql postgresql)
 # Con --prove anche quello che serve alle prove del programma vero sotto X.
 [ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool)

@@ -3,7 +3,6 @@
 #include "common/beneficiario.h"
 #include "common/soggetto.h"
 #include "common/valori.h"
-#include "communication/completamento.h"
 #include "communication/controllorighe.h"
 #include "communication/filecomunicazione.h"
 #include "communication/registro.h"
@@ -373,12 +372,14 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
     AttesaDiProva();
     esito.voce = voce;
     try {
-        CompletaComunicazione(c, voce);
+        SpostaAlSuoPosto(voce.provvisorio, voce.file, voce.sovrascrivi);
+        RegistroComunicazioni::ImpostaStato(c, voce.id, RegistroComunicazioni::Completata);
         esito.voce.stato = RegistroComunicazioni::Completata;
     } catch (const ErroreVelta& e) {
         throw ErroreVelta("La comunicazione " + QString::number(voce.id) +
                           " è stata registrata, ma il file " + r.percorso +
-                          " non è al suo posto: " + e.messaggio());
+                          " non è al suo posto: " + e.messaggio() +
+                          " Il prossimo avvio proverà a completarla.");
     }
     return esito;
 }

@@ -89,16 +89,6 @@ void SpostaAlSuoPosto(const QString& provvisorio, const QString& percorso, bool 
     SincronizzaCartella(percorso);
 }
 
-QString ImprontaDelFile(const QString& percorso) {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash impronta(QCryptographicHash::Sha256);
-    if (!impronta.addData(&file))
-        return {};
-    return QString::fromLatin1(impronta.result().toHex());
-}
-
 FileInAttesa::FileInAttesa(const QString& provvisorio) : file(provvisorio) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         Errore();
@@ -114,7 +104,7 @@ void FileInAttesa::Scrivi(const QByteArray& byte) {
     // Con il disco pieno write() può restituire meno byte senza dare errore.
     if (file.write(byte) != byte.size())
         Errore();
-    impronta.addData(byte);
+    impronta.Aggiungi(byte);
 }
 
 void FileInAttesa::SulDisco() {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/impronta.h"
 #include <QByteArray>
-#include <QCryptographicHash>
+
 #include <QFile>
 #include <QString>
 
@@ -21,9 +22,6 @@ void ControllaDestinazione(const QString& percorso, bool sovrascrivi);
 // ErroreVelta. Anche la cartella va sul disco.
 void SpostaAlSuoPosto(const QString& provvisorio, const QString& percorso, bool sovrascrivi);
 
-// L'impronta SHA-256 (esadecimale) del contenuto di un file; vuota se non si legge.
-QString ImprontaDelFile(const QString& percorso);
-
 // Il file provvisorio in scrittura, con la sua impronta. Se il lavoro si interrompe prima
 // di Tieni(), il distruttore lo cancella.
 class FileInAttesa {
@@ -36,7 +34,8 @@ public:
     void Scrivi(const QByteArray& byte);
     // Tutto sul disco: file e cartella.
     void SulDisco();
-    QString Impronta() const { return QString::fromLatin1(impronta.result().toHex()); }
+    // Da chiedere una volta sola, a file finito.
+    QString Impronta() { return impronta.Esadecimale(); }
     // Da qui il file resta anche se il processo si ferma: il registro lo conosce.
     void Tieni() { tenuto = true; }
 
@@ -44,6 +43,6 @@ private:
     [[noreturn]] void Errore();
 
     QFile file;
-    QCryptographicHash impronta{QCryptographicHash::Sha256};
+    ImprontaSha256 impronta;
     bool tenuto = false;
 };
