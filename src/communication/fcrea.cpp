@@ -18,8 +18,24 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+
+namespace {
+
+// Quello che il registro ricorda della comunicazione appena creata.
+QString EsitoDelRegistro(const VoceRegistro& v) {
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    QString testo = "\n\n File: " + v.file + "\n Record: " + italiano.toString(v.Record()) +
+                    " (prima comunicazione " + italiano.toString(v.record1) + ", correzione " +
+                    italiano.toString(v.record2) + ")";
+    if (!v.totali.isEmpty())
+        testo += "\n Importi: " + v.totali;
+    return testo + "\n Registro comunicazioni n. " + QString::number(v.id);
+}
+
+} // namespace
 
 FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
     : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
@@ -134,24 +150,32 @@ bool FCrea::Crea() {
     r.fileLog = CartellaProgramma(ctx.programma.cartella).Log();
     r.debug = ctx.programma.debug == "1";
     r.oggi = oggi;
-    bool soggettoTrovato = false;
+    EsitoComunicazione esito;
     // I messaggi della creazione sono già frasi complete, nel riquadro "VELTA".
     const bool riuscita = AzioneProtetta(
         ctx, this, QString(),
         [&] {
-            const EsitoComunicazione esito = CreaComunicazione(ctx.Db(), r, [this](int, int) {
+            esito = CreaComunicazione(ctx.Db(), r, [this](int, int) {
                 AvanzaProgresso();
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
-            soggettoTrovato = esito.soggettoTrovato;
         },
         "VELTA");
-    if (!riuscita || !soggettoTrovato)
+    if (!riuscita)
         return false;
-    Messaggi(ctx).Informa(this, "Crea comunicazione",
-                          " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
-                              ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto,
-                          Icona::Informazione);
+    // Tolto da un'altra postazione mentre la finestra era aperta.
+    if (!esito.soggettoTrovato) {
+        Messaggi(ctx).Informa(this, "VELTA",
+                              "Il soggetto obbligato " + r.ocod +
+                                  " non è più nell'archivio: la comunicazione non è stata creata.",
+                              Icona::Avviso);
+        return false;
+    }
+    Messaggi(ctx).Informa(
+        this, "Crea comunicazione",
+        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +
+            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce),
+        Icona::Informazione);
     accept();
     return true;
 }

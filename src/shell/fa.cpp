@@ -137,6 +137,9 @@ void FA::CreaMenu() {
             [this] { SalvaORipristina("S"); });
     connect(voce(funzioni, "ripristina", "&Ripristina", "k2"), &QAction::triggered, this,
             [this] { SalvaORipristina("R"); });
+    funzioni->addSeparator();
+    connect(voce(funzioni, "registro", "Registro &comunicazioni", "CREAC"), &QAction::triggered,
+            this, [this] { ApriDialogoRegistrato("FRegistro"); });
     QMenu* archivi = menuBar()->addMenu("&Archivi");
     voce(archivi, "Intermediari", "Elenco Soggetti obbligati", "");
     voce(archivi, "Anagrafiche", "Anagrafiche Beneficiari", "");
@@ -178,6 +181,7 @@ void FA::AbilitaRegistrate() {
         pulsantiTB1.at(posizione)->setEnabled(finestre.contains("FANA"));
     for (const char* voce : {"salva", "ripristina"})
         menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
+    menu.value("registro")->setEnabled(dialoghi.contains("FRegistro"));
 }
 
 void FA::ImpostaTB2(const QString& stato) {

@@ -23,7 +23,7 @@ class FA : public QMainWindow {
 public:
     // Le finestre d'archivio ("FOPC", "FANA") si creano di nuovo a ogni cambio d'archivio.
     using CreaFinestra = std::function<FinestraArchivio*()>;
-    // I dialoghi modali ("FCrea", "FSalva").
+    // I dialoghi modali ("FCrea", "FSalva", "FRegistro").
     using ApriDialogo = std::function<void(QWidget* padre)>;
 
     explicit FA(Contesto& contesto, QWidget* padre = nullptr);

@@ -3,6 +3,7 @@
 #include "backup/fsalva.h"
 #include "beneficiaries/fanap.h"
 #include "communication/fcrea.h"
+#include "communication/fregistro.h"
 #include "data/contesto.h"
 #include "entities/fopc.h"
 #include "interfaccia/confine.h"
@@ -24,5 +25,11 @@ void RegistraFinestre(Contesto& ctx, FA& principale) {
         FSalva salva(ctx, padre);
         if (salva.Prepara())
             salva.exec();
+    });
+    principale.RegistraDialogo("FRegistro", [&ctx](QWidget* padre) {
+        FRegistro registro(ctx, padre);
+        if (AzioneProtetta(ctx, padre, "Impossibile aprire il registro delle comunicazioni.",
+                           [&registro] { registro.Carica(); }))
+            registro.exec();
     });
 }

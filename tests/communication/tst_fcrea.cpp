@@ -89,22 +89,38 @@ private slots:
         QVERIFY(f->Cmd_Crea->isEnabled());
     }
 
+    // Il messaggio dice anche quello che il registro ricorda: file, record per tipo,
+    // importi per valuta e numero della voce.
     void creazioneConInvio() {
         InserisciBeneficiario(db->c(), Ocod, 1);
+        InserisciBeneficiario(
+            db->c(), Ocod, 2,
+            {{"DCIMPO", 20.0}, {"DCVAL", "USD"}, {"ADACOT", "2"}, {"IDREC", Ocod + "-2007-00004"}});
+        // Una comunicazione di prima: il numero della voce nuova è il successivo.
+        db->c().Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, STATO) VALUES "
+                       "(6, ?, '2007', 'completata')",
+                       {Ocod});
         auto f = Apri();
         const QString percorso = uscita->path() + "/scelto.TXT";
         dialoghi->DaiFile(percorso);
         QTest::keyClick(f->CANNO, Qt::Key_Return);
         QCOMPARE(dialoghi->titoliFile, QStringList{"Indica dove salvare il file di comunicazione"});
         QCOMPARE(f->result(), int(QDialog::Accepted));
-        QCOMPARE(QFile(percorso).size(), 3 * 2902);
+        QCOMPARE(QFile(percorso).size(), 4 * 2902);
         QCOMPARE(dialoghi->mostrati.last().titolo, QString("Crea comunicazione"));
         QCOMPARE(dialoghi->mostrati.last().icona, Icona::Informazione);
-        QCOMPARE(dialoghi->mostrati.last().testo,
-                 " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + Ocod +
-                     " - BANCA DI PROVA");
+        const QString testo = dialoghi->mostrati.last().testo;
+        const QString inizio =
+            " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + Ocod +
+            " - BANCA DI PROVA";
+        QVERIFY2(testo.startsWith(inizio), qPrintable(testo));
+        QCOMPARE(
+            testo.mid(inizio.size()).split("\n"),
+            (QStringList{"", "", " File: " + percorso,
+                         " Record: 2 (prima comunicazione 1, correzione 1)",
+                         " Importi: EUR 1.500,00; USD 20,00", " Registro comunicazioni n. 7"}));
         QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
-        QCOMPARE(f->PB1->value(), 1);
+        QCOMPARE(f->PB1->value(), 2);
     }
 
     // Con il fuoco su "Chiudi", Invio chiude senza creare nulla.
@@ -147,6 +163,25 @@ private slots:
         dialoghi->Rispondi(Risposta::Si);
         QVERIFY2(f->Crea(), qPrintable(dialoghi->mostrati.last().testo));
         QCOMPARE(QFile(percorso).size(), 3 * 2902);
+    }
+
+    // Il soggetto tolto (da un'altra postazione) mentre la finestra era aperta: lo si dice.
+    void soggettoTolto() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        auto f = Apri();
+        db->c().Esegui("DELETE FROM DOPE");
+        const QStringList prima = Fotografia(db->c());
+        const QString percorso = uscita->path() + "/c.TXT";
+        dialoghi->DaiFile(percorso);
+        QVERIFY(!f->Crea());
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo, "Il soggetto obbligato " + Ocod +
+                                                  " non è più nell'archivio: la comunicazione "
+                                                  "non è stata creata.");
+        QVERIFY(!QFile::exists(percorso));
+        QCOMPARE(Fotografia(db->c()), prima);
+        QCOMPARE(db->c().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 0);
+        QVERIFY(f->isVisible());
     }
 
     void annullaNelDialogoDeiFile() {

@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,7 +136,8 @@ private slots:
         QCOMPARE(fa->AzioneTB2("ANN")->toolTip(), QString("Annulla l'ultima oeprazione"));
         QCOMPARE(fa->AzioneTB2("SETS")->toolTip(),
                  QString("Imposta/Annulla  l'anagrafica -> DA COMUNICARE"));
-        for (const char* voce : {"salva", "ripristina", "documentazione", "contatti", "versione"})
+        for (const char* voce :
+             {"salva", "ripristina", "registro", "documentazione", "contatti", "versione"})
             QVERIFY2(!fa->Menu(voce)->icon().isNull(), voce);
     }
 
@@ -216,6 +219,23 @@ private slots:
         QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
     }
 
+    // Il registro delle comunicazioni si apre dal menu Funzioni, con una lettera tutta sua.
+    void registroDalMenu() {
+        QList<QWidget*> padri;
+        fa->RegistraDialogo("FRegistro", [&](QWidget* padre) { padri << padre; });
+        QVERIFY(fa->Menu("registro")->isEnabled());
+        fa->Menu("registro")->trigger();
+        QCOMPARE(padri, QList<QWidget*>{fa.get()});
+        QMenu* funzioni = fa->menuBar()->actions().first()->menu();
+        QCOMPARE(funzioni->title(), QString("&Funzioni"));
+        QVERIFY(funzioni->actions().contains(fa->Menu("registro")));
+        QStringList lettere;
+        for (QAction* a : funzioni->actions())
+            if (!a->isSeparator())
+                lettere << QKeySequence::mnemonic(a->text()).toString();
+        QCOMPARE(lettere, (QStringList{"Alt+S", "Alt+R", "Alt+C"}));
+    }
+
     // Un archivio o una voce senza la sua finestra non lascia una cornice vuota: resta
     // disabilitato finché la finestra non c'è.
     void senzaFinestraNienteCornice() {
@@ -229,7 +249,7 @@ private slots:
             QVERIFY(!fa->pulsantiTB1.at(posizione)->isEnabled());
             fa->pulsantiTB1.at(posizione)->trigger();
         }
-        for (const char* voce : {"salva", "ripristina"}) {
+        for (const char* voce : {"salva", "ripristina", "registro"}) {
             QVERIFY(!fa->Menu(voce)->isEnabled());
             fa->Menu(voce)->trigger();
         }

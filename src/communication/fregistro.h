@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+class Contesto;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTreeView;
+
+// Il registro delle comunicazioni create, in sola lettura: del soggetto corrente o di tutti.
+class FRegistro : public QDialog {
+    Q_OBJECT
+public:
+    enum ColonnaRegistro {
+        Numero,
+        Data,
+        Soggetto,
+        Anno,
+        Record,
+        Prima,
+        Correzione,
+        Importi,
+        File,
+        Stato
+    };
+
+    explicit FRegistro(Contesto& contesto, QWidget* padre = nullptr);
+
+    QTreeView* Elenco;
+    QCheckBox* Tutti;
+    QLabel* Riepilogo;
+    QPushButton* Chiudi;
+
+    // Legge le voci del registro; gli errori arrivano al chiamante.
+    void Carica();
+    int Righe() const;
+    // Il testo mostrato, nell'ordine dell'elenco.
+    QString Testo(int riga, int colonna) const;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void CambiaFiltro(bool tutti);
+
+    Contesto& ctx;
+    QStandardItemModel* modello;
+};
