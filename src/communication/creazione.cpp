@@ -26,7 +26,7 @@
 namespace {
 
 // Righe lette per volta: la memoria resta la stessa qualunque sia il numero di righe.
-constexpr int RighePerBlocco = 500;
+constexpr int RighePerBlocco = 2000;
 constexpr int ContatoreMassimo = 32767;
 
 // Le righe che la comunicazione prende: segnate e senza errori (AERR Null è senza errori).
