@@ -299,7 +299,7 @@ VoceRegistro NuovaVoce(const RichiestaComunicazione& r) {
 
 // Il lavoro nel database e nel file provvisorio, fino alla conferma.
 EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceRegistro& voce,
-                          const Avanzamento& avanzamento) {
+                          const Avanzamento& avanzamento, bool& confermaIncerta) {
     EsitoComunicazione esito;
     Registro registro(r.fileLog, r.debug);
     Transazione transazione(c);
@@ -338,7 +338,20 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
     voce.totali = TestoTotali(scrittura.totali);
     voce.sha256 = scrittura.file.Impronta();
     RegistroComunicazioni::Registra(c, voce, scrittura.correzioni);
-    transazione.Conferma();
+    try {
+        transazione.Conferma();
+    } catch (const ErroreVelta& e) {
+        // Sul server la conferma può essere arrivata anche se la risposta si è persa: il
+        // provvisorio e la prenotazione restano, e il prossimo avvio li sistema secondo
+        // quello che il database ha davvero.
+        scrittura.file.Tieni();
+        confermaIncerta = true;
+        throw ErroreVelta(e.messaggio() + "\nNon si sa se la comunicazione " +
+                          QString::number(voce.id) +
+                          " è stata registrata: il prossimo avvio del programma lo controlla e, "
+                          "se lo è, porta il file " +
+                          r.percorso + " al suo posto.");
+    }
     // Registrata: il provvisorio resta finché non è al suo posto, anche se ci si ferma qui.
     scrittura.file.Tieni();
     voce.stato = RegistroComunicazioni::InCorso;
@@ -355,9 +368,12 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
     VoceRegistro voce = NuovaVoce(r);
     RegistroComunicazioni::Prenota(c, voce);
     EsitoComunicazione esito;
+    bool confermaIncerta = false;
     try {
-        esito = Scrivi(c, r, voce, avanzamento);
+        esito = Scrivi(c, r, voce, avanzamento, confermaIncerta);
     } catch (...) {
+        if (confermaIncerta)
+            throw;
         try {
             RegistroComunicazioni::Elimina(c, voce.id);
         } catch (const ErroreVelta&) {

@@ -260,6 +260,41 @@ private slots:
         }
     }
 
+    // Un valore che il file non può portare: la creazione si rifiuta nominando riga e campo,
+    // e nulla cambia (database, registro, file).
+    void righeDaCorreggereFermanoLaCreazione_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("colonna");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QString>("atteso");
+        for (const QString& m : Prova::Motori()) {
+            QTest::addRow("%s a capo", qPrintable(m))
+                << m << "A1VIA" << QVariant("VIA\r\nROMA") << "campo A1VIA";
+            QTest::addRow("%s importo negativo", qPrintable(m))
+                << m << "DCIMPO" << QVariant(-1500.0) << "campo DCIMPO: importo negativo";
+            QTest::addRow("%s tipo 3", qPrintable(m))
+                << m << "ADACOT" << QVariant("3") << "campo ADACOT";
+        }
+    }
+    void righeDaCorreggereFermanoLaCreazione() {
+        QFETCH(QString, colonna);
+        QFETCH(QVariant, valore);
+        QFETCH(QString, atteso);
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        InserisciBeneficiario(db->c(), Ocod, 2, {{colonna, valore}});
+        const QStringList prima = Fotografia(db->c());
+        try {
+            CreaComunicazione(db->c(), Richiesta());
+            QFAIL("creata una comunicazione con un valore da correggere");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("Beneficiario 2 (COGNOME2 NOME), " + atteso),
+                     qPrintable(e.messaggio()));
+        }
+        QCOMPARE(Fotografia(db->c()), prima);
+        QCOMPARE(db->c().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 0);
+        QVERIFY(QDir(uscita->path()).isEmpty());
+    }
+
     // Di un beneficiario con due righe di storico (2006 e 2007) se ne sostituisce una sola;
     // una riga con AERR Null va nella comunicazione come una senza errori.
     void storicoPerChiaveEAerrNull_data() { Prova::RighePerMotore(); }
