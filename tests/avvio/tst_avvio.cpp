@@ -179,6 +179,27 @@ private slots:
         QVERIFY2(messaggio.contains(atteso), qPrintable(messaggio));
         QVERIFY2(messaggio.contains("VELTA.sqlite"), qPrintable(messaggio));
         QCOMPARE(QFile::exists(db.programma().Controllo()), controllo);
+        // In un file che non è di VELTA non si crea nulla.
+        if (contenuto.isEmpty())
+            QVERIFY(!db.c().EsisteTabella("DCOM"));
+    }
+
+    // Un database di una versione precedente riceve al primo avvio il registro delle
+    // comunicazioni, anche se l'aggiornamento una tantum è già stato fatto.
+    void registroAggiuntoAlDatabaseEsistente_data() { Prova::RighePerMotore(); }
+    void registroAggiuntoAlDatabaseEsistente() {
+        QFETCH(QString, motore);
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db(motore, &senzaRiferimenti);
+        db.c().Esegui("DROP TABLE DCOMC");
+        db.c().Esegui("DROP TABLE DCOM");
+        db.Chiudi();
+        QFile segno(db.programma().Controllo());
+        QVERIFY(segno.open(QIODevice::WriteOnly));
+        segno.close();
+        Avvia(db);
+        QVERIFY(ctx->Db().EsisteTabella("DCOM") && ctx->Db().EsisteTabella("DCOMC"));
+        QCOMPARE(ctx->Db().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 0);
     }
 
     void valoriDiAvvio_data() {
