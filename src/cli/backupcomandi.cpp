@@ -28,10 +28,7 @@ void SalvaComando(const CartellaProgramma& cartella, const QStringList& argoment
                   QTextStream& uscita) {
     const Opzioni opzioni(argomenti, {"--soggetto", "--file"}, {"--sovrascrivi"});
     const QString ocod = opzioni.Obbligatoria("--soggetto");
-    const QString percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
-    if (QFileInfo::exists(percorso) && !opzioni.Presente("--sovrascrivi"))
-        throw ErroreVelta("Il file " + percorso +
-                          " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
+    const QString percorso = opzioni.FileDaScrivere();
     Contesto contesto;
     AvviaComando(contesto, cartella, uscita);
     Connessione& c = contesto.Db();

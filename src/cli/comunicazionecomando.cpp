@@ -17,12 +17,9 @@ void ComunicazioneComando(const CartellaProgramma& cartella, const QStringList& 
     RichiestaComunicazione r;
     r.ocod = opzioni.Obbligatoria("--soggetto");
     r.anno = opzioni.Obbligatoria("--anno");
-    r.percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
+    r.percorso = opzioni.FileDaScrivere();
     r.fileLog = cartella.Log();
     r.sovrascrivi = opzioni.Presente("--sovrascrivi");
-    if (QFileInfo::exists(r.percorso) && !r.sovrascrivi)
-        throw ErroreVelta("Il file " + r.percorso +
-                          " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
 
     // Gli stessi passi d'avvio del programma: su un database mai aggiornato le date di
     // pagamento vengono prima riportate nelle loro colonne.

@@ -2,6 +2,8 @@
 
 #include "data/errore.h"
 
+#include <QFileInfo>
+
 Opzioni::Opzioni(const QStringList& argomenti, const QStringList& conValore,
                  const QStringList& senzaValore) {
     for (qsizetype i = 0; i < argomenti.size(); ++i) {
@@ -22,4 +24,13 @@ QString Opzioni::Obbligatoria(const QString& nome) const {
     if (!valori.contains(nome))
         throw ErroreVelta("Manca l'opzione " + nome);
     return valori.value(nome);
+}
+
+QString Opzioni::FileDaScrivere() const {
+    const QString indicato = Obbligatoria("--file");
+    const QString percorso = indicato.isEmpty() ? indicato : QFileInfo(indicato).absoluteFilePath();
+    if (!percorso.isEmpty() && QFileInfo::exists(percorso) && !Presente("--sovrascrivi"))
+        throw ErroreVelta("Il file " + percorso +
+                          " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
+    return percorso;
 }

@@ -14,6 +14,8 @@ public:
     // ErroreVelta se manca.
     QString Obbligatoria(const QString& nome) const;
     bool Presente(const QString& nome) const { return valori.contains(nome); }
+    // Il percorso assoluto di --file; ErroreVelta se il file c'è già e manca --sovrascrivi.
+    QString FileDaScrivere() const;
 
 private:
     QMap<QString, QString> valori;

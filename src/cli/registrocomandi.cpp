@@ -39,10 +39,7 @@ void RicreaComando(const CartellaProgramma& cartella, const QStringList& argomen
     const int id = opzioni.Obbligatoria("--registro").toInt(&numero);
     if (!numero)
         throw ErroreVelta("--registro vuole il numero di una comunicazione del registro.");
-    const QString percorso = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
-    if (QFileInfo::exists(percorso) && !opzioni.Presente("--sovrascrivi"))
-        throw ErroreVelta("Il file " + percorso +
-                          " esiste già: per sovrascriverlo aggiungere --sovrascrivi");
+    const QString percorso = opzioni.FileDaScrivere();
     Contesto contesto;
     AvviaComando(contesto, cartella, uscita);
     const std::optional<VoceRegistro> voce = RegistroComunicazioni::Voce(contesto.Db(), id);

@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
 void SincronizzaCartella(const QString& percorso) {
     const int fd = ::open(QFile::encodeName(QFileInfo(percorso).absolutePath()).constData(),
                           O_RDONLY | O_DIRECTORY);
@@ -17,8 +15,6 @@ void SincronizzaCartella(const QString& percorso) {
         ::close(fd);
     }
 }
-
-} // namespace
 
 FileCompleto::FileCompleto(const QString& percorso, const QString& azione)
     : file(percorso), azione(azione) {

@@ -8,6 +8,9 @@
 // quando è completo e sul disco: chi lo legge trova il file di prima o quello nuovo intero,
 // mai un pezzo. Un errore (disco pieno, cartella in sola lettura) è un ErroreVelta spiegato
 // in italiano, e allora il file provvisorio sparisce e quello di prima resta com'era.
+// Dopo che un file ha preso il suo nome, anche la cartella va sul disco.
+void SincronizzaCartella(const QString& percorsoDelFile);
+
 class FileCompleto {
 public:
     explicit FileCompleto(const QString& percorso,

@@ -1,5 +1,6 @@
 #include "communication/filecomunicazione.h"
 
+#include "common/filecompleto.h"
 #include "data/errore.h"
 #include "data/spiegaerrore.h"
 
@@ -12,15 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-void SincronizzaCartella(const QString& percorso) {
-    const int fd = ::open(QFile::encodeName(QFileInfo(percorso).absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 // Il nome del file dentro la sua cartella, come lo vede il sistema (in byte).
 constexpr int NomeMassimo = 255;

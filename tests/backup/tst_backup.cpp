@@ -21,11 +21,6 @@ const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "A1";
 const QDate Oggi(2009, 4, 1);
 
-QByteArray Leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void Scrivi(const QString& percorso, const QString& testo) {
     QFile f(percorso);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -181,8 +176,8 @@ private slots:
                                "MILANO" + s + "MI" + s + "20121" + s + "IT" + s + "0" + s + s + s +
                                "\r\n" + s + "DANA" + s + dana.join(s) + "\r\n" + s + "DTAB" + s +
                                "IDFUNI" + s + "A1" + s + "00012\r\n";
-        QCOMPARE(Cp1252::Decodifica(Leggi(file)), atteso);
-        QCOMPARE(Leggi(file).count('\xA6'), 19 + 1 + 47 + 1 + 3 + 1);
+        QCOMPARE(Cp1252::Decodifica(ContenutoDelFile(file)), atteso);
+        QCOMPARE(ContenutoDelFile(file).count('\xA6'), 19 + 1 + 47 + 1 + 3 + 1);
     }
 
     // Senza beneficiari né storico: la riga del soggetto e quella del contatore.
@@ -193,7 +188,7 @@ private slots:
         Contatore(db.c(), Ocod, "00000");
         const QString file = db.cartella() + "/b.DRS";
         CreaBackup(db.c(), Ocod, file);
-        const QList<QByteArray> righe = Leggi(file).split('\n');
+        const QList<QByteArray> righe = ContenutoDelFile(file).split('\n');
         QCOMPARE(righe.size(), 3); // due righe e il vuoto dopo l'ultimo a capo
         QVERIFY(righe.at(0).startsWith("\xA6"
                                        "DOPE\xA6"
@@ -240,11 +235,11 @@ private slots:
         c.Esegui("INSERT INTO DANA (OCOD, APROG) VALUES (?, 1)", {Ocod});
         const QString file = db.cartella() + "/b.DRS";
         CreaBackup(c, Ocod, file);
-        QVERIFY(Leggi(file).contains("\xA6"
-                                     "DANA\xA6"
-                                     "A1\xA6"
-                                     "1" +
-                                     QByteArray(45, '\xA6') + "\r\n"));
+        QVERIFY(ContenutoDelFile(file).contains("\xA6"
+                                                "DANA\xA6"
+                                                "A1\xA6"
+                                                "1" +
+                                                QByteArray(45, '\xA6') + "\r\n"));
         RipristinaBackup(c, file, db.programma(), Oggi);
         RecordSet r = c.Apri("SELECT ACOG, DCIMPO, ANASD, COI, ONDT FROM DANA, DOPE WHERE "
                              "DANA.OCOD=DOPE.OCOD");
@@ -418,7 +413,7 @@ private slots:
         QCOMPARE(Fotografia(c), prima);
 
         const QString copia = db.programma().CopiaDiSicurezza(Ocod, Oggi);
-        QVERIFY(Leggi(copia).contains("CAMBIATO"));
+        QVERIFY(ContenutoDelFile(copia).contains("CAMBIATO"));
         RipristinaBackup(c, file, db.programma(), Oggi.addDays(1));
         QVERIFY(!Fotografia(c).join("\n").contains("CAMBIATO"));
         RipristinaBackup(c, copia, db.programma(), Oggi.addDays(1));
@@ -438,8 +433,8 @@ private slots:
         RipristinaBackup(c, file, db.programma(), Oggi);
         RipristinaBackup(c, file, db.programma(), Oggi);
         const QString copia = db.programma().CopiaDiSicurezza(Ocod, Oggi);
-        QVERIFY(!Leggi(copia).contains("ORIGINALE"));
-        QVERIFY(Leggi(db.cartella() + "/BFRR_A1_20090401-1.COR").contains("ORIGINALE"));
+        QVERIFY(!ContenutoDelFile(copia).contains("ORIGINALE"));
+        QVERIFY(ContenutoDelFile(db.cartella() + "/BFRR_A1_20090401-1.COR").contains("ORIGINALE"));
     }
 
     // Un valore che il file non può portare ferma il salvataggio: il file che c'era resta.
@@ -470,7 +465,7 @@ private slots:
                          e.messaggio().contains(atteso),
                      qPrintable(e.messaggio()));
         }
-        QCOMPARE(Leggi(file), QByteArray("il backup di ieri"));
+        QCOMPARE(ContenutoDelFile(file), QByteArray("il backup di ieri"));
         QCOMPARE(QDir(db.cartella()).entryList({"b.DRS*"}, QDir::Files | QDir::Hidden).size(), 1);
     }
 };

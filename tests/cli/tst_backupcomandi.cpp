@@ -21,11 +21,6 @@ namespace {
 const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "01234567890";
 
-QByteArray Leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString CopiaDiOggi(const BancaDatiProva& db) {
     return db.programma().CopiaDiSicurezza(Ocod, QDate::currentDate());
 }
@@ -49,14 +44,14 @@ private slots:
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
         QVERIFY(e.uscita.contains("Backup creato: " + file));
         QVERIFY(e.uscita.contains("DANA: 3 righe"));
-        const QByteArray salvato = Leggi(file);
+        const QByteArray salvato = ContenutoDelFile(file);
 
         // Un file che c'è resta com'è, se non si chiede di sovrascriverlo.
         db.c().Esegui("DELETE FROM DANA WHERE APROG=3");
         e = EseguiComando(db.cartella(), {"salva", "--soggetto", Ocod, "--file", file});
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("esiste già: per sovrascriverlo aggiungere --sovrascrivi"));
-        QCOMPARE(Leggi(file), salvato);
+        QCOMPARE(ContenutoDelFile(file), salvato);
         e = EseguiComando(db.cartella(), {"salva", "--soggetto", "NESSUNO", "--file", file + "2"});
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("Il soggetto obbligato NESSUNO non esiste."));
@@ -74,8 +69,8 @@ private slots:
         e = EseguiComando(db.cartella(),
                           {"salva", "--soggetto", Ocod, "--file", file, "--sovrascrivi"});
         QCOMPARE(e.stato, 0);
-        QVERIFY(Leggi(file).contains("00:00:00"));
-        QCOMPARE(Leggi(file).replace("00:00:00", ""), salvato);
+        QVERIFY(ContenutoDelFile(file).contains("00:00:00"));
+        QCOMPARE(ContenutoDelFile(file).replace("00:00:00", ""), salvato);
 
         QFile rotto(db.cartella() + "/rotto.DRS");
         QVERIFY(rotto.open(QIODevice::WriteOnly));
@@ -149,7 +144,7 @@ private slots:
             dopo ? ++ripristinati : ++intatti;
             // La copia di sicurezza c'è per intero, o non c'è; a ripristino fatto c'è.
             if (QFile::exists(CopiaDiOggi(db)))
-                QCOMPARE(Leggi(CopiaDiOggi(db)), Leggi(copiaAttesa));
+                QCOMPARE(ContenutoDelFile(CopiaDiOggi(db)), ContenutoDelFile(copiaAttesa));
             else
                 QVERIFY(!dopo);
         }

@@ -12,11 +12,6 @@ namespace {
 const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "01234567890";
 
-QByteArray Leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestRegistroComandi : public QObject {
@@ -50,7 +45,7 @@ private slots:
         const QString copia = db.cartella() + "/copia.TXT";
         e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
-        QCOMPARE(Leggi(copia), Leggi(file));
+        QCOMPARE(ContenutoDelFile(copia), ContenutoDelFile(file));
         e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("esiste già"));

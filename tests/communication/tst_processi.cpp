@@ -46,11 +46,6 @@ QString Riavvia(const QString& cartella) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QByteArray Leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct Stato {
     int segnate, storico;
     QString contatore;
@@ -107,7 +102,7 @@ private slots:
         QVERIFY(intera->waitForFinished(120000));
         QCOMPARE(intera->exitCode(), 0);
         const qint64 durata = tempo.elapsed();
-        const QByteArray atteso = Leggi(bersaglio);
+        const QByteArray atteso = ContenutoDelFile(bersaglio);
         QCOMPARE(atteso.size(), qint64(Righe + 2) * 2902);
 
         int complete = 0, intatte = 0;
@@ -142,7 +137,7 @@ private slots:
             dopo ? ++complete : ++intatte;
             // Al posto del file: nulla, o il file intero (la data di creazione è la stessa).
             if (dopo)
-                QCOMPARE(Leggi(bersaglio), atteso);
+                QCOMPARE(ContenutoDelFile(bersaglio), atteso);
             else
                 QVERIFY(!QFile::exists(bersaglio));
             QCOMPARE(QDir(uscita.path()).entryList(QDir::Files | QDir::Hidden),
@@ -184,7 +179,7 @@ private slots:
             std::unique_ptr<QProcess> intera(Avvia(confronto.cartella(), bersaglio));
             QVERIFY(intera->waitForFinished(60000));
             QVERIFY2(intera->exitCode() == 0, intera->readAllStandardError().constData());
-            atteso = Leggi(bersaglio);
+            atteso = ContenutoDelFile(bersaglio);
             QFile::remove(bersaglio);
         }
         BancaDatiProva db(motore, &senzaRiferimenti);
@@ -212,7 +207,7 @@ private slots:
         QVERIFY2(
             detto.contains(senzaProvvisorio ? "rifatto dallo storico" : "portato al suo posto"),
             qPrintable(detto));
-        QCOMPARE(Leggi(bersaglio), atteso);
+        QCOMPARE(ContenutoDelFile(bersaglio), atteso);
         QCOMPARE(QDir(uscita.path()).entryList(QDir::Files), QStringList{"c.TXT"});
         QCOMPARE(db.c().Apri("SELECT STATO FROM DCOM").Campo(0).toString(), QString("completata"));
     }

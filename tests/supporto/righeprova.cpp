@@ -4,6 +4,7 @@
 #include "data/recordset.h"
 
 #include <QDate>
+#include <QFile>
 
 void InserisciSoggetto(Connessione& c, const QString& ocod) {
     c.Esegui("INSERT INTO DOPE (OCOD, OSTP, ORAG, ODES, OSIND, OSCOM, OSPRO, OScap, OSsta, OOPZ) "
@@ -64,4 +65,9 @@ QStringList Fotografia(Connessione& c, const QString& tranne) {
         }
     }
     return righe;
+}
+
+QByteArray ContenutoDelFile(const QString& percorso) {
+    QFile file(percorso);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

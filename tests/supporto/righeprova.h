@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -14,3 +15,6 @@ void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
 // Tutte le righe di DOPE, DANA, DSTO e DTAB (tranne una tabella, se data) come testo,
 // per confrontare prima e dopo.
 QStringList Fotografia(Connessione& c, const QString& tranne = QString());
+
+// Il contenuto di un file; vuoto se non si legge.
+QByteArray ContenutoDelFile(const QString& percorso);
