@@ -125,6 +125,9 @@ void FCrea::AvanzaProgresso() {
 }
 
 bool FCrea::Crea() {
+    // Invio nell'anno crea senza che il campo perda il fuoco: il nome segue l'anno scritto.
+    if (CANNO->hasFocus())
+        ProponiNomeFile();
     PB1->show();
     PB1->setRange(0, 100);
     PB1->setValue(0);

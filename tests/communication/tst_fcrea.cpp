@@ -123,6 +123,19 @@ private slots:
         QCOMPARE(f->PB1->value(), 2);
     }
 
+    // Scritto l'anno, Invio crea subito: il nome proposto è già quello del nuovo anno.
+    void nomePropostoConInvioDopoLAnno() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        auto f = Apri();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        f->CANNO->setFocus();
+        f->CANNO->selectAll();
+        QTest::keyClicks(f->CANNO, "2007");
+        QTest::keyClick(f->CANNO, Qt::Key_Return);
+        QCOMPARE(dialoghi->titoliFile.size(), 1);
+        QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2007.TXT");
+    }
+
     // Con il fuoco su "Chiudi", Invio chiude senza creare nulla.
     void invioSuChiudi() {
         InserisciBeneficiario(db->c(), Ocod, 1);
