@@ -4,6 +4,7 @@
 #include "cli/backupcomandi.h"
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
+#include "cli/importacomando.h"
 #include "cli/opzioni.h"
 #include "cli/registrocomandi.h"
 #include "cli/selezionecomando.h"
@@ -48,6 +49,15 @@ const std::map<QString, VoceComando>& Comandi() {
           "[--soggetto OCOD]\n"
           "                   il registro delle comunicazioni create: numero, data, soggetto,\n"
           "                   anno, record, importi per valuta, file e stato"}},
+        {"importa",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              ImportaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --file PERCORSO.csv [--includi] [--anche-doppi]\n"
+          "                   aggiunge ai beneficiari del soggetto le righe del file CSV, dopo\n"
+          "                   averlo controllato tutto; con --includi ogni riga entra nella\n"
+          "                   prossima comunicazione se è completa, altrimenti è segnalata;\n"
+          "                   senza --anche-doppi un file con righe già presenti è rifiutato"}},
         {"ricrea",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               RicreaComando(cartella, opzioni, uscita);

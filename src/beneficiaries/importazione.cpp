@@ -1,0 +1,515 @@
+#include "beneficiaries/importazione.h"
+
+#include "beneficiaries/controllo.h"
+#include "beneficiaries/filecsv.h"
+#include "common/cp1252.h"
+#include "common/valori.h"
+#include "data/connessione.h"
+#include "data/errore.h"
+#include "data/inserimento.h"
+#include "data/lettore.h"
+#include "data/schema.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+const QString Prima = "Prima Comunicazione";
+
+// Le colonne scritte per ogni riga importata, nell'ordine dei valori di ValoriDaScrivere.
+const QStringList& ColonneScritte() {
+    static const QStringList colonne{
+        "OCOD",      "APROG",    "ACF",     "ASTATO", "ACOG",  "ANOME",   "CONOME", "ANASD",
+        "ANASCOM",   "ANASSTA",  "TIPOSOG", "COI",    "TRC",   "CFBEN",   "ATP1",   "A1VIA",
+        "A1CITTA",   "A1CAP",    "A1STATO", "ATP2",   "A2VIA", "A2CITTA", "A2CAP",  "A2STATO",
+        "A2PRO",     "A2LIBERO", "DCTIPO",  "DCIMPO", "DCVAL", "DCANNO",  "DCMESE", "DCGIO",
+        "IDCREDITO", "ADACO",    "ADACOT",  "ADACOD", "AERR",  "IDREC"};
+    return colonne;
+}
+
+QString Virgolette(const QString& testo) {
+    return QString::fromUtf8("«") + testo + QString::fromUtf8("»");
+}
+
+// Un testo che i due file del programma (comunicazione e backup) portano così com'è.
+QString ProblemaDiCaratteri(const QString& testo) {
+    for (QChar c : testo) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            return "contiene un carattere di controllo (U+" +
+                   QString("%1").arg(u, 4, 16, QChar('0')).toUpper() + ")";
+        if (c == QChar(0xA6))
+            return "contiene il carattere ¦";
+        if (!Cp1252::Rappresentabile(c))
+            return "contiene il carattere " + QString(c) + ", che Windows-1252 non ha";
+    }
+    return {};
+}
+
+// Sì/no di una casella: 0/1, SI/NO; vuoto è 0.
+std::optional<bool> Casella(const QString& testo) {
+    if (testo.isEmpty() || testo == "0" || testo == "NO")
+        return false;
+    if (testo == "1" || testo == "SI" || testo == QString::fromUtf8("SÌ"))
+        return true;
+    return std::nullopt;
+}
+
+// Un numero di una o due cifre fra minimo e massimo, riscritto con due cifre.
+std::optional<QString> DueCifre(const QString& testo, int minimo, int massimo) {
+    bool ok = false;
+    const int n = testo.toInt(&ok);
+    if (!ok || testo.size() > 2 || n < minimo || n > massimo)
+        return std::nullopt;
+    return QString("%1").arg(n, 2, 10, QChar('0'));
+}
+
+struct Colonne {
+    QHash<QString, int> posizione; // nome della colonna → posto nel record
+    int numero = 0;
+    QString Valore(const QStringList& campi, const char* nome) const {
+        const int i = posizione.value(nome, -1);
+        return i < 0 ? QString() : campi.value(i);
+    }
+};
+
+// Una riga del file diventata scheda, con i problemi trovati.
+class Conversione {
+public:
+    Conversione(const Colonne& colonne, const QStringList& campi, int riga)
+        : c(colonne), campi(campi), riga(riga) {}
+
+    SchedaBeneficiario scheda;
+    std::optional<double> importo;
+    QStringList problemi;
+
+    void Esegui() {
+        for (const QString& nome : ColonneImportabili())
+            Testo(nome);
+        Data();
+        Caselle();
+        Scelta("TIPOSOG", {"0", "1"}, &SchedaBeneficiario::TIPOSOG, "1");
+        Scelta("DCTIPO", {"1", "2", "3"}, &SchedaBeneficiario::DCTIPO);
+        Scelta("ATP1", {"0", "1", "2"}, &SchedaBeneficiario::ATP1);
+        Scelta("ATP2", {"0", "1", "2"}, &SchedaBeneficiario::ATP2);
+        Pagamento();
+        Importo();
+    }
+
+private:
+    QString Letto(const QString& nome) const {
+        return c.Valore(campi, nome.toLatin1().constData()).trimmed().toUpper();
+    }
+    void Problema(const QString& colonna, const QString& motivo) {
+        problemi << QString("riga %1, colonna %2: %3").arg(riga).arg(colonna, motivo);
+    }
+
+    // Ogni testo: caratteri e larghezza; i testi della scheda prendono il valore.
+    void Testo(const QString& nome) {
+        const QString v = Letto(nome);
+        if (const QString p = ProblemaDiCaratteri(v); !p.isEmpty())
+            return Problema(nome, p);
+        const Colonna* colonna = Schema::TrovaColonna("DANA", nome);
+        if (colonna->tipo == TipoColonna::Testo && v.size() > colonna->larghezza)
+            return Problema(
+                nome, QString("%1 caratteri, al massimo %2").arg(v.size()).arg(colonna->larghezza));
+        static const QHash<QString, QString SchedaBeneficiario::*> testi{
+            {"ACF", &SchedaBeneficiario::ACF},
+            {"ASTATO", &SchedaBeneficiario::ASTATO},
+            {"ACOG", &SchedaBeneficiario::ACOG},
+            {"ANOME", &SchedaBeneficiario::ANOME},
+            {"ANASCOM", &SchedaBeneficiario::ANASCOM},
+            {"ANASSTA", &SchedaBeneficiario::ANASSTA},
+            {"CFBEN", &SchedaBeneficiario::CFBEN},
+            {"DCVAL", &SchedaBeneficiario::DCVAL},
+            {"A1VIA", &SchedaBeneficiario::A1VIA},
+            {"A1CITTA", &SchedaBeneficiario::A1CITTA},
+            {"A1CAP", &SchedaBeneficiario::A1CAP},
+            {"A1STATO", &SchedaBeneficiario::A1STATO},
+            {"A2VIA", &SchedaBeneficiario::A2VIA},
+            {"A2CITTA", &SchedaBeneficiario::A2CITTA},
+            {"A2CAP", &SchedaBeneficiario::A2CAP},
+            {"A2STATO", &SchedaBeneficiario::A2STATO},
+            {"A2PRO", &SchedaBeneficiario::A2PRO},
+            {"A2LIBERO", &SchedaBeneficiario::A2LIBERO},
+            {"IDCREDITO", &SchedaBeneficiario::IDCREDITO}};
+        if (const auto membro = testi.value(nome))
+            scheda.*membro = v;
+    }
+
+    void Data() {
+        const QString v = Letto("ANASD");
+        switch (AnalizzaData(v)) {
+        case 0:
+            break;
+        case 1:
+            Problema("ANASD", Virgolette(v) + " non è una data gg/mm/aaaa");
+            break;
+        default:
+            scheda.ANASD = DataNormalizzata;
+        }
+    }
+
+    void Caselle() {
+        for (const auto& [nome, membro] :
+             {std::pair<const char*, bool SchedaBeneficiario::*>{"COI", &SchedaBeneficiario::COI},
+              {"TRC", &SchedaBeneficiario::TRC}}) {
+            const QString v = Letto(nome);
+            const std::optional<bool> casella = Casella(v);
+            if (!casella)
+                Problema(nome, Virgolette(v) + " non è 0 o 1 (SI o NO)");
+            else
+                scheda.*membro = *casella;
+        }
+    }
+
+    void Scelta(const char* nome, const QStringList& ammessi, QString SchedaBeneficiario::*membro,
+                const QString& predefinito = QString()) {
+        const QString v = Letto(nome);
+        if (v.isEmpty())
+            scheda.*membro = predefinito;
+        else if (!ammessi.contains(v))
+            Problema(nome, Virgolette(v) + " non è fra i valori " + ammessi.join(", "));
+        else
+            scheda.*membro = v;
+    }
+
+    void Pagamento() {
+        const QString anno = Letto("DCANNO"), mese = Letto("DCMESE"), giorno = Letto("DCGIO");
+        if (!anno.isEmpty() &&
+            (anno.size() != 4 ||
+             !std::all_of(anno.begin(), anno.end(), [](QChar ch) { return ch.isDigit(); })))
+            Problema("DCANNO", Virgolette(anno) + " non è un anno di quattro cifre");
+        scheda.DCANNO = anno;
+        if (!mese.isEmpty()) {
+            if (const auto m = DueCifre(mese, 1, 12))
+                scheda.DCMESE = *m;
+            else
+                Problema("DCMESE", Virgolette(mese) + " non è un mese da 1 a 12");
+        }
+        if (!giorno.isEmpty()) {
+            if (const auto g = DueCifre(giorno, 1, 31))
+                scheda.DCGIO = *g;
+            else
+                Problema("DCGIO", Virgolette(giorno) + " non è un giorno da 1 a 31");
+        }
+    }
+
+    void Importo() {
+        const QString v = Letto("DCIMPO");
+        if (v.isEmpty())
+            return;
+        importo = ImportoDaTesto(v);
+        if (!importo || !std::isfinite(*importo) || *importo < 0 || *importo >= 1e15) {
+            Problema("DCIMPO", Virgolette(v) + " non è un importo (per esempio 1.500,00)");
+            importo.reset();
+            return;
+        }
+        *importo = std::round(*importo * 100) / 100;
+        scheda.DCIMPO = TestoImporto(*importo);
+    }
+
+    const Colonne& c;
+    const QStringList& campi;
+    int riga;
+};
+
+// La chiave con cui una riga si riconosce già presente nell'archivio.
+QString Chiave(const QString& acf, const QString& acog, const QString& anome, const QString& anno,
+               const QString& mese, const QString& giorno, const QString& valuta,
+               const QVariant& importo) {
+    return QStringList{acf.trimmed().toUpper(),
+                       acog.trimmed().toUpper(),
+                       anome.trimmed().toUpper(),
+                       anno.trimmed(),
+                       QString::number(mese.trimmed().toInt()),
+                       QString::number(giorno.trimmed().toInt()),
+                       valuta.trimmed().toUpper(),
+                       importo.isNull() ? QString()
+                                        : QString::number(std::llround(importo.toDouble() * 100))}
+        .join('\x1F');
+}
+
+QSet<QString> ChiaviDellArchivio(Connessione& c, const QString& ocod) {
+    QSet<QString> chiavi;
+    Lettore righe(c,
+                  "SELECT ACF, ACOG, ANOME, DCANNO, DCMESE, DCGIO, DCVAL, DCIMPO FROM DANA "
+                  "WHERE OCOD=?",
+                  {ocod});
+    auto testo = [&](int i) { return righe.Valore(i).toString(); };
+    while (righe.Avanti())
+        chiavi.insert(
+            Chiave(testo(0), testo(1), testo(2), testo(3), testo(4), testo(5), testo(6),
+                   righe.Valore(7).isNull() ? QVariant() : QVariant(righe.Valore(7).toDouble())));
+    return chiavi;
+}
+
+QString ChiaveDellaScheda(const SchedaBeneficiario& s, const std::optional<double>& importo) {
+    return Chiave(s.ACF, s.ACOG, s.ANOME, s.DCANNO, s.DCMESE, s.DCGIO, s.DCVAL,
+                  importo ? QVariant(*importo) : QVariant());
+}
+
+// La riga dei titoli: ogni nome una colonna importabile, una volta sola.
+Colonne LeggiTitoli(const QStringList& titoli, QStringList& nomi, QStringList& problemi) {
+    Colonne colonne;
+    colonne.numero = int(titoli.size());
+    for (int i = 0; i < titoli.size(); ++i) {
+        const QString nome = titoli.at(i).trimmed().toUpper();
+        nomi << nome;
+        if (!ColonneImportabili().contains(nome))
+            problemi << QString("riga 1, colonna %1: %2 non è una colonna che si può importare "
+                                "(le colonne sono %3)")
+                            .arg(i + 1)
+                            .arg(Virgolette(titoli.at(i)), ColonneImportabili().join(", "));
+        else if (colonne.posizione.contains(nome))
+            problemi << QString("riga 1, colonna %1: %2 compare due volte")
+                            .arg(i + 1)
+                            .arg(Virgolette(nome));
+        else
+            colonne.posizione.insert(nome, i);
+    }
+    return colonne;
+}
+
+// Legge il file riga per riga e passa ogni riga convertita al lavoro.
+class Lettura {
+public:
+    Lettura(const QString& percorso, EsameImportazione& esame) : csv(percorso), e(esame) {
+        e.codifica = csv.Utf8() ? "UTF-8" : "Windows-1252";
+    }
+
+    // Falso se il file non ha nemmeno la riga dei titoli.
+    bool Titoli() {
+        QStringList campi;
+        int riga;
+        QString problema;
+        if (!csv.Avanti(campi, riga, problema))
+            return false;
+        e.separatore = csv.Separatore();
+        QStringList problemi;
+        colonne = LeggiTitoli(campi, e.colonne, problemi);
+        for (const QString& p : problemi)
+            Aggiungi(p);
+        return true;
+    }
+
+    void PerOgniRiga(const std::function<void(Conversione&, int riga)>& lavoro,
+                     const AvanzamentoImportazione& avanzamento) {
+        QStringList campi;
+        int riga;
+        QString problema;
+        while (csv.Avanti(campi, riga, problema)) {
+            if (problema.isEmpty() && std::all_of(campi.begin(), campi.end(), [](const QString& v) {
+                    return v.trimmed().isEmpty();
+                }))
+                continue;
+            ++e.righe;
+            if (!problema.isEmpty()) {
+                Aggiungi(QString("riga %1: %2").arg(riga).arg(problema));
+                continue;
+            }
+            if (campi.size() != colonne.numero) {
+                Aggiungi(QString("riga %1: %2 campi invece dei %3 della riga dei titoli")
+                             .arg(riga)
+                             .arg(campi.size())
+                             .arg(colonne.numero));
+                continue;
+            }
+            Conversione conversione(colonne, campi, riga);
+            conversione.Esegui();
+            for (const QString& p : conversione.problemi)
+                Aggiungi(p);
+            lavoro(conversione, riga);
+            if (avanzamento && e.righe % 500 == 0)
+                avanzamento(csv.Letti(), csv.Dimensione());
+        }
+    }
+
+    void Aggiungi(const QString& problema) {
+        if (e.problemi.size() < EsameImportazione::ProblemiMostrati)
+            e.problemi << problema;
+        ++e.problemiTotali;
+    }
+
+private:
+    FileCsv csv;
+    EsameImportazione& e;
+    Colonne colonne;
+};
+
+QVariantList ValoriDaScrivere(const QString& ocod, int aprog, const SchedaBeneficiario& s,
+                              const std::optional<double>& importo, bool segnalata) {
+    return {ocod,
+            aprog,
+            s.ACF,
+            s.ASTATO,
+            s.ACOG,
+            s.ANOME,
+            (s.ACOG + " " + s.ANOME).trimmed().left(70),
+            s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)),
+            s.ANASCOM,
+            s.ANASSTA,
+            s.TIPOSOG,
+            s.COI ? 1 : 0,
+            s.TRC ? 1 : 0,
+            s.CFBEN,
+            s.ATP1,
+            s.A1VIA,
+            s.A1CITTA,
+            s.A1CAP,
+            s.A1STATO,
+            s.ATP2,
+            s.A2VIA,
+            s.A2CITTA,
+            s.A2CAP,
+            s.A2STATO,
+            s.A2PRO,
+            s.A2LIBERO,
+            s.DCTIPO,
+            importo ? QVariant(*importo) : QVariant(),
+            s.DCVAL,
+            s.DCANNO,
+            s.DCMESE,
+            s.DCGIO,
+            s.IDCREDITO,
+            s.ADACO ? "1" : "0",
+            s.ADACOD.isEmpty() ? QString() : QString("1"),
+            s.ADACOD,
+            QString(segnalata ? "1" : "0"),
+            QString()};
+}
+
+QList<Colonna> ColonneDelleRighe() {
+    QList<Colonna> colonne;
+    for (const QString& nome : ColonneScritte())
+        colonne << *Schema::TrovaColonna("DANA", nome);
+    return colonne;
+}
+
+} // namespace
+
+const QStringList& ColonneImportabili() {
+    static const QStringList colonne{
+        "ACF",     "ASTATO", "ACOG",  "ANOME",   "TRC",      "TIPOSOG",  "ANASD", "ANASCOM",
+        "ANASSTA", "COI",    "CFBEN", "DCANNO",  "DCMESE",   "DCGIO",    "DCVAL", "DCIMPO",
+        "DCTIPO",  "ATP1",   "A1VIA", "A1CITTA", "A1CAP",    "A1STATO",  "ATP2",  "A2VIA",
+        "A2CITTA", "A2PRO",  "A2CAP", "A2STATO", "A2LIBERO", "IDCREDITO"};
+    return colonne;
+}
+
+QString EsameImportazione::Messaggio() const {
+    if (problemi.isEmpty())
+        return {};
+    QString testo = "Il file non può essere importato:\n" + problemi.join("\n");
+    if (problemiTotali > problemi.size())
+        testo += QString("\n... e altri %1 problemi").arg(problemiTotali - problemi.size());
+    return testo + "\nNessun beneficiario è stato importato.";
+}
+
+QString EsameImportazione::MessaggioDoppie() const {
+    if (doppie == 0)
+        return {};
+    QStringList righe;
+    for (int r : primeDoppie)
+        righe << QString::number(r);
+    return QString("%1 righe del file sono già nell'archivio del soggetto (stessi codice fiscale "
+                   "estero, cognome, nome, data, valuta e importo del pagamento): righe %2%3. "
+                   "Forse il file è già stato importato.")
+        .arg(doppie)
+        .arg(righe.join(", "), doppie > primeDoppie.size() ? ", ..." : "");
+}
+
+EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const QString& percorso,
+                                      const AvanzamentoImportazione& avanzamento) {
+    EsameImportazione e;
+    try {
+        Lettura lettura(percorso, e);
+        if (!lettura.Titoli()) {
+            e.problemi << "Il file " + percorso + " è vuoto.";
+            e.problemiTotali = 1;
+            return e;
+        }
+        const QSet<QString> archivio = ChiaviDellArchivio(c, ocod);
+        lettura.PerOgniRiga(
+            [&](Conversione& riga, int numero) {
+                if (e.anteprima.size() < EsameImportazione::RigheAnteprima)
+                    e.anteprima << riga.scheda;
+                if (archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
+                    if (e.primeDoppie.size() < 10)
+                        e.primeDoppie << numero;
+                    ++e.doppie;
+                }
+            },
+            avanzamento);
+        if (e.righe == 0)
+            lettura.Aggiungi("riga 2: il file ha solo la riga dei titoli, nessun beneficiario");
+    } catch (const ErroreVelta& errore) {
+        e.esito = EsameImportazione::Esito::Illeggibile;
+        e.problemi = {errore.messaggio()};
+        e.problemiTotali = 1;
+        return e;
+    }
+    e.esito = e.problemiTotali == 0 ? EsameImportazione::Esito::Valido
+                                    : EsameImportazione::Esito::Difettoso;
+    return e;
+}
+
+EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const QString& percorso,
+                                     const OpzioniImportazione& opzioni,
+                                     const AvanzamentoImportazione& avanzamento) {
+    const auto meta = [&](qint64 base) -> AvanzamentoImportazione {
+        if (!avanzamento)
+            return {};
+        return [=](qint64 fatti, qint64 totale) { avanzamento(base * totale + fatti, 2 * totale); };
+    };
+    const EsameImportazione esame = EsaminaImportazione(c, ocod, percorso, meta(0));
+    if (!esame.Valido())
+        throw ErroreVelta(esame.esito == EsameImportazione::Esito::Illeggibile
+                              ? esame.problemi.value(0)
+                              : esame.Messaggio());
+    if (esame.doppie > 0 && !opzioni.ancheDoppi)
+        throw ErroreVelta(esame.MessaggioDoppie() +
+                          " Nessun beneficiario è stato importato: per importarle comunque "
+                          "scegliere di importare anche le righe già presenti (--anche-doppi).");
+    EsitoImportazione esito;
+    Transazione transazione(c);
+    const std::optional<int> primo = NuovoProgressivo(c, ocod);
+    if (!primo || *primo + esame.righe - 1 > ProgressivoMassimo)
+        throw ErroreVelta(QString("Il soggetto ha già i numeri progressivi fino a %1: le %2 righe "
+                                  "del file supererebbero il massimo di %3. Nessun beneficiario "
+                                  "è stato importato.")
+                              .arg(primo.value_or(ProgressivoMassimo + 1) - 1)
+                              .arg(esame.righe)
+                              .arg(ProgressivoMassimo));
+    InserimentoRighe righe(c, "DANA", ColonneDelleRighe());
+    EsameImportazione seconda; // la stessa lettura, ora per scrivere
+    int aprog = *primo;
+    Lettura lettura(percorso, seconda);
+    lettura.Titoli();
+    lettura.PerOgniRiga(
+        [&](Conversione& riga, int) {
+            SchedaBeneficiario& s = riga.scheda;
+            bool segnalata = false;
+            if (opzioni.includi) {
+                // La regola di "Seleziona" per una riga mai comunicata.
+                s.ADACOD = Prima;
+                s.ADACO = ControllaZitto(s);
+                segnalata = !s.ADACO;
+                segnalata ? ++esito.segnalate : ++esito.incluse;
+            }
+            righe.Aggiungi(ValoriDaScrivere(ocod, aprog++, s, riga.importo, segnalata));
+            ++esito.importate;
+        },
+        meta(1));
+    righe.Completa();
+    if (seconda.problemiTotali > 0 || esito.importate != esame.righe)
+        throw ErroreVelta("Il file è cambiato durante l'importazione: nessun beneficiario è "
+                          "stato importato.");
+    transazione.Conferma();
+    esito.primo = *primo;
+    esito.ultimo = aprog - 1;
+    return esito;
+}
