@@ -67,56 +67,16 @@ std::optional<QString> DueCifre(const QString& testo, int minimo, int massimo) {
     return QString("%1").arg(n, 2, 10, QChar('0'));
 }
 
-struct Colonne {
-    QHash<QString, int> posizione; // nome della colonna → posto nel record
-    int numero = 0;
-    QString Valore(const QStringList& campi, const char* nome) const {
-        const int i = posizione.value(nome, -1);
-        return i < 0 ? QString() : campi.value(i);
-    }
+// Le colonne importabili, descritte una volta: larghezza e testo della scheda che riempiono.
+struct ColonnaImportabile {
+    QString nome;
+    int larghezza; // 0 per le colonne che non sono testi
+    QString SchedaBeneficiario::*testo;
 };
 
-// Una riga del file diventata scheda, con i problemi trovati.
-class Conversione {
-public:
-    Conversione(const Colonne& colonne, const QStringList& campi, int riga)
-        : c(colonne), campi(campi), riga(riga) {}
-
-    SchedaBeneficiario scheda;
-    std::optional<double> importo;
-    QStringList problemi;
-
-    void Esegui() {
-        for (const QString& nome : ColonneImportabili())
-            Testo(nome);
-        Data();
-        Caselle();
-        Scelta("TIPOSOG", {"0", "1"}, &SchedaBeneficiario::TIPOSOG, "1");
-        Scelta("DCTIPO", {"1", "2", "3"}, &SchedaBeneficiario::DCTIPO);
-        Scelta("ATP1", {"0", "1", "2"}, &SchedaBeneficiario::ATP1);
-        Scelta("ATP2", {"0", "1", "2"}, &SchedaBeneficiario::ATP2);
-        Pagamento();
-        Importo();
-    }
-
-private:
-    QString Letto(const QString& nome) const {
-        return c.Valore(campi, nome.toLatin1().constData()).trimmed().toUpper();
-    }
-    void Problema(const QString& colonna, const QString& motivo) {
-        problemi << QString("riga %1, colonna %2: %3").arg(riga).arg(colonna, motivo);
-    }
-
-    // Ogni testo: caratteri e larghezza; i testi della scheda prendono il valore.
-    void Testo(const QString& nome) {
-        const QString v = Letto(nome);
-        if (const QString p = ProblemaDiCaratteri(v); !p.isEmpty())
-            return Problema(nome, p);
-        const Colonna* colonna = Schema::TrovaColonna("DANA", nome);
-        if (colonna->tipo == TipoColonna::Testo && v.size() > colonna->larghezza)
-            return Problema(
-                nome, QString("%1 caratteri, al massimo %2").arg(v.size()).arg(colonna->larghezza));
-        static const QHash<QString, QString SchedaBeneficiario::*> testi{
+const QList<ColonnaImportabile>& Descrizioni() {
+    static const QList<ColonnaImportabile> descrizioni = [] {
+        const QHash<QString, QString SchedaBeneficiario::*> testi{
             {"ACF", &SchedaBeneficiario::ACF},
             {"ASTATO", &SchedaBeneficiario::ASTATO},
             {"ACOG", &SchedaBeneficiario::ACOG},
@@ -136,8 +96,84 @@ private:
             {"A2PRO", &SchedaBeneficiario::A2PRO},
             {"A2LIBERO", &SchedaBeneficiario::A2LIBERO},
             {"IDCREDITO", &SchedaBeneficiario::IDCREDITO}};
-        if (const auto membro = testi.value(nome))
-            scheda.*membro = v;
+        QList<ColonnaImportabile> d;
+        for (const QString& nome : ColonneImportabili()) {
+            const Colonna* c = Schema::TrovaColonna("DANA", nome);
+            d << ColonnaImportabile{nome, c->tipo == TipoColonna::Testo ? c->larghezza : 0,
+                                    testi.value(nome)};
+        }
+        return d;
+    }();
+    return descrizioni;
+}
+
+int Indice(const char* nome) {
+    return int(ColonneImportabili().indexOf(QLatin1String(nome)));
+}
+
+// Dove sta nel record ogni colonna importabile (-1 se il file non l'ha).
+struct Colonne {
+    QList<int> posto = QList<int>(ColonneImportabili().size(), -1);
+    int numero = 0;
+};
+
+// Una riga del file diventata scheda, con i problemi trovati.
+class Conversione {
+public:
+    Conversione(const Colonne& colonne, const QStringList& campi, int riga) : riga(riga) {
+        valori.resize(colonne.posto.size());
+        for (qsizetype k = 0; k < colonne.posto.size(); ++k)
+            if (colonne.posto.at(k) >= 0)
+                valori[k] = campi.at(colonne.posto.at(k)).trimmed().toUpper();
+    }
+
+    SchedaBeneficiario scheda;
+    std::optional<double> importo;
+    QStringList problemi;
+
+    void Esegui() {
+        Testi();
+        Data();
+        Caselle();
+        Scelta("TIPOSOG", {"0", "1"}, &SchedaBeneficiario::TIPOSOG, "1");
+        Scelta("DCTIPO", {"1", "2", "3"}, &SchedaBeneficiario::DCTIPO);
+        Scelta("ATP1", {"0", "1", "2"}, &SchedaBeneficiario::ATP1);
+        Scelta("ATP2", {"0", "1", "2"}, &SchedaBeneficiario::ATP2);
+        Pagamento();
+        Importo();
+    }
+
+private:
+    const QString& Letto(const char* nome) const {
+        static const QHash<QByteArray, int> indici = [] {
+            QHash<QByteArray, int> h;
+            for (const QString& n : ColonneImportabili())
+                h.insert(n.toLatin1(), Indice(n.toLatin1().constData()));
+            return h;
+        }();
+        return valori.at(indici.value(QByteArray::fromRawData(nome, qstrlen(nome))));
+    }
+    void Problema(const QString& colonna, const QString& motivo) {
+        problemi << QString("riga %1, colonna %2: %3").arg(riga).arg(colonna, motivo);
+    }
+
+    // Ogni testo: caratteri e larghezza; i testi della scheda prendono il valore.
+    void Testi() {
+        const QList<ColonnaImportabile>& d = Descrizioni();
+        for (qsizetype k = 0; k < d.size(); ++k) {
+            const QString& v = valori.at(k);
+            if (v.isEmpty())
+                continue;
+            if (const QString p = ProblemaDiCaratteri(v); !p.isEmpty()) {
+                Problema(d.at(k).nome, p);
+            } else if (d.at(k).larghezza > 0 && v.size() > d.at(k).larghezza) {
+                Problema(
+                    d.at(k).nome,
+                    QString("%1 caratteri, al massimo %2").arg(v.size()).arg(d.at(k).larghezza));
+            } else if (d.at(k).testo) {
+                scheda.*(d.at(k).testo) = v;
+            }
+        }
     }
 
     void Data() {
@@ -157,7 +193,7 @@ private:
         for (const auto& [nome, membro] :
              {std::pair<const char*, bool SchedaBeneficiario::*>{"COI", &SchedaBeneficiario::COI},
               {"TRC", &SchedaBeneficiario::TRC}}) {
-            const QString v = Letto(nome);
+            const QString& v = Letto(nome);
             const std::optional<bool> casella = Casella(v);
             if (!casella)
                 Problema(nome, Virgolette(v) + " non è 0 o 1 (SI o NO)");
@@ -212,8 +248,7 @@ private:
         scheda.DCIMPO = TestoImporto(*importo);
     }
 
-    const Colonne& c;
-    const QStringList& campi;
+    QStringList valori; // nell'ordine delle colonne importabili, in maiuscolo e senza spazi
     int riga;
 };
 
@@ -264,12 +299,12 @@ Colonne LeggiTitoli(const QStringList& titoli, QStringList& nomi, QStringList& p
                                 "(le colonne sono %3)")
                             .arg(i + 1)
                             .arg(Virgolette(titoli.at(i)), ColonneImportabili().join(", "));
-        else if (colonne.posizione.contains(nome))
+        else if (colonne.posto.at(ColonneImportabili().indexOf(nome)) >= 0)
             problemi << QString("riga 1, colonna %1: %2 compare due volte")
                             .arg(i + 1)
                             .arg(Virgolette(nome));
         else
-            colonne.posizione.insert(nome, i);
+            colonne.posto[ColonneImportabili().indexOf(nome)] = i;
     }
     return colonne;
 }
