@@ -23,6 +23,11 @@ bool TuttoUtf8(QFile& file) {
 
 // Divide il testo di un record nei suoi campi; falso se finisce dentro le virgolette.
 bool Dividi(const QString& testo, QChar separatore, QStringList& campi) {
+    // Senza virgolette basta dividere al separatore.
+    if (!testo.contains('"')) {
+        campi = testo.split(separatore);
+        return true;
+    }
     campi.clear();
     QString campo;
     bool fraVirgolette = false, appenaChiuse = false;

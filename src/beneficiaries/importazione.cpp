@@ -135,23 +135,23 @@ public:
         Testi();
         Data();
         Caselle();
-        Scelta("TIPOSOG", {"0", "1"}, &SchedaBeneficiario::TIPOSOG, "1");
-        Scelta("DCTIPO", {"1", "2", "3"}, &SchedaBeneficiario::DCTIPO);
-        Scelta("ATP1", {"0", "1", "2"}, &SchedaBeneficiario::ATP1);
-        Scelta("ATP2", {"0", "1", "2"}, &SchedaBeneficiario::ATP2);
+        static const QStringList zeroUno{"0", "1"}, unoTre{"1", "2", "3"}, zeroDue{"0", "1", "2"};
+        Scelta("TIPOSOG", zeroUno, &SchedaBeneficiario::TIPOSOG, "1");
+        Scelta("DCTIPO", unoTre, &SchedaBeneficiario::DCTIPO);
+        Scelta("ATP1", zeroDue, &SchedaBeneficiario::ATP1);
+        Scelta("ATP2", zeroDue, &SchedaBeneficiario::ATP2);
         Pagamento();
         Importo();
     }
 
 private:
+    // Il valore della colonna; il posto del nome si cerca una volta per punto di chiamata.
     const QString& Letto(const char* nome) const {
-        static const QHash<QByteArray, int> indici = [] {
-            QHash<QByteArray, int> h;
-            for (const QString& n : ColonneImportabili())
-                h.insert(n.toLatin1(), Indice(n.toLatin1().constData()));
-            return h;
-        }();
-        return valori.at(indici.value(QByteArray::fromRawData(nome, qstrlen(nome))));
+        thread_local QHash<const void*, int> posti;
+        auto posto = posti.constFind(nome);
+        if (posto == posti.constEnd())
+            posto = posti.insert(nome, Indice(nome));
+        return valori.at(*posto);
     }
     void Problema(const QString& colonna, const QString& motivo) {
         problemi << QString("riga %1, colonna %2: %3").arg(riga).arg(colonna, motivo);
