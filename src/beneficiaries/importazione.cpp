@@ -214,6 +214,11 @@ private:
     }
 
     void Pagamento() {
+        const QString& valuta = Letto("DCVAL");
+        if (!valuta.isEmpty() &&
+            (valuta.size() != 3 ||
+             !std::all_of(valuta.begin(), valuta.end(), [](QChar ch) { return ch.isLetter(); })))
+            Problema("DCVAL", Virgolette(valuta) + " non è un codice di valuta di tre lettere");
         const QString anno = Letto("DCANNO"), mese = Letto("DCMESE"), giorno = Letto("DCGIO");
         if (!anno.isEmpty() &&
             (anno.size() != 4 ||
@@ -460,33 +465,34 @@ QString EsameImportazione::MessaggioDoppie() const {
 EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const QString& percorso,
                                       const AvanzamentoImportazione& avanzamento) {
     EsameImportazione e;
+    std::unique_ptr<Lettura> lettura;
     try {
-        Lettura lettura(percorso, e);
-        if (!lettura.Titoli()) {
-            e.problemi << "Il file " + percorso + " è vuoto.";
-            e.problemiTotali = 1;
-            return e;
-        }
-        const QSet<QString> archivio = ChiaviDellArchivio(c, ocod);
-        lettura.PerOgniRiga(
-            [&](Conversione& riga, int numero) {
-                if (e.anteprima.size() < EsameImportazione::RigheAnteprima)
-                    e.anteprima << riga.scheda;
-                if (archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
-                    if (e.primeDoppie.size() < 10)
-                        e.primeDoppie << numero;
-                    ++e.doppie;
-                }
-            },
-            avanzamento);
-        if (e.righe == 0)
-            lettura.Aggiungi("riga 2: il file ha solo la riga dei titoli, nessun beneficiario");
+        lettura = std::make_unique<Lettura>(percorso, e);
     } catch (const ErroreVelta& errore) {
-        e.esito = EsameImportazione::Esito::Illeggibile;
+        // Solo il file che non si apre; gli errori del database arrivano al chiamante.
         e.problemi = {errore.messaggio()};
         e.problemiTotali = 1;
         return e;
     }
+    if (!lettura->Titoli()) {
+        e.problemi << "Il file " + percorso + " è vuoto.";
+        e.problemiTotali = 1;
+        return e;
+    }
+    const QSet<QString> archivio = ChiaviDellArchivio(c, ocod);
+    lettura->PerOgniRiga(
+        [&](Conversione& riga, int numero) {
+            if (e.anteprima.size() < EsameImportazione::RigheAnteprima)
+                e.anteprima << riga.scheda;
+            if (archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
+                if (e.primeDoppie.size() < 10)
+                    e.primeDoppie << numero;
+                ++e.doppie;
+            }
+        },
+        avanzamento);
+    if (e.righe == 0)
+        lettura->Aggiungi("riga 2: il file ha solo la riga dei titoli, nessun beneficiario");
     e.esito = e.problemiTotali == 0 ? EsameImportazione::Esito::Valido
                                     : EsameImportazione::Esito::Difettoso;
     return e;
@@ -510,6 +516,7 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
                           " Nessun beneficiario è stato importato: per importarle comunque "
                           "scegliere di importare anche le righe già presenti (--anche-doppi).");
     EsitoImportazione esito;
+    ControllaIntegrita(c);
     Transazione transazione(c);
     const std::optional<int> primo = NuovoProgressivo(c, ocod);
     if (!primo || *primo + esame.righe - 1 > ProgressivoMassimo)

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -138,6 +139,10 @@ void FA::CreaMenu() {
     connect(voce(funzioni, "ripristina", "&Ripristina", "k2"), &QAction::triggered, this,
             [this] { SalvaORipristina("R"); });
     funzioni->addSeparator();
+    connect(voce(funzioni, "importa", "&Importa beneficiari…", "ANA"), &QAction::triggered, this,
+            &FA::ApriImportazione);
+    // Il soggetto corrente cambia con la lista: si guarda quando il menu si apre.
+    connect(funzioni, &QMenu::aboutToShow, this, &FA::AbilitaImportazione);
     connect(voce(funzioni, "registro", "Registro &comunicazioni", "CREAC"), &QAction::triggered,
             this, [this] { ApriDialogoRegistrato("FRegistro"); });
     QMenu* archivi = menuBar()->addMenu("&Archivi");
@@ -182,6 +187,15 @@ void FA::AbilitaRegistrate() {
     for (const char* voce : {"salva", "ripristina"})
         menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
     menu.value("registro")->setEnabled(dialoghi.contains("FRegistro"));
+    AbilitaImportazione();
+}
+
+bool FA::ImportazionePossibile() const {
+    return dialoghi.contains("FImporta") && !ctx.nav.OcodCorrente.isEmpty() && statoTB2 != "ADD";
+}
+
+void FA::AbilitaImportazione() {
+    menu.value("importa")->setEnabled(ImportazionePossibile());
 }
 
 void FA::ImpostaTB2(const QString& stato) {
@@ -197,6 +211,7 @@ void FA::ImpostaTB2(const QString& stato) {
     if (finestra)
         for (const QString& chiave : finestra->AzioniNonDisponibili())
             AzioneTB2(chiave)->setEnabled(false);
+    AbilitaImportazione();
 }
 
 // La finestra nuova prende il posto della corrente solo se si carica: dopo un errore resta
@@ -326,6 +341,11 @@ void FA::SalvaORipristina(const QString& modo) {
         return;
     ApriDialogoRegistrato("FSalva");
     MostraFinestra("FOPC");
+}
+
+void FA::ApriImportazione() {
+    if (ImportazionePossibile())
+        ApriDialogoRegistrato("FImporta");
 }
 
 void FA::ApriGuida() {

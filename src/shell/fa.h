@@ -23,7 +23,7 @@ class FA : public QMainWindow {
 public:
     // Le finestre d'archivio ("FOPC", "FANA") si creano di nuovo a ogni cambio d'archivio.
     using CreaFinestra = std::function<FinestraArchivio*()>;
-    // I dialoghi modali ("FCrea", "FSalva", "FRegistro").
+    // I dialoghi modali ("FCrea", "FSalva", "FImporta", "FRegistro").
     using ApriDialogo = std::function<void(QWidget* padre)>;
 
     explicit FA(Contesto& contesto, QWidget* padre = nullptr);
@@ -48,6 +48,7 @@ public:
     void Entra();
     void EsciConConferma();
     void SalvaORipristina(const QString& modo);
+    void ApriImportazione();
     void ApriGuida();
     void MostraVersione();
 
@@ -59,6 +60,9 @@ private:
     void CreaMenu();
     // Abilita gli archivi e le voci dei menu le cui finestre sono registrate.
     void AbilitaRegistrate();
+    // L'importazione chiede un soggetto corrente, e nessun inserimento a metà.
+    bool ImportazionePossibile() const;
+    void AbilitaImportazione();
     // Vero se la finestra si è aperta; un errore nel caricarla si mostra e non apre nulla.
     bool MostraFinestra(const QString& nome);
     void ChiudiFinestraCorrente();

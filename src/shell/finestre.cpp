@@ -2,6 +2,7 @@
 
 #include "backup/fsalva.h"
 #include "beneficiaries/fanap.h"
+#include "beneficiaries/fimporta.h"
 #include "communication/fcrea.h"
 #include "communication/fregistro.h"
 #include "data/contesto.h"
@@ -25,6 +26,12 @@ void RegistraFinestre(Contesto& ctx, FA& principale) {
         FSalva salva(ctx, padre);
         if (salva.Prepara())
             salva.exec();
+    });
+    principale.RegistraDialogo("FImporta", [&ctx, &principale](QWidget* padre) {
+        FImporta importa(ctx, padre);
+        // Dopo l'importazione si vedono i beneficiari del soggetto, con le righe nuove.
+        if (importa.exec() == QDialog::Accepted)
+            principale.ClicTB1(2);
     });
     principale.RegistraDialogo("FRegistro", [&ctx](QWidget* padre) {
         FRegistro registro(ctx, padre);

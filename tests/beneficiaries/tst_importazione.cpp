@@ -80,6 +80,9 @@ private slots:
         QTest::newRow("importo sbagliato")
             << Utf8(t + QString(Completa).replace("1.500,50", "mille") + "\r\n")
             << "riga 2, colonna DCIMPO: «MILLE» non è un importo";
+        QTest::newRow("valuta di quattro lettere")
+            << Utf8(t + QString(Completa).replace(";EUR;", ";EURO;") + "\r\n")
+            << "riga 2, colonna DCVAL: «EURO» non è un codice di valuta";
         QTest::newRow("testo troppo lungo")
             << Utf8(t + QString(Completa).replace("TIN1", QString(21, 'X')) + "\r\n")
             << "riga 2, colonna ACF: 21 caratteri, al massimo 20";

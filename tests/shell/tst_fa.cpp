@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(fa->AzioneTB2("ANN")->toolTip(), QString("Annulla l'ultima oeprazione"));
         QCOMPARE(fa->AzioneTB2("SETS")->toolTip(),
                  QString("Imposta/Annulla  l'anagrafica -> DA COMUNICARE"));
-        for (const char* voce :
-             {"salva", "ripristina", "registro", "documentazione", "contatti", "versione"})
+        for (const char* voce : {"salva", "ripristina", "importa", "registro", "documentazione",
+                                 "contatti", "versione"})
             QVERIFY2(!fa->Menu(voce)->icon().isNull(), voce);
     }
 
@@ -233,7 +233,39 @@ private slots:
         for (QAction* a : funzioni->actions())
             if (!a->isSeparator())
                 lettere << QKeySequence::mnemonic(a->text()).toString();
-        QCOMPARE(lettere, (QStringList{"Alt+S", "Alt+R", "Alt+C"}));
+        QCOMPARE(lettere, (QStringList{"Alt+S", "Alt+R", "Alt+I", "Alt+C"}));
+    }
+
+    // L'importazione vuole un soggetto corrente e nessun inserimento a metà: la voce si
+    // accende quando il menu si apre, e spenta non apre nulla.
+    void importazioneDalMenu_data() {
+        QTest::addColumn<QString>("ocod");
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<bool>("accesa");
+        QTest::newRow("soggetto corrente") << "X"
+                                           << "FOPC" << true;
+        QTest::newRow("nessun soggetto") << ""
+                                         << "FOPC" << false;
+        QTest::newRow("inserimento in corso") << "X"
+                                              << "ADD" << false;
+    }
+    void importazioneDalMenu() {
+        QFETCH(QString, ocod);
+        QFETCH(QString, stato);
+        QFETCH(bool, accesa);
+        int aperture = 0;
+        fa->RegistraDialogo("FImporta", [&](QWidget*) { ++aperture; });
+        fa->Entra();
+        // Il soggetto cambia con la lista dopo lo stato della barra, come nella finestra vera.
+        Nav().OcodCorrente = ocod.isEmpty() ? "Y" : "";
+        fa->ImpostaTB2(stato);
+        Nav().OcodCorrente = ocod;
+        QMenu* funzioni = fa->menuBar()->actions().first()->menu();
+        funzioni->popup(fa->mapToGlobal(QPoint(20, 20)));
+        QCOMPARE(fa->Menu("importa")->isEnabled(), accesa);
+        QTest::keyClick(funzioni, Qt::Key_I);
+        funzioni->hide();
+        QCOMPARE(aperture, accesa ? 1 : 0);
     }
 
     // Un archivio o una voce senza la sua finestra non lascia una cornice vuota: resta
@@ -249,7 +281,7 @@ private slots:
             QVERIFY(!fa->pulsantiTB1.at(posizione)->isEnabled());
             fa->pulsantiTB1.at(posizione)->trigger();
         }
-        for (const char* voce : {"salva", "ripristina", "registro"}) {
+        for (const char* voce : {"salva", "ripristina", "importa", "registro"}) {
             QVERIFY(!fa->Menu(voce)->isEnabled());
             fa->Menu(voce)->trigger();
         }

@@ -3,6 +3,7 @@
 #include "avvio/dichiarazioni.h"
 #include "beneficiaries/beneficiari.h"
 #include "beneficiaries/fanap.h"
+#include "beneficiaries/fimporta.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/creadatabase.h"
@@ -19,6 +20,7 @@
 #include "shell/fver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -173,6 +175,16 @@ int main(int argc, char* argv[]) {
     fa.ClicTB1(4);
     Salva(&fa, uscita, "storico");
     ctx.messaggi = nullptr;
+
+    // L'importazione con il file d'esempio della documentazione appena esaminato, indicato
+    // dalla cartella del progetto perché l'immagine non dipenda da dove sta.
+    QDir::setCurrent(VELTA_SORGENTI);
+    FImporta importa(ctx, &fa);
+    importa.show();
+    importa.Esamina("docs/esempio-beneficiari.csv");
+    importa.Includi->setChecked(true);
+    Salva(&importa, uscita, "importa");
+    importa.hide();
 
     FVer versione(ctx);
     versione.show();
