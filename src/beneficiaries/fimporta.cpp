@@ -59,13 +59,13 @@ QString TestoEsito(const EsitoImportazione& esito, bool includi) {
 
 FImporta::FImporta(Contesto& contesto, QWidget* padre)
     : QDialog(padre), Soggetto(new QLabel(this)), NomeFile(new QLineEdit(this)),
-      Scegli(new QPushButton("Scegli file…", this)), Riepilogo(new QLabel(this)),
+      Scegli(new QPushButton("&Scegli file…", this)), Riepilogo(new QLabel(this)),
       Anteprima(new QTableWidget(0, Titoli.size(), this)), Problemi(new QPlainTextEdit(this)),
       AvvisoDoppie(new QLabel(this)),
-      AncheDoppie(new QCheckBox("Importa anche le righe già presenti", this)),
-      Includi(new QCheckBox("Includi nella prossima comunicazione", this)),
-      Barra(new QProgressBar(this)), Importa(new QPushButton("Importa", this)),
-      Chiudi(new QPushButton("Chiudi", this)), ctx(contesto), ocod(contesto.nav.OcodCorrente),
+      AncheDoppie(new QCheckBox("Importa &anche le righe già presenti", this)),
+      Includi(new QCheckBox("I&ncludi nella prossima comunicazione", this)),
+      Barra(new QProgressBar(this)), Importa(new QPushButton("&Importa", this)),
+      Chiudi(new QPushButton("&Chiudi", this)), ctx(contesto), ocod(contesto.nav.OcodCorrente),
       cartella(QDir::homePath()) {
     setObjectName("FImporta");
     setWindowTitle(Titolo);
@@ -85,7 +85,9 @@ FImporta::FImporta(Contesto& contesto, QWidget* padre)
     Anteprima->verticalHeader()->setDefaultSectionSize(Anteprima->fontMetrics().height() + 6);
     Anteprima->horizontalHeader()->setStretchLastSection(true);
     Problemi->setReadOnly(true);
-    Problemi->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Problemi->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab esce dall'anteprima invece di girare fra le sue celle.
+    Anteprima->setTabKeyNavigation(false);
     AvvisoDoppie->setWordWrap(true);
     Barra->setRange(0, 1000);
     Barra->setTextVisible(false);
@@ -216,6 +218,9 @@ void FImporta::MostraAnteprima() {
                 cella->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             Anteprima->setItem(r, c, cella);
         }
+        // Il numero della riga del file, lo stesso dei messaggi.
+        Anteprima->setVerticalHeaderItem(
+            r, new QTableWidgetItem(QString::number(esame.righeAnteprima.value(r))));
     }
     Anteprima->resizeColumnsToContents();
 }

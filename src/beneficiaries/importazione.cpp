@@ -300,10 +300,9 @@ Colonne LeggiTitoli(const QStringList& titoli, QStringList& nomi, QStringList& p
         const QString nome = titoli.at(i).trimmed().toUpper();
         nomi << nome;
         if (!ColonneImportabili().contains(nome))
-            problemi << QString("riga 1, colonna %1: %2 non è una colonna che si può importare "
-                                "(le colonne sono %3)")
+            problemi << QString("riga 1, colonna %1: %2 non è una colonna che si può importare")
                             .arg(i + 1)
-                            .arg(Virgolette(titoli.at(i)), ColonneImportabili().join(", "));
+                            .arg(Virgolette(titoli.at(i)));
         else if (colonne.posto.at(ColonneImportabili().indexOf(nome)) >= 0)
             problemi << QString("riga 1, colonna %1: %2 compare due volte")
                             .arg(i + 1)
@@ -311,6 +310,8 @@ Colonne LeggiTitoli(const QStringList& titoli, QStringList& nomi, QStringList& p
         else
             colonne.posto[ColonneImportabili().indexOf(nome)] = i;
     }
+    if (!problemi.isEmpty())
+        problemi << "le colonne che si possono importare sono " + ColonneImportabili().join(", ");
     return colonne;
 }
 
@@ -429,6 +430,18 @@ QList<Colonna> ColonneDelleRighe() {
     return colonne;
 }
 
+// Le righe devono trovare posto fra i numeri progressivi del soggetto.
+QString ProblemaDiNumerazione(Connessione& c, const QString& ocod, int righe) {
+    const std::optional<int> primo = NuovoProgressivo(c, ocod);
+    if (righe == 0 || (primo && *primo + righe - 1 <= ProgressivoMassimo))
+        return {};
+    return QString("il soggetto ha già i numeri progressivi fino a %1: le %2 righe del file "
+                   "supererebbero il massimo di %3")
+        .arg(primo.value_or(ProgressivoMassimo + 1) - 1)
+        .arg(righe)
+        .arg(ProgressivoMassimo);
+}
+
 } // namespace
 
 const QStringList& ColonneImportabili() {
@@ -455,11 +468,14 @@ QString EsameImportazione::MessaggioDoppie() const {
     QStringList righe;
     for (int r : primeDoppie)
         righe << QString::number(r);
-    return QString("%1 righe del file sono già nell'archivio del soggetto (stessi codice fiscale "
-                   "estero, cognome, nome, data, valuta e importo del pagamento): righe %2%3. "
-                   "Forse il file è già stato importato.")
-        .arg(doppie)
-        .arg(righe.join(", "), doppie > primeDoppie.size() ? ", ..." : "");
+    const QString quali = righe.join(", ") + (doppie > primeDoppie.size() ? ", ..." : "");
+    const QString chi = doppie == 1
+                            ? QString("1 riga del file è già") + " nell'archivio"
+                            : QString("%1 righe del file sono già nell'archivio").arg(doppie);
+    return chi +
+           " del soggetto (stessi codice fiscale estero, cognome, nome, data, valuta e "
+           "importo del pagamento): " +
+           (doppie == 1 ? "riga " : "righe ") + quali + ". Forse il file è già stato importato.";
 }
 
 EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const QString& percorso,
@@ -482,8 +498,10 @@ EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const
     const QSet<QString> archivio = ChiaviDellArchivio(c, ocod);
     lettura->PerOgniRiga(
         [&](Conversione& riga, int numero) {
-            if (e.anteprima.size() < EsameImportazione::RigheAnteprima)
+            if (e.anteprima.size() < EsameImportazione::RigheAnteprima) {
                 e.anteprima << riga.scheda;
+                e.righeAnteprima << numero;
+            }
             if (archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
                 if (e.primeDoppie.size() < 10)
                     e.primeDoppie << numero;
@@ -493,6 +511,8 @@ EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const
         avanzamento);
     if (e.righe == 0)
         lettura->Aggiungi("riga 2: il file ha solo la riga dei titoli, nessun beneficiario");
+    if (const QString p = ProblemaDiNumerazione(c, ocod, e.righe); !p.isEmpty())
+        lettura->Aggiungi(p);
     e.esito = e.problemiTotali == 0 ? EsameImportazione::Esito::Valido
                                     : EsameImportazione::Esito::Difettoso;
     return e;
@@ -518,17 +538,14 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
     EsitoImportazione esito;
     ControllaIntegrita(c);
     Transazione transazione(c);
-    const std::optional<int> primo = NuovoProgressivo(c, ocod);
-    if (!primo || *primo + esame.righe - 1 > ProgressivoMassimo)
-        throw ErroreVelta(QString("Il soggetto ha già i numeri progressivi fino a %1: le %2 righe "
-                                  "del file supererebbero il massimo di %3. Nessun beneficiario "
-                                  "è stato importato.")
-                              .arg(primo.value_or(ProgressivoMassimo + 1) - 1)
-                              .arg(esame.righe)
-                              .arg(ProgressivoMassimo));
+    // Di nuovo dentro la transazione: un'altra postazione può aver aggiunto righe.
+    if (const QString p = ProblemaDiNumerazione(c, ocod, esame.righe); !p.isEmpty())
+        throw ErroreVelta("Il file non può essere importato: " + p +
+                          ". Nessun beneficiario è stato importato.");
+    const int primo = *NuovoProgressivo(c, ocod);
     InserimentoRighe righe(c, "DANA", ColonneDelleRighe());
     EsameImportazione seconda; // la stessa lettura, ora per scrivere
-    int aprog = *primo;
+    int aprog = primo;
     Lettura lettura(percorso, seconda);
     lettura.Titoli();
     lettura.PerOgniRiga(
@@ -551,7 +568,7 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
         throw ErroreVelta("Il file è cambiato durante l'importazione: nessun beneficiario è "
                           "stato importato.");
     transazione.Conferma();
-    esito.primo = *primo;
+    esito.primo = primo;
     esito.ultimo = aprog - 1;
     return esito;
 }

@@ -37,6 +37,7 @@ struct EsameImportazione {
     int problemiTotali = 0;
     // Le prime righe come saranno scritte (testi in maiuscolo, date e importi riscritti).
     QList<SchedaBeneficiario> anteprima;
+    QList<int> righeAnteprima; // il numero della riga del file di ciascuna
     // Righe che l'archivio del soggetto ha già (stessi ACF, ACOG, ANOME, DCANNO, DCMESE,
     // DCGIO, DCVAL e DCIMPO), e i numeri delle prime.
     int doppie = 0;

@@ -216,6 +216,27 @@ private slots:
             QCOMPARE(f->Anteprima->rowCount(), 20);
             QCOMPARE(RigaAnteprima(f, 19).mid(0, 2), (QStringList{"ROSSI 20", "NICCOLÒ"}));
             QCOMPARE(f->Anteprima->item(19, FImporta::Importo)->text(), QString("20,50"));
+            // Le righe si numerano come le righe del file, come nei messaggi.
+            QCOMPARE(f->Anteprima->verticalHeaderItem(0)->text(), QString("2"));
+            // Dall'anteprima Tab va avanti, non di cella in cella.
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            f->Anteprima->setFocus();
+            QTest::keyClick(f->Anteprima, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != f->Anteprima);
+        });
+    }
+
+    // Un file con più righe di quante il soggetto ne possa ancora numerare si rifiuta
+    // già al controllo.
+    void troppeRigheAlControllo() {
+        Prepara();
+        db->c().Esegui("UPDATE DANA SET APROG=32760");
+        const QString percorso = File("ACOG\nA\nB\nC\nD\nE\nF\nG\nH\n");
+        DalMenu([&](FImporta* f) {
+            Scegli(f, percorso);
+            QVERIFY(!f->Importa->isEnabled());
+            QVERIFY2(f->Problemi->toPlainText().contains("supererebbero il massimo di 32767"),
+                     qPrintable(f->Problemi->toPlainText()));
         });
     }
 
