@@ -8,6 +8,7 @@
 #include "cli/opzioni.h"
 #include "cli/registrocomandi.h"
 #include "cli/selezionecomando.h"
+#include "cli/verificacomando.h"
 #include "data/errore.h"
 
 #include <functional>
@@ -101,6 +102,14 @@ const std::map<QString, VoceComando>& Comandi() {
           },
           "--soggetto OCOD (--tutti | --prog LISTA)\n"
           "                   toglie le righe scelte dalla prossima comunicazione"}},
+        {"verifica",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              VerificaComando(cartella, opzioni, uscita);
+          },
+          "--file PERCORSO [--soggetto OCOD]\n"
+          "                   controlla il file di una comunicazione e stampa ogni errore\n"
+          "                   (record, posizioni, campo, motivo) e il riepilogo; stato 1 se\n"
+          "                   trova errori, 2 se il file non si legge"}},
     };
     return comandi;
 }
@@ -144,6 +153,9 @@ int EseguiRigaDiComando(const QStringList& argomenti, QTextStream& uscita, QText
     }
     try {
         voce->second.esegui(CartellaProgramma::Trova(cartella), resto.mid(1), uscita);
+    } catch (const FileIlleggibile& e) {
+        errori << "velta-cli: " << e.messaggio() << "\n";
+        return 2;
     } catch (const ErroreVelta& e) {
         errori << "velta-cli: " << e.messaggio() << "\n";
         return 1;

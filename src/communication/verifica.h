@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QIODevice>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+class Connessione;
+
+// Un errore trovato nel file della comunicazione: record (da 1), posizioni da-a (da 1,
+// estremi compresi), nome del campo, motivo e testo trovato.
+struct ErroreVerifica {
+    qint64 record = 0;
+    int da = 0, a = 0;
+    QString campo;
+    QString motivo;
+    QString testo;
+};
+
+// Le tabelle dei codici (DTAB); una tabella vuota non si controlla.
+struct TabelleCodici {
+    QSet<QString> stati, statiUe, valute;
+};
+
+// Gli identificativi già comunicati da un soggetto: righe dello storico e intervalli del
+// registro delle comunicazioni.
+struct IdentificativiNoti {
+    QString ocod;
+    QSet<QString> storico;
+    QMultiHash<QString, std::pair<int, int>> intervalli; // anno -> primo, ultimo
+    bool Contiene(const QString& identificativo) const;
+};
+
+struct OpzioniVerifica {
+    std::optional<TabelleCodici> tabelle;
+    std::optional<IdentificativiNoti> noti; // per gli identificativi delle correzioni
+};
+
+struct EsitoVerifica {
+    QList<ErroreVerifica> errori;
+    qint64 record = 0;
+    QMap<QString, qint64> recordPerTipo; // "0", "1", "2", "9" e i tipi sconosciuti
+    QMap<QString, long double> totali;   // importi per valuta
+    bool Pulito() const { return errori.isEmpty(); }
+};
+
+TabelleCodici LeggiTabelleCodici(Connessione& c);
+IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod);
+
+// Legge il file record per record e ne controlla forma, ordine e campi.
+EsitoVerifica VerificaComunicazione(QIODevice& file, const OpzioniVerifica& opzioni = {});
+
+// "record N, posizioni A-B, campo: motivo («testo»)"
+QString TestoErrore(const ErroreVerifica& errore);
+// Record per tipo e importi per valuta, una voce per riga.
+QStringList Riepilogo(const EsitoVerifica& esito);
