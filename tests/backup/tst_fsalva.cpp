@@ -42,17 +42,7 @@ class TestFSalva : public QObject {
     }
     // Il menu apre la finestra; azione la guarda e la usa mentre è aperta.
     void DalMenu(const QString& voce, const std::function<void(FSalva*)>& azione) {
-        bool aperta = false;
-        QuandoSiApre([&](QWidget* finestra) {
-            aperta = true;
-            auto* salva = qobject_cast<FSalva*>(finestra);
-            QVERIFY(salva);
-            azione(salva);
-            if (salva->isVisible())
-                salva->bAnnulla->click();
-        });
-        fa->Menu(voce)->trigger();
-        QVERIFY(aperta);
+        ApriEUsa<FSalva>([&] { fa->Menu(voce)->trigger(); }, azione);
     }
 
 private slots:

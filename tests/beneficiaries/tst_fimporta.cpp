@@ -103,20 +103,7 @@ class TestFImporta : public QObject {
 
     // La voce apre la finestra; azione la guarda e la usa mentre è aperta.
     void DalMenu(const std::function<void(FImporta*)>& azione) {
-        bool aperta = false;
-        QuandoSiApre([&](QWidget* finestra) {
-            aperta = true;
-            auto* f = qobject_cast<FImporta*>(finestra);
-            if (!f)
-                finestra->close();
-            QVERIFY(f);
-            azione(f);
-            if (f->isVisible())
-                f->Chiudi->click();
-        });
-        PremiVoce();
-        QVERIFY(aperta);
-        QVERIFY(!QApplication::activeModalWidget());
+        ApriEUsa<FImporta>([this] { PremiVoce(); }, azione);
     }
 
     // Sceglie il file con il pulsante, come l'utente.

@@ -95,20 +95,7 @@ class TestFRegistro : public QObject {
 
     // Il menu apre la finestra; azione la guarda e la usa mentre è aperta.
     void DalMenu(const std::function<void(FRegistro*)>& azione) {
-        bool aperta = false;
-        QuandoSiApre([&](QWidget* finestra) {
-            aperta = true;
-            auto* f = qobject_cast<FRegistro*>(finestra);
-            if (!f)
-                finestra->close();
-            QVERIFY(f);
-            azione(f);
-            if (f->isVisible())
-                f->Chiudi->click();
-        });
-        fa->Menu("registro")->trigger();
-        QVERIFY(aperta);
-        QVERIFY(!QApplication::activeModalWidget());
+        ApriEUsa<FRegistro>([this] { fa->Menu("registro")->trigger(); }, azione);
     }
 
     void RinominaRegistro(const QString& da, const QString& a) {

@@ -2,8 +2,11 @@
 
 #include "interfaccia/dialoghi.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QList>
 #include <QString>
+#include <QTest>
 #include <functional>
 
 class Contesto;
@@ -48,3 +51,24 @@ private:
 // Esegue azione appena si apre una finestra modale (la finestra è il suo argomento).
 // Se nessuna finestra modale si apre entro pochi secondi la prova fallisce.
 void QuandoSiApre(std::function<void(QWidget*)> azione);
+
+// Apre con apri una finestra modale di tipo T e, mentre è aperta, le fa fare azione; se poi
+// è ancora aperta la chiude come "Chiudi". La prova fallisce se la finestra non si apre, se
+// non è di quel tipo o se dopo resta aperta una finestra modale.
+template <class T>
+void ApriEUsa(const std::function<void()>& apri, const std::function<void(T*)>& azione) {
+    bool aperta = false;
+    QuandoSiApre([&](QWidget* finestra) {
+        aperta = true;
+        auto* f = qobject_cast<T*>(finestra);
+        if (!f)
+            finestra->close();
+        QVERIFY(f);
+        azione(f);
+        if (f->isVisible())
+            static_cast<QDialog*>(f)->reject();
+    });
+    apri();
+    QVERIFY(aperta);
+    QVERIFY(!QApplication::activeModalWidget());
+}
