@@ -3,6 +3,7 @@
 #include "avvio/cartellaprogramma.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
+#include "communication/verifica.h"
 #include "data/contesto.h"
 #include "data/errore.h"
 #include "interfaccia/campi.h"
@@ -33,6 +34,26 @@ QString EsitoDelRegistro(const VoceRegistro& v) {
     if (!v.totali.isEmpty())
         testo += "\n Importi: " + v.totali;
     return testo + "\n Registro comunicazioni n. " + QString::number(v.id);
+}
+
+// Il file appena creato passa dal controllo: un errore qui è un errore del programma.
+QString EsitoDelControllo(Connessione& c, const QString& percorso, bool* pulito) {
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *pulito = false;
+        return "\n ATTENZIONE: il file non si è potuto rileggere per il controllo: " +
+               file.errorString();
+    }
+    OpzioniVerifica opzioni;
+    opzioni.tabelle = LeggiTabelleCodici(c);
+    const EsitoVerifica esito = VerificaComunicazione(file, opzioni);
+    *pulito = esito.Pulito();
+    if (*pulito)
+        return "\n Controllo del file: nessun errore.";
+    return QString("\n ATTENZIONE: il controllo del file ha trovato %1 errori. È un errore del "
+                   "programma: conservare il file e segnalarlo. Il primo: ")
+               .arg(esito.errori.size()) +
+           TestoErrore(esito.errori.first());
 }
 
 } // namespace
@@ -174,11 +195,15 @@ bool FCrea::Crea() {
                               Icona::Avviso);
         return false;
     }
+    QString controllo;
+    bool pulito = true;
+    AzioneProtetta(ctx, this, "Impossibile controllare il file creato.",
+                   [&] { controllo = EsitoDelControllo(ctx.Db(), esito.voce.file, &pulito); });
     Messaggi(ctx).Informa(
         this, "Crea comunicazione",
         " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +
-            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce),
-        Icona::Informazione);
+            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce) + controllo,
+        pulito ? Icona::Informazione : Icona::Avviso);
     accept();
     return true;
 }

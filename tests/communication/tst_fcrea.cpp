@@ -114,11 +114,12 @@ private slots:
             " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + Ocod +
             " - BANCA DI PROVA";
         QVERIFY2(testo.startsWith(inizio), qPrintable(testo));
-        QCOMPARE(
-            testo.mid(inizio.size()).split("\n"),
-            (QStringList{"", "", " File: " + percorso,
-                         " Record: 2 (prima comunicazione 1, correzione 1)",
-                         " Importi: EUR 1.500,00; USD 20,00", " Registro comunicazioni n. 7"}));
+        QCOMPARE(testo.mid(inizio.size()).split("\n"),
+                 (QStringList{"", "", " File: " + percorso,
+                              " Record: 2 (prima comunicazione 1, correzione 1)",
+                              " Importi: EUR 1.500,00; USD 20,00", " Registro comunicazioni n. 7",
+                              // Il file appena scritto è passato dal controllo.
+                              " Controllo del file: nessun errore."}));
         QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
         QCOMPARE(f->PB1->value(), 2);
     }

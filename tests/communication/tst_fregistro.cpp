@@ -276,7 +276,7 @@ private slots:
         fa->ClicTB2("CREAC");
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(dialoghi->mostrati.last().titolo, QString("Crea comunicazione"));
-        QVERIFY2(dialoghi->mostrati.last().testo.endsWith("\n Registro comunicazioni n. 4"),
+        QVERIFY2(dialoghi->mostrati.last().testo.contains("\n Registro comunicazioni n. 4\n"),
                  qPrintable(dialoghi->mostrati.last().testo));
 
         DalMenu([&](FRegistro* f) {
