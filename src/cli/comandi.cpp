@@ -122,7 +122,8 @@ void Aiuto(QTextStream& uscita) {
            << "dell'eseguibile.\n\nComandi:\n";
     for (const auto& [nome, voce] : Comandi())
         uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
-    uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio.\n";
+    uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio (2 per una\n"
+           << "riga di comando sbagliata e, per verifica, un file che non si legge).\n";
 }
 
 } // namespace
