@@ -5,6 +5,7 @@
 #include "cli/opzioni.h"
 #include "communication/creazione.h"
 #include "communication/registro.h"
+#include "communication/verifica.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/errore.h"
@@ -39,4 +40,10 @@ void ComunicazioneComando(const CartellaProgramma& cartella, const QStringList& 
            << (esito.voce.totali.isEmpty() ? QString("nessuno") : esito.voce.totali) << "\n";
     if (esclusi > 0)
         uscita << "Righe segnate ma escluse per errori formali: " << esclusi << "\n";
+    // Il file appena scritto passa dal controllo: un errore qui ferma chi lo spedirebbe.
+    bool pulito = true;
+    const QString controllo = ControlloDelFileCreato(c, r.percorso, &pulito);
+    if (!pulito)
+        throw ErroreVelta("La comunicazione è stata creata e registrata, ma: " + controllo);
+    uscita << controllo << "\n";
 }

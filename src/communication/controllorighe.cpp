@@ -297,7 +297,13 @@ void ControllaPagamento(const Lettore& l, const auto& p) {
                        .arg(giorno, mese, anno));
 }
 
-void ControllaRiga(const Lettore& l, bool lite, Raccolta& raccolta) {
+// Un identificativo che il soggetto ha dato: codice-anno-numero di cinque cifre.
+bool IdentificativoDelSoggetto(const QString& idrec, const QString& ocod) {
+    const QRegularExpression forma("^" + QRegularExpression::escape(ocod) + "-\\d{4}-\\d{5}$");
+    return forma.match(idrec.trimmed()).hasMatch();
+}
+
+void ControllaRiga(const Lettore& l, const QString& ocod, bool lite, Raccolta& raccolta) {
     QString etichetta; // al primo problema
     const auto p = [&](const char* campo, const QString& problema) {
         if (!raccolta.Conserva())
@@ -329,6 +335,9 @@ void ControllaRiga(const Lettore& l, bool lite, Raccolta& raccolta) {
             p("IDREC", "correzione senza l'identificativo del record da correggere");
         else if (const QString problema = ProblemaTesto(idrec); !problema.isEmpty())
             p("IDREC", problema);
+        else if (!IdentificativoDelSoggetto(idrec, ocod))
+            p("IDREC", "la correzione indica " + Citato(idrec.trimmed()) +
+                           ", che non è un identificativo di questo soggetto (codice-anno-numero)");
     }
 
     if (const QString problema = ProblemaData(l.Valore(rANASD), "data di nascita");
@@ -374,7 +383,7 @@ int ControllaRighe(Connessione& c, const QString& ocod, Raccolta& raccolta) {
         int lette = 0;
         QVariant ultimo;
         while (l.Avanti()) {
-            ControllaRiga(l, lite, raccolta);
+            ControllaRiga(l, ocod, lite, raccolta);
             ultimo = l.Valore(rAPROG);
             ++lette;
         }

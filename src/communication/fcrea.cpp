@@ -36,26 +36,6 @@ QString EsitoDelRegistro(const VoceRegistro& v) {
     return testo + "\n Registro comunicazioni n. " + QString::number(v.id);
 }
 
-// Il file appena creato passa dal controllo: un errore qui è un errore del programma.
-QString EsitoDelControllo(Connessione& c, const QString& percorso, bool* pulito) {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *pulito = false;
-        return "\n ATTENZIONE: il file non si è potuto rileggere per il controllo: " +
-               file.errorString();
-    }
-    OpzioniVerifica opzioni;
-    opzioni.tabelle = LeggiTabelleCodici(c);
-    const EsitoVerifica esito = VerificaComunicazione(file, opzioni);
-    *pulito = esito.Pulito();
-    if (*pulito)
-        return "\n Controllo del file: nessun errore.";
-    return QString("\n ATTENZIONE: il controllo del file ha trovato %1 errori. È un errore del "
-                   "programma: conservare il file e segnalarlo. Il primo: ")
-               .arg(esito.errori.size()) +
-           TestoErrore(esito.errori.first());
-}
-
 } // namespace
 
 FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
@@ -197,8 +177,9 @@ bool FCrea::Crea() {
     }
     QString controllo;
     bool pulito = true;
-    AzioneProtetta(ctx, this, "Impossibile controllare il file creato.",
-                   [&] { controllo = EsitoDelControllo(ctx.Db(), esito.voce.file, &pulito); });
+    AzioneProtetta(ctx, this, "Impossibile controllare il file creato.", [&] {
+        controllo = "\n " + ControlloDelFileCreato(ctx.Db(), esito.voce.file, &pulito);
+    });
     Messaggi(ctx).Informa(
         this, "Crea comunicazione",
         " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +

@@ -8,6 +8,7 @@
 #include "data/recordset.h"
 
 #include <QDate>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -560,4 +561,23 @@ QStringList Riepilogo(const EsitoVerifica& esito) {
         importi << it.key() + " " + italiano.toString(double(*it), 'f', 2);
     return {QString("Record: %1 (%2)").arg(esito.record).arg(tipi.join(", ")),
             "Importi: " + (importi.isEmpty() ? QString("nessuno") : importi.join("; "))};
+}
+
+QString ControlloDelFileCreato(Connessione& c, const QString& percorso, bool* pulito) {
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *pulito = false;
+        return "ATTENZIONE: il file non si è potuto rileggere per il controllo: " +
+               file.errorString();
+    }
+    OpzioniVerifica opzioni;
+    opzioni.tabelle = LeggiTabelleCodici(c);
+    const EsitoVerifica esito = VerificaComunicazione(file, opzioni);
+    *pulito = esito.Pulito();
+    if (*pulito)
+        return "Controllo del file: nessun errore.";
+    return QString("ATTENZIONE: il controllo del file ha trovato %1 errori. È un errore del "
+                   "programma: conservare il file e segnalarlo. Il primo: ")
+               .arg(esito.errori.size()) +
+           TestoErrore(esito.errori.first());
 }

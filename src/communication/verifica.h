@@ -53,6 +53,11 @@ IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod);
 // Legge il file record per record e ne controlla forma, ordine e campi.
 EsitoVerifica VerificaComunicazione(QIODevice& file, const OpzioniVerifica& opzioni = {});
 
+// Il controllo del file che la creazione ha appena scritto, con le tabelle dei codici: la
+// riga da mostrare all'utente ("Controllo del file: nessun errore."). Un errore trovato qui
+// è un errore del programma: la riga lo dice e pulito diventa falso.
+QString ControlloDelFileCreato(Connessione& c, const QString& percorso, bool* pulito);
+
 // "record N, posizioni A-B, campo: motivo («testo»)"
 QString TestoErrore(const ErroreVerifica& errore);
 // Record per tipo e importi per valuta, una voce per riga.

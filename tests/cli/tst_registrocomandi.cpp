@@ -23,7 +23,7 @@ private slots:
         BancaDatiProva db(motore, &SenzaRiferimenti);
         InserisciSoggetto(db.c(), Ocod);
         InserisciBeneficiario(db.c(), Ocod, 1, {{"DCIMPO", 10.5}});
-        InserisciBeneficiario(db.c(), Ocod, 2, {{"ADACOT", "2"}, {"IDREC", "X-2007-00001"}});
+        InserisciBeneficiario(db.c(), Ocod, 2, {{"ADACOT", "2"}, {"IDREC", Ocod + "-2007-00001"}});
         const QString file = db.cartella() + "/c.TXT";
         EsitoComando e = EseguiComando(
             db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008", "--file", file});
@@ -31,6 +31,7 @@ private slots:
         QVERIFY2(e.uscita.contains("Registro comunicazioni: n. 1, record di prima comunicazione "
                                    "1, di correzione 1, importi EUR 1.510,50"),
                  qPrintable(e.uscita));
+        QVERIFY(e.uscita.endsWith("Controllo del file: nessun errore.\n"));
 
         e = EseguiComando(db.cartella(), {"comunicazioni"});
         QCOMPARE(e.stato, 0);
