@@ -136,23 +136,21 @@ public:
         Data();
         Caselle();
         static const QStringList zeroUno{"0", "1"}, unoTre{"1", "2", "3"}, zeroDue{"0", "1", "2"};
-        Scelta("TIPOSOG", zeroUno, &SchedaBeneficiario::TIPOSOG, "1");
-        Scelta("DCTIPO", unoTre, &SchedaBeneficiario::DCTIPO);
-        Scelta("ATP1", zeroDue, &SchedaBeneficiario::ATP1);
-        Scelta("ATP2", zeroDue, &SchedaBeneficiario::ATP2);
+        static const int tiposog = Indice("TIPOSOG"), dctipo = Indice("DCTIPO"),
+                         atp1 = Indice("ATP1"), atp2 = Indice("ATP2");
+        Scelta(tiposog, zeroUno, &SchedaBeneficiario::TIPOSOG, "1");
+        Scelta(dctipo, unoTre, &SchedaBeneficiario::DCTIPO);
+        Scelta(atp1, zeroDue, &SchedaBeneficiario::ATP1);
+        Scelta(atp2, zeroDue, &SchedaBeneficiario::ATP2);
         Pagamento();
         Importo();
     }
 
 private:
-    // Il valore della colonna; il posto del nome si cerca una volta per punto di chiamata.
-    const QString& Letto(const char* nome) const {
-        thread_local QHash<const void*, int> posti;
-        auto posto = posti.constFind(nome);
-        if (posto == posti.constEnd())
-            posto = posti.insert(nome, Indice(nome));
-        return valori.at(*posto);
-    }
+    // Il valore della colonna importabile numero k; i numeri si cercano una volta sola
+    // (static const int ... = Indice("...")) e non a ogni riga.
+    const QString& Letto(int k) const { return valori.at(k); }
+    static const QString& Nome(int k) { return ColonneImportabili().at(k); }
     void Problema(const QString& colonna, const QString& motivo) {
         problemi << QString("riga %1, colonna %2: %3").arg(riga).arg(colonna, motivo);
     }
@@ -177,7 +175,8 @@ private:
     }
 
     void Data() {
-        const QString v = Letto("ANASD");
+        static const int anasd = Indice("ANASD");
+        const QString v = Letto(anasd);
         switch (AnalizzaData(v)) {
         case 0:
             break;
@@ -190,36 +189,39 @@ private:
     }
 
     void Caselle() {
-        for (const auto& [nome, membro] :
-             {std::pair<const char*, bool SchedaBeneficiario::*>{"COI", &SchedaBeneficiario::COI},
-              {"TRC", &SchedaBeneficiario::TRC}}) {
-            const QString& v = Letto(nome);
+        static const int coi = Indice("COI"), trc = Indice("TRC");
+        for (const auto& [k, membro] :
+             {std::pair<int, bool SchedaBeneficiario::*>{coi, &SchedaBeneficiario::COI},
+              {trc, &SchedaBeneficiario::TRC}}) {
+            const QString& v = Letto(k);
             const std::optional<bool> casella = Casella(v);
             if (!casella)
-                Problema(nome, Virgolette(v) + " non è 0 o 1 (SI o NO)");
+                Problema(Nome(k), Virgolette(v) + " non è 0 o 1 (SI o NO)");
             else
                 scheda.*membro = *casella;
         }
     }
 
-    void Scelta(const char* nome, const QStringList& ammessi, QString SchedaBeneficiario::*membro,
+    void Scelta(int k, const QStringList& ammessi, QString SchedaBeneficiario::*membro,
                 const QString& predefinito = QString()) {
-        const QString v = Letto(nome);
+        const QString& v = Letto(k);
         if (v.isEmpty())
             scheda.*membro = predefinito;
         else if (!ammessi.contains(v))
-            Problema(nome, Virgolette(v) + " non è fra i valori " + ammessi.join(", "));
+            Problema(Nome(k), Virgolette(v) + " non è fra i valori " + ammessi.join(", "));
         else
             scheda.*membro = v;
     }
 
     void Pagamento() {
-        const QString& valuta = Letto("DCVAL");
+        static const int dcval = Indice("DCVAL"), dcanno = Indice("DCANNO"),
+                         dcmese = Indice("DCMESE"), dcgio = Indice("DCGIO");
+        const QString& valuta = Letto(dcval);
         if (!valuta.isEmpty() &&
             (valuta.size() != 3 ||
              !std::all_of(valuta.begin(), valuta.end(), [](QChar ch) { return ch.isLetter(); })))
             Problema("DCVAL", Virgolette(valuta) + " non è un codice di valuta di tre lettere");
-        const QString anno = Letto("DCANNO"), mese = Letto("DCMESE"), giorno = Letto("DCGIO");
+        const QString &anno = Letto(dcanno), &mese = Letto(dcmese), &giorno = Letto(dcgio);
         if (!anno.isEmpty() &&
             (anno.size() != 4 ||
              !std::all_of(anno.begin(), anno.end(), [](QChar ch) { return ch.isDigit(); })))
@@ -240,7 +242,8 @@ private:
     }
 
     void Importo() {
-        const QString v = Letto("DCIMPO");
+        static const int dcimpo = Indice("DCIMPO");
+        const QString& v = Letto(dcimpo);
         if (v.isEmpty())
             return;
         importo = ImportoDaTesto(v);

@@ -24,8 +24,6 @@ public:
     void SulDisco();
     // Il file prende il suo nome; anche la cartella va sul disco.
     void Completa();
-    QString Percorso() const { return file.fileName(); }
-    QString MotivoErrore() const { return file.errorString(); }
 
 private:
     [[noreturn]] void Errore();
