@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/mount.h>
 
 namespace {
 
@@ -435,6 +436,61 @@ private slots:
         const QString copia = db.programma().CopiaDiSicurezza(Ocod, Oggi);
         QVERIFY(!ContenutoDelFile(copia).contains("ORIGINALE"));
         QVERIFY(ContenutoDelFile(db.cartella() + "/BFRR_A1_20090401-1.COR").contains("ORIGINALE"));
+    }
+
+    // Il database bloccato da un'altra postazione: il ripristino non parte e lo dice.
+    void databaseBloccato() {
+        QFETCH_GLOBAL(QString, motore);
+        if (motore != "sqlite")
+            QSKIP("il blocco del file è di SQLite");
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Archivio(db.c());
+        const QString file = db.cartella() + "/b.DRS";
+        CreaBackup(db.c(), Ocod, file);
+        const QStringList prima = Fotografia(db.c());
+        std::unique_ptr<Connessione> altra(
+            Connessione::ApriSqlite(db.programma().Database(), false, 200));
+        std::unique_ptr<Connessione> mia(
+            Connessione::ApriSqlite(db.programma().Database(), false, 200));
+        altra->Inizia();
+        altra->Esegui("UPDATE DOPE SET ORAG='ALTRA' WHERE OCOD=?", {Ocod});
+        try {
+            RipristinaBackup(*mia, file, db.programma(), Oggi);
+            QFAIL("ripristino eseguito con il database bloccato");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("com'era prima del ripristino"),
+                     qPrintable(e.messaggio()));
+        }
+        altra->Annulla();
+        QCOMPARE(Fotografia(db.c()), prima);
+    }
+
+    // Disco pieno a metà del salvataggio: il file di prima resta, nessun pezzo accanto.
+    void discoPieno() {
+        QFETCH_GLOBAL(QString, motore);
+        if (motore != "sqlite")
+            QSKIP("il disco è quello del file, non del motore");
+        QTemporaryDir piccolo;
+        if (::mount("tmpfs", qPrintable(piccolo.path()), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("non si può montare un tmpfs di prova (servono i permessi di root)");
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        for (int p = 1; p <= 600; ++p)
+            InserisciBeneficiario(db.c(), Ocod, p);
+        const QString file = piccolo.path() + "/b.DRS";
+        Scrivi(file, "il backup di ieri");
+        QString messaggio;
+        try {
+            CreaBackup(db.c(), Ocod, file);
+        } catch (const ErroreVelta& e) {
+            messaggio = e.messaggio();
+        }
+        const QByteArray rimasto = ContenutoDelFile(file);
+        const QStringList presenti = QDir(piccolo.path()).entryList(QDir::Files | QDir::Hidden);
+        ::umount(qPrintable(piccolo.path()));
+        QVERIFY2(messaggio.contains("b.DRS"), qPrintable(messaggio));
+        QCOMPARE(rimasto, QByteArray("il backup di ieri"));
+        QCOMPARE(presenti, QStringList{"b.DRS"});
     }
 
     // Un valore che il file non può portare ferma il salvataggio: il file che c'era resta.
