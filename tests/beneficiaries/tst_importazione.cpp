@@ -175,6 +175,24 @@ private slots:
         QCOMPARE(ImportaBeneficiari(db->c(), Ocod, File("b.csv"), {false, true}).importate, 2);
     }
 
+    // Il database bloccato da un'altra postazione: nulla è importato.
+    void databaseBloccato() {
+        QFETCH_GLOBAL(QString, motore);
+        if (motore != "sqlite")
+            QSKIP("il blocco del file è di SQLite");
+        Scrivi(File("b.csv"), Utf8(Titoli + "\r\n" + Completa + "\r\n"));
+        const QStringList prima = Fotografia(db->c());
+        std::unique_ptr<Connessione> altra(
+            Connessione::ApriSqlite(db->programma().Database(), false, 200));
+        std::unique_ptr<Connessione> mia(
+            Connessione::ApriSqlite(db->programma().Database(), false, 200));
+        altra->Inizia();
+        altra->Esegui("UPDATE DOPE SET ORAG='ALTRA' WHERE OCOD=?", {Ocod});
+        QVERIFY_THROWS_EXCEPTION(ErroreVelta, ImportaBeneficiari(*mia, Ocod, File("b.csv"), {}));
+        altra->Annulla();
+        QCOMPARE(Fotografia(db->c()), prima);
+    }
+
     // Un guasto a metà delle righe lascia l'archivio com'era.
     void guastoAMeta() {
         QString testo = Titoli + "\r\n";
