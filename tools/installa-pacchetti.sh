@@ -7,7 +7,7 @@ PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6s
     qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev fonts-dejavu-core unixodbc unixodbc-dev
     odbc-postgresql postgresql)
 # Con --prove anche quello che serve alle prove del programma vero sotto X.
-[ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool)
+[ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool poppler-utils)
 
 mancanti=()
 for p in "${PACCHETTI[@]}"; do

@@ -8,6 +8,7 @@
 #include "cli/opzioni.h"
 #include "cli/registrocomandi.h"
 #include "cli/selezionecomando.h"
+#include "cli/stampacomandi.h"
 #include "cli/verificacomando.h"
 #include "data/errore.h"
 
@@ -22,6 +23,7 @@ using Comando = std::function<void(const CartellaProgramma& cartella, const QStr
 struct VoceComando {
     Comando esegui;
     QString descrizione;
+    bool disegna = false; // scrive un PDF: vuole i caratteri e il disegno di Qt
 };
 
 const std::map<QString, VoceComando>& Comandi() {
@@ -50,6 +52,26 @@ const std::map<QString, VoceComando>& Comandi() {
           "[--soggetto OCOD]\n"
           "                   il registro delle comunicazioni create: numero, data, soggetto,\n"
           "                   anno, record, importi per valuta, file e stato"}},
+        {"distinta",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              DistintaComando(cartella, opzioni, uscita);
+          },
+          "--registro N --file PERCORSO.pdf [--sovrascrivi]\n"
+          "                   scrive in PDF la distinta della comunicazione N del registro:\n"
+          "                   soggetto, anno, data di creazione, file, impronta SHA-256,\n"
+          "                   record per tipo, importi per valuta, un rigo per record e lo\n"
+          "                   spazio per la firma",
+          true}},
+        {"esporta",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              EsportaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --archivio beneficiari|prossima|storico\n"
+          "                   --file PERCORSO.csv|PERCORSO.pdf [--sovrascrivi]\n"
+          "                   scrive l'archivio del soggetto come lo mostra la finestra dei\n"
+          "                   beneficiari: in CSV con le colonne che \"importa\" rilegge, o\n"
+          "                   in PDF con le colonne della lista",
+          true}},
         {"importa",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               ImportaComando(cartella, opzioni, uscita);
@@ -122,11 +144,18 @@ void Aiuto(QTextStream& uscita) {
            << "dell'eseguibile.\n\nComandi:\n";
     for (const auto& [nome, voce] : Comandi())
         uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
-    uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio (2 per una\n"
-           << "riga di comando sbagliata e, per verifica, un file che non si legge).\n";
+    uscita
+        << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio (2 per una\n"
+        << "riga di comando sbagliata e, per verifica, un file che non si legge).\n";
 }
 
 } // namespace
+
+bool ComandoCheDisegna(const QStringList& argomenti) {
+    const qsizetype posto = argomenti.value(0) == "--cartella" ? 2 : 0;
+    const auto voce = Comandi().find(argomenti.value(posto));
+    return voce != Comandi().end() && voce->second.disegna;
+}
 
 int EseguiRigaDiComando(const QStringList& argomenti, QTextStream& uscita, QTextStream& errori) {
     QString cartella;

@@ -20,6 +20,8 @@ public:
     FileCompleto& operator=(const FileCompleto&) = delete;
 
     void Scrivi(const QByteArray& byte);
+    // Per chi scrive da sé (QPdfWriter): gli errori si vedono in Completa.
+    QIODevice& Dispositivo() { return file; }
     // Quanto scritto fin qui va sul disco.
     void SulDisco();
     // Il file prende il suo nome; anche la cartella va sul disco.

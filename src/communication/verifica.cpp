@@ -170,6 +170,8 @@ public:
             r[i] = ' '; // già segnalato: i controlli dei campi non lo contano più
         }
 
+        if (o.ogniRecord)
+            o.ogniRecord(n, r);
         const QString tipo = r.left(1);
         ++e.recordPerTipo[tipo];
         if (n == 1 && tipo != "0")

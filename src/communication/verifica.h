@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Connessione;
@@ -37,6 +38,9 @@ struct IdentificativiNoti {
 struct OpzioniVerifica {
     std::optional<TabelleCodici> tabelle;
     std::optional<IdentificativiNoti> noti; // per gli identificativi delle correzioni
+    // Chiamata per ogni record letto (testo decodificato, caratteri non ammessi come spazi),
+    // per chi ne vuole i campi senza rileggere il file.
+    std::function<void(qint64 numero, const QString& record)> ogniRecord;
 };
 
 struct EsitoVerifica {

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int RigheMisurate = 50;
 
-bool ColonnaNascosta(const QString& titolo) {
-    return titolo == "Prog" || titolo == "DACO" || titolo == "ERR";
-}
-
 struct Letto {
     ModelloLista::Contenuto righe;
     bool vuoto = true; // la query non ha restituito record
@@ -70,14 +66,15 @@ void SelezionaPrima(ListaVista* lista) {
 
 } // namespace
 
-void RiempiLista(Contesto& ctx, ListaVista* lista) {
+bool ColonnaNascosta(const QString& titolo) {
+    return titolo == "Prog" || titolo == "DACO" || titolo == "ERR";
+}
+
+bool CaricaModello(Contesto& ctx, ModelloLista* modello) {
     StatoLista& s = ctx.liste;
     Lettore query(ctx.Db(), s.SqlLista, s.ParametriLista);
     // Le righe di prima si lasciano andare subito: non servono due liste in memoria.
-    lista->modello()->Imposta({}, ModelloLista::Contenuto());
-    lista->setUpdatesEnabled(false);
-    lista->colonnaOrdinata = 0;
-    s.ValoriLetti = QStringList{QString()};
+    modello->Imposta({}, ModelloLista::Contenuto());
 
     const CampiQuery campi = DescriviCampi(s.SqlLista, query.record());
     QList<int> codici;
@@ -93,18 +90,26 @@ void RiempiLista(Contesto& ctx, ListaVista* lista) {
                         letto.vuoto ? Qt::AlignLeft : AllineaColonna(codici.at(i)),
                         {},
                         codici.at(i)});
-    lista->modello()->Imposta(std::move(colonne), std::move(letto.righe));
+    modello->Imposta(std::move(colonne), std::move(letto.righe));
+    return letto.vuoto;
+}
+
+void RiempiLista(Contesto& ctx, ListaVista* lista) {
+    const bool vuoto = CaricaModello(ctx, lista->modello());
+    lista->setUpdatesEnabled(false);
+    lista->colonnaOrdinata = 0;
+    ctx.liste.ValoriLetti = QStringList{QString()};
     if (lista->ordinata)
         lista->modello()->Ordina(lista->chiaveOrdinamento, lista->ordine);
     SelezionaPrima(lista);
 
-    if (letto.vuoto) {
+    if (vuoto) {
         lista->ImpostaLarghezza(0, 50);
         for (int c = 1; c < lista->Colonne(); ++c)
             lista->ImpostaLarghezza(c, 1000);
     } else {
         QApplication::processEvents();
-        LarghezzaColonne(s, lista);
+        LarghezzaColonne(ctx.liste, lista);
         QApplication::processEvents();
     }
     lista->setUpdatesEnabled(true);

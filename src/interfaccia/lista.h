@@ -6,8 +6,14 @@
 
 class Contesto;
 class ListaVista;
+class ModelloLista;
 struct StatoLista;
 
+// Legge nel modello le righe della query SqlLista del contesto (con TestoRicerca), senza
+// ordinarle; dice se la query non ha dato record. Gli errori arrivano al chiamante.
+bool CaricaModello(Contesto& contesto, ModelloLista* modello);
+// Le colonne che la lista non mostra: le chiavi e i segni delle icone.
+bool ColonnaNascosta(const QString& titolo);
 // Riempie la lista dalla query SqlLista del contesto, sulla sua connessione.
 // Gli errori del database arrivano al chiamante.
 void RiempiLista(Contesto& contesto, ListaVista* lista);

@@ -232,6 +232,13 @@ void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+int ModelloLista::IndiceColonna(const QString& titolo) const {
+    for (int c = 0; c < colonne.size(); ++c)
+        if (colonne.at(c).titolo == titolo)
+            return c;
+    return -1;
+}
+
 void ModelloLista::ImpostaIconaIntestazione(int indice, const QString& chiave) {
     colonne[indice].iconaIntestazione = chiave;
     emit headerDataChanged(Qt::Horizontal, indice, indice);

@@ -47,6 +47,8 @@ public:
     void Ordina(int colonna, Qt::SortOrder ordine);
 
     const Colonna& colonna(int indice) const { return colonne.at(indice); }
+    // L'indice della colonna con quel titolo, -1 se non c'è.
+    int IndiceColonna(const QString& titolo) const;
     void ImpostaIconaIntestazione(int indice, const QString& chiave);
     QStringView Vista(int riga, int colonna) const;
     QString Testo(int riga, int colonna) const { return Vista(riga, colonna).toString(); }

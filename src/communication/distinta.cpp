@@ -1,0 +1,158 @@
+#include "communication/distinta.h"
+
+#include "common/impronta.h"
+#include "communication/completamento.h"
+#include "data/errore.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+QString Parte(const QString& r, int da, int a) {
+    return r.mid(da - 1, a - da + 1).trimmed();
+}
+
+QString Unisci(const QStringList& parti, const QString& separatore) {
+    QStringList piene;
+    for (const QString& p : parti)
+        if (!p.isEmpty())
+            piene << p;
+    return piene.join(separatore);
+}
+
+// "000000000001500,00" come 1.500,00; un campo che non è un importo resta com'è.
+QString Importo(const QString& campo) {
+    bool ok = false;
+    const double valore = QString(campo).replace(',', '.').toDouble(&ok);
+    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    return ok ? italiano.toString(valore, 'f', 2) : campo;
+}
+
+RigaDistinta RigaDalRecord(const QString& r) {
+    const QString giorno = Parte(r, 2305, 2306), mese = Parte(r, 2303, 2304),
+                  anno = Parte(r, 2299, 2302);
+    return {Parte(r, 2411, 2442),
+            Unisci({Parte(r, 57, 126), Parte(r, 127, 196)}, " "),
+            Parte(r, 4, 23),
+            Parte(r, 2, 3),
+            Unisci({giorno, mese, anno}, "/"),
+            Parte(r, 2315, 2317),
+            Importo(Parte(r, 2318, 2335)),
+            r.startsWith('2') ? QString("Correzione") : QString("Prima")};
+}
+
+void SoggettoDallaTesta(Distinta& d) {
+    const QString& t = d.voce.testa;
+    d.codiceFiscale = Parte(t, 9, 24);
+    d.denominazione = Parte(t, 142, 211);
+    if (d.denominazione.isEmpty())
+        d.denominazione = Unisci({Parte(t, 25, 59), Parte(t, 60, 94)}, " ");
+    const QString provincia = Parte(t, 247, 248);
+    d.indirizzo = Unisci({Parte(t, 249, 318),
+                          Unisci({Parte(t, 319, 327), Parte(t, 212, 246),
+                                  provincia.isEmpty() ? QString() : "(" + provincia + ")"},
+                                 " "),
+                          Parte(t, 328, 329)},
+                         " - ");
+}
+
+void Verifica(Connessione& c, Distinta& d, QIODevice& contenuto) {
+    OpzioniVerifica opzioni;
+    opzioni.tabelle = LeggiTabelleCodici(c);
+    opzioni.ogniRecord = [&d](qint64, const QString& record) {
+        if (record.startsWith('1') || record.startsWith('2'))
+            d.righe.append(RigaDalRecord(record));
+    };
+    d.esito = VerificaComunicazione(contenuto, opzioni);
+}
+
+// Il file, se ha ancora l'impronta registrata; altrimenti lo storico.
+void LeggiRecord(Connessione& c, Distinta& d) {
+    const VoceRegistro& v = d.voce;
+    if (!v.sha256.isEmpty() && QFile::exists(v.file) && ImprontaDelFile(v.file) == v.sha256) {
+        QFile file(v.file);
+        if (file.open(QIODevice::ReadOnly)) {
+            d.fonte = "il file della comunicazione, con l'impronta registrata";
+            Verifica(c, d, file);
+            return;
+        }
+    }
+    QByteArray rifatto = RicostruisciComunicazione(c, v);
+    ImprontaSha256 impronta;
+    impronta.Aggiungi(rifatto);
+    d.fonte = impronta.Esadecimale() == v.sha256
+                  ? "lo storico (il file non è più quello registrato); stessa impronta"
+                  : "lo storico (il file non è più quello registrato); ATTENZIONE: impronta "
+                    "diversa da quella registrata";
+    QBuffer buffer(&rifatto);
+    buffer.open(QIODevice::ReadOnly);
+    Verifica(c, d, buffer);
+}
+
+QString DataOra(const QString& creata) {
+    const QDateTime quando = QDateTime::fromString(creata, Qt::ISODate);
+    return quando.isValid() ? quando.toString("dd/MM/yyyy hh:mm:ss") : creata;
+}
+
+QString EsitoDelControllo(const EsitoVerifica& e) {
+    if (e.Pulito())
+        return "Controllo del file: nessun errore.";
+    return QString("Controllo del file: %1 errori; il primo: ").arg(e.errori.size()) +
+           TestoErrore(e.errori.first());
+}
+
+} // namespace
+
+Distinta LeggiDistinta(Connessione& c, int registro) {
+    const std::optional<VoceRegistro> voce = RegistroComunicazioni::Voce(c, registro);
+    if (!voce)
+        throw ErroreVelta(QString("La comunicazione %1 non è nel registro.").arg(registro));
+    if (voce->stato != RegistroComunicazioni::Completata)
+        throw ErroreVelta(QString("La comunicazione %1 è \"%2\": la distinta si prepara solo "
+                                  "per una comunicazione completata.")
+                              .arg(registro)
+                              .arg(voce->stato));
+    Distinta d;
+    d.voce = *voce;
+    SoggettoDallaTesta(d);
+    LeggiRecord(c, d);
+    return d;
+}
+
+Prospetto ProspettoDistinta(const Distinta& d) {
+    const VoceRegistro& v = d.voce;
+    Prospetto p;
+    p.titolo = QString("Distinta della comunicazione n. %1 - anno %2").arg(v.id).arg(v.anno);
+    p.intestazione = {
+        "Soggetto obbligato: " + v.ocod + " - " + d.denominazione,
+        "Codice fiscale: " + d.codiceFiscale,
+        "Sede: " + d.indirizzo,
+        "Anno di riferimento: " + v.anno,
+        "Creata il: " + DataOra(v.creata) + " sulla postazione " + v.postazione,
+        "File: " + v.file,
+        "Impronta SHA-256: " + v.sha256,
+        "Record letti da: " + d.fonte,
+    };
+    p.intestazione << Riepilogo(d.esito) << EsitoDelControllo(d.esito);
+    p.colonne = {{"Identificativo"},
+                 {"Cognome e nome"},
+                 {"Codice fiscale estero"},
+                 {"Stato", Qt::AlignHCenter},
+                 {"Data pagamento", Qt::AlignHCenter},
+                 {"Valuta", Qt::AlignHCenter},
+                 {"Importo", Qt::AlignRight},
+                 {"Tipo"}};
+    p.righe = d.righe.size();
+    p.riga = [&d](qint64 r) {
+        const RigaDistinta& x = d.righe.at(r);
+        return QStringList{x.identificativo, x.nome,   x.codiceFiscale, x.stato,
+                           x.data,           x.valuta, x.importo,       x.tipo};
+    };
+    p.chiusura = Riepilogo(d.esito);
+    p.firma = true;
+    p.piede = QString("VELTA - distinta della comunicazione n. %1 - %2").arg(v.id).arg(v.ocod);
+    return p;
+}

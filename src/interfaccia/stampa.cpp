@@ -1,0 +1,80 @@
+#include "interfaccia/stampa.h"
+
+#include "data/errore.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
+#include "stampa/prospetto.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto) {
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                        QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+    stampante.setDocName(prospetto.titolo);
+    QPrintPreviewDialog anteprima(&stampante, padre);
+    anteprima.setObjectName("AnteprimaDiStampa");
+    anteprima.setWindowTitle("Anteprima di stampa - " + prospetto.titolo);
+    QString errore;
+    QObject::connect(&anteprima, &QPrintPreviewDialog::paintRequested, &anteprima,
+                     [&](QPrinter* p) {
+                         try {
+                             DisegnaProspetto(prospetto, *p);
+                         } catch (const ErroreVelta& e) {
+                             errore = e.messaggio();
+                         }
+                     });
+    anteprima.exec();
+    if (!errore.isEmpty())
+        Messaggi(ctx).Informa(padre, "Stampa", errore, Icona::Errore);
+}
+
+QString FileDaScrivere(Contesto& ctx, QWidget* padre, const QString& titolo,
+                       const QString& proposto, const QString& filtro) {
+    const QString percorso = File(ctx).FileDaSalvare(padre, titolo, proposto, filtro);
+    if (!percorso.isEmpty() && QFileInfo::exists(percorso) &&
+        Messaggi(ctx).Chiedi(padre, " File già esistente",
+                             " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
+                             Icona::Nessuna, Risposta::No) != Risposta::Si)
+        return {};
+    return percorso;
+}
+
+QList<int> ColonneDaStampare(const ModelloLista& modello) {
+    QList<int> colonne;
+    for (int c = 1; c < modello.columnCount(); ++c)
+        if (!ColonnaNascosta(modello.colonna(c).titolo))
+            colonne << c;
+    return colonne;
+}
+
+Prospetto ProspettoLista(const ModelloLista& modello, const QString& titolo) {
+    const QList<int> colonne = ColonneDaStampare(modello);
+    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    Prospetto p;
+    p.titolo = titolo.trimmed();
+    const int righe = modello.rowCount();
+    p.intestazione = {QString("%1 %2, stampato il %3")
+                          .arg(italiano.toString(righe))
+                          .arg(righe == 1 ? "riga" : "righe")
+                          .arg(QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm"))};
+    for (int c : colonne)
+        p.colonne.append({modello.colonna(c).titolo, modello.colonna(c).allineamento});
+    p.righe = righe;
+    p.riga = [&modello, colonne](qint64 r) {
+        QStringList celle;
+        celle.reserve(colonne.size());
+        for (int c : colonne)
+            celle << modello.Testo(int(r), c);
+        return celle;
+    };
+    p.piede = "VELTA - " + p.titolo;
+    return p;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Contesto;
+class ModelloLista;
+class QWidget;
+struct Prospetto;
+
+// L'anteprima di stampa del prospetto, da cui l'utente stampa. Gli errori del disegno si
+// mostrano dopo, con le parole del programma.
+void AnteprimaDiStampa(Contesto& contesto, QWidget* padre, const Prospetto& prospetto);
+
+// Il file da scrivere scelto dall'utente, con la domanda se esiste già; "" se rinuncia.
+QString FileDaScrivere(Contesto& contesto, QWidget* padre, const QString& titolo,
+                       const QString& proposto, const QString& filtro);
+
+// Le colonne di una lista che l'utente vede, senza quella delle icone e le nascoste.
+QList<int> ColonneDaStampare(const ModelloLista& modello);
+// La lista come la vede l'utente (righe nell'ordine mostrato); il modello deve restare vivo
+// finché il prospetto serve.
+Prospetto ProspettoLista(const ModelloLista& modello, const QString& titolo);
