@@ -1,6 +1,7 @@
 #include "beneficiaries/fanap.h"
 
 #include "beneficiaries/controllo.h"
+#include "beneficiaries/elenco.h"
 #include "beneficiaries/selezione.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
@@ -532,6 +533,15 @@ void FANAP::Carica() {
     // Con delle righe il fuoco va all'elenco; un archivio vuoto parte da un beneficiario nuovo.
     if (LVAna->Righe() > 0)
         LVAna->setFocus();
+}
+
+const ModelloLista* FANAP::ElencoMostrato() const {
+    return LVAna->modello();
+}
+
+int FANAP::EsportaCsv(const QString& percorso) {
+    return EsportaBeneficiariCsv(ctx.Db(), ctx.nav.OcodCorrente, arch,
+                                 ChiaviDellElenco(*LVAna->modello()), percorso);
 }
 
 void FANAP::Lista() {

@@ -29,6 +29,9 @@ public:
     // Nello storico non si aggiunge.
     QStringList AzioniNonDisponibili() const override;
     void SetSelezione() override;
+    const ModelloLista* ElencoMostrato() const override;
+    bool EsportaInCsv() const override { return true; }
+    int EsportaCsv(const QString& percorso) override;
     void ScegliTipoPerTutte(int voce);
     void RegolaTCD(int voce);
     void RegolaADACO(bool inclusa);

@@ -1,12 +1,17 @@
 #include "communication/fregistro.h"
 
+#include "communication/distinta.h"
 #include "communication/registrocom.h"
 #include "data/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/stampa.h"
 #include "interfaccia/twips.h"
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,7 +70,9 @@ QList<QStandardItem*> Riga(const VoceRegistro& v) {
 
 FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
     : QDialog(padre), Elenco(new QTreeView(this)), Tutti(new QCheckBox("&Tutti i soggetti", this)),
-      Riepilogo(new QLabel(this)), Chiudi(new QPushButton("Chiudi", this)), ctx(contesto),
+      Riepilogo(new QLabel(this)), DistintaStampa(new QPushButton("&Distinta…", this)),
+      DistintaPdf(new QPushButton("Distinta in &PDF…", this)),
+      Chiudi(new QPushButton("Chiudi", this)), ctx(contesto),
       modello(new QStandardItemModel(this)) {
     setObjectName("FRegistro");
     setWindowTitle("Registro comunicazioni");
@@ -97,16 +104,28 @@ FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
     auto* sotto = new QHBoxLayout;
     sotto->addWidget(Tutti);
     sotto->addStretch();
+    sotto->addWidget(DistintaStampa);
+    sotto->addWidget(DistintaPdf);
     sotto->addWidget(Chiudi);
     auto* v = new QVBoxLayout(this);
     v->addWidget(Riepilogo);
     v->addWidget(Elenco);
     v->addLayout(sotto);
     setTabOrder(Elenco, Tutti);
-    setTabOrder(Tutti, Chiudi);
+    setTabOrder(Tutti, DistintaStampa);
+    setTabOrder(DistintaStampa, DistintaPdf);
+    setTabOrder(DistintaPdf, Chiudi);
     Elenco->setFocus();
+    DistintaStampa->setAutoDefault(false);
+    DistintaPdf->setAutoDefault(false);
+    DistintaStampa->setToolTip("Anteprima di stampa della distinta della comunicazione scelta");
+    DistintaPdf->setToolTip("Salva in PDF la distinta della comunicazione scelta");
 
     connect(Tutti, &QCheckBox::toggled, this, &FRegistro::CambiaFiltro);
+    connect(Elenco->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FRegistro::AbilitaDistinta);
+    connect(DistintaStampa, &QPushButton::clicked, this, &FRegistro::MostraDistinta);
+    connect(DistintaPdf, &QPushButton::clicked, this, &FRegistro::DistintaInPdf);
     connect(Chiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -139,6 +158,7 @@ void FRegistro::Carica() {
             riga = r;
     if (modello->rowCount() > 0)
         Elenco->setCurrentIndex(modello->index(riga, 0));
+    AbilitaDistinta();
 
     const QString quanti = voci.isEmpty()     ? QString("nessuna comunicazione")
                            : voci.size() == 1 ? QString("1 comunicazione")
@@ -163,4 +183,43 @@ void FRegistro::CambiaFiltro(bool tutti) {
         return;
     const QSignalBlocker blocco(Tutti);
     Tutti->setChecked(!tutti);
+}
+
+int FRegistro::VoceCorrente() const {
+    const QModelIndex corrente = Elenco->currentIndex();
+    return corrente.isValid() ? modello->index(corrente.row(), Numero).data(Qt::UserRole).toInt()
+                              : 0;
+}
+
+// La distinta è di una comunicazione completata: le altre non hanno un file sicuro.
+void FRegistro::AbilitaDistinta() {
+    const QModelIndex corrente = Elenco->currentIndex();
+    const bool completata =
+        corrente.isValid() && modello->index(corrente.row(), Stato).data().toString() ==
+                                  RegistroComunicazioni::Completata;
+    DistintaStampa->setEnabled(completata);
+    DistintaPdf->setEnabled(completata);
+}
+
+void FRegistro::MostraDistinta() {
+    std::optional<Distinta> distinta;
+    if (AzioneProtetta(ctx, this, "Impossibile preparare la distinta.",
+                       [&] { distinta = LeggiDistinta(ctx.Db(), VoceCorrente()); }))
+        AnteprimaDiStampa(ctx, this, ProspettoDistinta(*distinta));
+}
+
+void FRegistro::DistintaInPdf() {
+    AzioneProtetta(ctx, this, "Impossibile scrivere la distinta in PDF.", [this] {
+        const Distinta distinta = LeggiDistinta(ctx.Db(), VoceCorrente());
+        const QFileInfo file(distinta.voce.file);
+        const QString proposto = file.dir().filePath(
+            QString("distinta-%1-%2.pdf").arg(distinta.voce.id).arg(file.completeBaseName()));
+        const QString percorso =
+            FileDaScrivere(ctx, this, "Indica dove salvare la distinta", proposto, "PDF (*.pdf)");
+        if (percorso.isEmpty())
+            return;
+        ScriviPdfConAvanzamento(this, ProspettoDistinta(distinta), percorso);
+        Messaggi(ctx).Informa(this, "Distinta", "Distinta salvata in " + percorso,
+                              Icona::Informazione);
+    });
 }

@@ -31,6 +31,8 @@ public:
     QTreeView* Elenco;
     QCheckBox* Tutti;
     QLabel* Riepilogo;
+    QPushButton* DistintaStampa;
+    QPushButton* DistintaPdf;
     QPushButton* Chiudi;
 
     // Legge le voci del registro; gli errori arrivano al chiamante.
@@ -44,6 +46,11 @@ protected:
 
 private:
     void CambiaFiltro(bool tutti);
+    // Il numero della voce corrente, 0 senza voce; i pulsanti della distinta secondo lo stato.
+    int VoceCorrente() const;
+    void AbilitaDistinta();
+    void MostraDistinta();
+    void DistintaInPdf();
 
     Contesto& ctx;
     QStandardItemModel* modello;

@@ -292,6 +292,10 @@ void FOPC::MostraSoggetto(const Soggetto& s) {
     MostraTipo();
 }
 
+const ModelloLista* FOPC::ElencoMostrato() const {
+    return LVOpe->modello();
+}
+
 void FOPC::ImpostaCorrente() {
     ctx.nav.OcodCorrente = topiva->text();
     ctx.nav.NomeSoggetto = !torag->text().isEmpty()

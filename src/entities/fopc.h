@@ -20,6 +20,7 @@ public:
     explicit FOPC(Contesto& contesto, QWidget* padre = nullptr);
     QString Nome() const override { return "FOPC"; }
     void Carica() override;
+    const ModelloLista* ElencoMostrato() const override;
 
     void Lista();
     void Selezione();

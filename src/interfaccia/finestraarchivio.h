@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Contesto;
+class ModelloLista;
 
 // Una finestra d'archivio dentro la finestra principale: i soggetti obbligati ("FOPC")
 // o i beneficiari ("FANA"). La barra delle azioni chiama le sue operazioni; la finestra
@@ -20,6 +21,12 @@ public:
     virtual void Aggiungi() {}
     virtual void Elimina() {}
     virtual void SetSelezione() {}
+    // L'elenco mostrato (righe nell'ordine in cui si vedono), per stamparlo o esportarlo;
+    // nullptr se la finestra non ne ha. Il titolo del prospetto è quello della finestra.
+    virtual const ModelloLista* ElencoMostrato() const { return nullptr; }
+    // Se l'elenco si esporta anche in CSV, e l'esportazione: le righe scritte.
+    virtual bool EsportaInCsv() const { return false; }
+    virtual int EsportaCsv(const QString& /*percorso*/) { return 0; }
     // Chiavi della barra delle azioni che questa finestra non sa ancora fare.
     virtual QStringList AzioniNonDisponibili() const { return {}; }
 

@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 
 void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto) {
     QPrinter stampante(QPrinter::HighResolution);
@@ -34,6 +35,16 @@ void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto
     anteprima.exec();
     if (!errore.isEmpty())
         Messaggi(ctx).Informa(padre, "Stampa", errore, Icona::Errore);
+}
+
+void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso) {
+    QProgressDialog avanzamento("Scrittura del PDF in corso…", QString(), 0, 1000, padre);
+    avanzamento.setWindowTitle("VELTA");
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(500);
+    ScriviProspettoPdf(prospetto, percorso, [&](qint64 fatte, qint64 totale) {
+        avanzamento.setValue(totale > 0 ? int(fatte * 1000 / totale) : 1000);
+    });
 }
 
 QString FileDaScrivere(Contesto& ctx, QWidget* padre, const QString& titolo,

@@ -12,6 +12,9 @@ struct Prospetto;
 // mostrano dopo, con le parole del programma.
 void AnteprimaDiStampa(Contesto& contesto, QWidget* padre, const Prospetto& prospetto);
 
+// Scrive il prospetto in PDF mostrando l'avanzamento; ErroreVelta se non si può.
+void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso);
+
 // Il file da scrivere scelto dall'utente, con la domanda se esiste già; "" se rinuncia.
 QString FileDaScrivere(Contesto& contesto, QWidget* padre, const QString& titolo,
                        const QString& proposto, const QString& filtro);

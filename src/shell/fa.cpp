@@ -5,17 +5,21 @@
 #include "interfaccia/confine.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/immagini.h"
+#include "interfaccia/stampa.h"
 #include "interfaccia/twips.h"
 #include "shell/fini.h"
 #include "shell/fver.h"
 #include "shell/guida.h"
+#include "stampa/prospetto.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace {
@@ -141,6 +145,15 @@ void FA::CreaMenu() {
     funzioni->addSeparator();
     connect(voce(funzioni, "importa", "&Importa beneficiari…", "ANA"), &QAction::triggered, this,
             &FA::ApriImportazione);
+    funzioni->addSeparator();
+    QAction* stampa = voce(funzioni, "stampa", "S&tampa elenco…", "");
+    stampa->setShortcut(QKeySequence::Print);
+    connect(stampa, &QAction::triggered, this, &FA::StampaElenco);
+    connect(voce(funzioni, "esportapdf", "&Esporta elenco in PDF…", ""), &QAction::triggered, this,
+            &FA::EsportaElencoPdf);
+    connect(voce(funzioni, "esportacsv", "Esporta elenco in CS&V…", ""), &QAction::triggered, this,
+            &FA::EsportaElencoCsv);
+    funzioni->addSeparator();
     // Il soggetto corrente cambia con la lista: si guarda quando il menu si apre.
     connect(funzioni, &QMenu::aboutToShow, this, &FA::AbilitaImportazione);
     connect(voce(funzioni, "registro", "Registro &comunicazioni", "CREAC"), &QAction::triggered,
@@ -196,6 +209,10 @@ bool FA::ImportazionePossibile() const {
 
 void FA::AbilitaImportazione() {
     menu.value("importa")->setEnabled(ImportazionePossibile());
+    const bool elenco = figlio && figlio->ElencoMostrato();
+    menu.value("stampa")->setEnabled(elenco);
+    menu.value("esportapdf")->setEnabled(elenco);
+    menu.value("esportacsv")->setEnabled(elenco && figlio->EsportaInCsv());
 }
 
 void FA::ImpostaTB2(const QString& stato) {
@@ -239,6 +256,8 @@ bool FA::MostraFinestra(const QString& nome) {
     sottofinestra = mdi->addSubWindow(nuova);
     sottofinestra->setAttribute(Qt::WA_DeleteOnClose);
     sottofinestra->showMaximized();
+    // Le voci che dipendono dalla finestra corrente, anche per chi usa le scorciatoie.
+    AbilitaImportazione();
     return true;
 }
 
@@ -346,6 +365,49 @@ void FA::SalvaORipristina(const QString& modo) {
 void FA::ApriImportazione() {
     if (ImportazionePossibile())
         ApriDialogoRegistrato("FImporta");
+}
+
+void FA::StampaElenco() {
+    if (figlio && figlio->ElencoMostrato())
+        AnteprimaDiStampa(ctx, this,
+                          ProspettoLista(*figlio->ElencoMostrato(), figlio->windowTitle()));
+}
+
+// Il nome proposto: il titolo della finestra senza ciò che un nome di file non vuole.
+QString FA::NomeProposto(const QString& estensione) const {
+    QString nome = figlio->windowTitle().simplified();
+    nome.replace(QRegularExpression("[^\\w -]+"), " ");
+    return QDir::home().filePath(nome.simplified().replace(' ', '_').left(80) + estensione);
+}
+
+void FA::EsportaElencoPdf() {
+    if (!figlio || !figlio->ElencoMostrato())
+        return;
+    const QString percorso = FileDaScrivere(ctx, this, "Indica dove salvare l'elenco in PDF",
+                                            NomeProposto(".pdf"), "PDF (*.pdf)");
+    if (percorso.isEmpty())
+        return;
+    if (AzioneProtetta(ctx, this, "Impossibile salvare l'elenco in PDF.", [&] {
+            ScriviPdfConAvanzamento(
+                this, ProspettoLista(*figlio->ElencoMostrato(), figlio->windowTitle()), percorso);
+        }))
+        Messaggi(ctx).Informa(this, "Esporta elenco", "Elenco salvato in " + percorso,
+                              Icona::Informazione);
+}
+
+void FA::EsportaElencoCsv() {
+    if (!figlio || !figlio->EsportaInCsv())
+        return;
+    const QString percorso = FileDaScrivere(ctx, this, "Indica dove salvare l'elenco in CSV",
+                                            NomeProposto(".csv"), "CSV per l'importazione (*.csv)");
+    if (percorso.isEmpty())
+        return;
+    int righe = 0;
+    if (AzioneProtetta(ctx, this, "Impossibile salvare l'elenco in CSV.",
+                       [&] { righe = figlio->EsportaCsv(percorso); }))
+        Messaggi(ctx).Informa(this, "Esporta elenco",
+                              QString("%1 righe salvate in %2").arg(righe).arg(percorso),
+                              Icona::Informazione);
 }
 
 void FA::ApriGuida() {

@@ -49,6 +49,10 @@ public:
     void EsciConConferma();
     void SalvaORipristina(const QString& modo);
     void ApriImportazione();
+    // L'elenco della finestra corrente: anteprima di stampa, PDF, CSV da reimportare.
+    void StampaElenco();
+    void EsportaElencoPdf();
+    void EsportaElencoCsv();
     void ApriGuida();
     void MostraVersione();
 
@@ -67,6 +71,7 @@ private:
     bool MostraFinestra(const QString& nome);
     void ChiudiFinestraCorrente();
     void ApriDialogoRegistrato(const QString& nome);
+    QString NomeProposto(const QString& estensione) const;
 
     Contesto& ctx;
     QString statoTB2;

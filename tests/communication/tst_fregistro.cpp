@@ -1,4 +1,5 @@
 // Il registro delle comunicazioni aperto dal menu Funzioni della finestra principale.
+#include "communication/creazione.h"
 #include "communication/fcrea.h"
 #include "communication/fregistro.h"
 #include "data/contesto.h"
@@ -6,6 +7,7 @@
 #include "shell/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/pdfprova.h"
 #include "supporto/righeprova.h"
 
 #include <QAction>
@@ -14,6 +16,8 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -290,6 +294,44 @@ private slots:
                      (QStringList{A, QString::number(QDate::currentDate().year() - 1), "1", "1",
                                   "0", "EUR 1.500,00", percorso, "completata"}));
         });
+    }
+
+    // La distinta di una comunicazione completata: anteprima di stampa e PDF; una voce
+    // "in corso" non ne ha.
+    void distinta() {
+        Prepara();
+        QTemporaryDir cartella;
+        InserisciBeneficiario(db->c(), A, 1, {{"ACOG", "ÉTIENNE"}, {"DCIMPO", 99.5}});
+        RichiestaComunicazione r;
+        r.ocod = A;
+        r.anno = "2008";
+        r.percorso = cartella.filePath("CDR.TXT");
+        r.fileLog = db->programma().Log();
+        CreaComunicazione(db->c(), r);
+        const QString pdf = cartella.filePath("distinta.pdf");
+        dialoghi->DaiFile(pdf);
+        DalMenu([&](FRegistro* f) {
+            QCOMPARE(f->Testo(0, FRegistro::Stato), "completata");
+            QVERIFY(f->DistintaStampa->isEnabled() && f->DistintaPdf->isEnabled());
+            ApriEUsa<QPrintPreviewDialog>([f] { f->DistintaStampa->click(); },
+                                          [](QPrintPreviewDialog* anteprima) {
+                                              auto* pagine =
+                                                  anteprima->findChild<QPrintPreviewWidget*>();
+                                              QVERIFY(pagine);
+                                              QCOMPARE(pagine->pageCount(), 1);
+                                          });
+            f->DistintaPdf->click();
+            QTest::keyClick(f->Elenco, Qt::Key_Down); // la voce 3, "in corso"
+            QCOMPARE(f->Testo(1, FRegistro::Stato), "in corso");
+            QVERIFY(!f->DistintaStampa->isEnabled() && !f->DistintaPdf->isEnabled());
+        });
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati.at(0).testo, "Distinta salvata in " + pdf);
+        const QString testo = TestoDelPdf(pdf);
+        QVERIFY2(testo.contains("Distinta della comunicazione n. 4 - anno 2008") &&
+                     testo.contains(A + "-2008-00001") && testo.contains("ÉTIENNE") &&
+                     testo.contains("99,50"),
+                 qPrintable(testo));
     }
 };
 

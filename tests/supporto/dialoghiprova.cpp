@@ -3,6 +3,7 @@
 #include "data/contesto.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -52,8 +53,11 @@ void QuandoSiApre(std::function<void(QWidget*)> azione) {
     auto* timer = new QTimer;
     auto tentativi = std::make_shared<int>(0);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, tentativi, azione] {
-        if (QWidget* modale = QApplication::activeModalWidget()) {
+    // Dentro una finestra modale si aspetta quella che si apre sopra.
+    const QPointer<QWidget> prima = QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, tentativi, azione, prima] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (modale && modale != prima) {
             timer->stop();
             timer->deleteLater();
             azione(modale);

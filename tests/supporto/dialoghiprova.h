@@ -48,7 +48,8 @@ private:
     QStringList file;
 };
 
-// Esegue azione appena si apre una finestra modale (la finestra è il suo argomento).
+// Esegue azione appena si apre una finestra modale (la finestra è il suo argomento); dentro
+// una finestra modale, appena se ne apre un'altra sopra.
 // Se nessuna finestra modale si apre entro pochi secondi la prova fallisce.
 void QuandoSiApre(std::function<void(QWidget*)> azione);
 
@@ -68,7 +69,8 @@ void ApriEUsa(const std::function<void()>& apri, const std::function<void(T*)>& 
         if (f->isVisible())
             static_cast<QDialog*>(f)->reject();
     });
+    QWidget* sotto = QApplication::activeModalWidget();
     apri();
     QVERIFY(aperta);
-    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(QApplication::activeModalWidget(), sotto);
 }
