@@ -1,7 +1,9 @@
 #include "communication/distinta.h"
 
+#include "common/cp1252.h"
 #include "common/impronta.h"
 #include "communication/completamento.h"
+#include "communication/tracciato.h"
 #include "data/errore.h"
 
 #include <QBuffer>
@@ -59,49 +61,54 @@ void SoggettoDallaTesta(Distinta& d) {
                          " - ");
 }
 
-void Verifica(Connessione& c, Distinta& d, QIODevice& contenuto) {
-    OpzioniVerifica opzioni;
-    opzioni.tabelle = LeggiTabelleCodici(c);
-    opzioni.ogniRecord = [&d](qint64, const QString& record) {
-        if (record.startsWith('1') || record.startsWith('2'))
-            d.righe.append(RigaDalRecord(record));
-    };
-    d.esito = VerificaComunicazione(contenuto, opzioni);
+// Legge i record del contenuto con la loro impronta: un rigo per beneficiario, i record per
+// tipo e gli importi per valuta. Il contenuto è quello registrato (la sua impronta lo
+// dice), già controllato quando è stato scritto: qui non si controlla di nuovo.
+QString LeggiRecordEImpronta(QIODevice& contenuto, Distinta& d) {
+    ImprontaSha256 impronta;
+    d.righe.clear();
+    d.esito = {};
+    QByteArray riga(LunghezzaRecord + 3, '\0');
+    for (;;) {
+        const qint64 letti = contenuto.readLine(riga.data(), riga.size());
+        if (letti <= 0)
+            break;
+        impronta.Aggiungi(QByteArrayView(riga.constData(), letti));
+        if (riga.at(letti - 1) != '\n')
+            continue; // un record troppo lungo: l'impronta non sarà quella registrata
+        const QString record = Cp1252::Decodifica(QByteArray(riga.constData(), letti));
+        const QString tipo = record.left(1);
+        ++d.esito.record;
+        ++d.esito.recordPerTipo[tipo];
+        if (tipo != "1" && tipo != "2")
+            continue;
+        d.righe.append(RigaDalRecord(record));
+        d.esito.totali[Parte(record, 2315, 2317)] +=
+            QString(Parte(record, 2318, 2335)).replace(',', '.').toDouble();
+    }
+    return impronta.Esadecimale();
 }
 
 // Il file, se ha ancora l'impronta registrata; altrimenti lo storico.
 void LeggiRecord(Connessione& c, Distinta& d) {
     const VoceRegistro& v = d.voce;
-    if (!v.sha256.isEmpty() && QFile::exists(v.file) && ImprontaDelFile(v.file) == v.sha256) {
-        QFile file(v.file);
-        if (file.open(QIODevice::ReadOnly)) {
-            d.fonte = "il file della comunicazione, con l'impronta registrata";
-            Verifica(c, d, file);
-            return;
-        }
+    QFile file(v.file);
+    if (file.open(QIODevice::ReadOnly) && LeggiRecordEImpronta(file, d) == v.sha256) {
+        d.fonte = "il file della comunicazione, con l'impronta registrata";
+        return;
     }
     QByteArray rifatto = RicostruisciComunicazione(c, v);
-    ImprontaSha256 impronta;
-    impronta.Aggiungi(rifatto);
-    d.fonte = impronta.Esadecimale() == v.sha256
+    QBuffer buffer(&rifatto);
+    buffer.open(QIODevice::ReadOnly);
+    d.fonte = LeggiRecordEImpronta(buffer, d) == v.sha256
                   ? "lo storico (il file non è più quello registrato); stessa impronta"
                   : "lo storico (il file non è più quello registrato); ATTENZIONE: impronta "
                     "diversa da quella registrata";
-    QBuffer buffer(&rifatto);
-    buffer.open(QIODevice::ReadOnly);
-    Verifica(c, d, buffer);
 }
 
 QString DataOra(const QString& creata) {
     const QDateTime quando = QDateTime::fromString(creata, Qt::ISODate);
     return quando.isValid() ? quando.toString("dd/MM/yyyy hh:mm:ss") : creata;
-}
-
-QString EsitoDelControllo(const EsitoVerifica& e) {
-    if (e.Pulito())
-        return "Controllo del file: nessun errore.";
-    return QString("Controllo del file: %1 errori; il primo: ").arg(e.errori.size()) +
-           TestoErrore(e.errori.first());
 }
 
 } // namespace
@@ -136,7 +143,7 @@ Prospetto ProspettoDistinta(const Distinta& d) {
         "Impronta SHA-256: " + v.sha256,
         "Record letti da: " + d.fonte,
     };
-    p.intestazione << Riepilogo(d.esito) << EsitoDelControllo(d.esito);
+    p.intestazione << Riepilogo(d.esito);
     p.colonne = {{"Identificativo"},
                  {"Cognome e nome"},
                  {"Codice fiscale estero"},

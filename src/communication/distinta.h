@@ -10,7 +10,8 @@
 class Connessione;
 
 // La distinta di una comunicazione registrata: il soggetto come lo dice il record di testa,
-// i dati del registro, il controllo del file e un rigo per record di beneficiario.
+// i dati del registro, i record per tipo, gli importi per valuta e un rigo per record di
+// beneficiario.
 struct RigaDistinta {
     QString identificativo, nome, codiceFiscale, stato, data, valuta, importo, tipo;
 };
@@ -18,8 +19,8 @@ struct RigaDistinta {
 struct Distinta {
     VoceRegistro voce;
     QString codiceFiscale, denominazione, indirizzo;
-    QString fonte; // da dove vengono i record: il file o lo storico
-    EsitoVerifica esito;
+    QString fonte;       // da dove vengono i record: il file o lo storico
+    EsitoVerifica esito; // record, record per tipo e importi per valuta
     QList<RigaDistinta> righe;
 };
 

@@ -149,23 +149,19 @@ private:
         return y + altezzaRiga * 0.2;
     }
 
+    // Una cella si misura solo se potrebbe non starci: la misura costa quanto il disegno.
     void Riga(const QStringList& celle, qreal y, const QFont& carattere, const QFontMetricsF& m) {
         pittore.setFont(carattere);
-        const qreal base = y + (altezzaRiga - m.height()) / 2 + m.ascent();
+        const qreal carattereMassimo = m.maxWidth();
         qreal x = 0;
         for (qsizetype c = 0; c < p.colonne.size(); ++c) {
             const qreal spazio = larghezze.at(c) - 2 * margineCella;
             QString testo = celle.value(c);
-            qreal ampiezza = m.horizontalAdvance(testo);
-            if (ampiezza > spazio) {
+            if (testo.size() * carattereMassimo > spazio && m.horizontalAdvance(testo) > spazio)
                 testo = m.elidedText(testo, Qt::ElideRight, spazio);
-                ampiezza = m.horizontalAdvance(testo);
-            }
-            const Qt::Alignment a = p.colonne.at(c).allineamento;
-            const qreal inizio = a & Qt::AlignRight ? x + larghezze.at(c) - margineCella - ampiezza
-                                 : a & Qt::AlignHCenter ? x + (larghezze.at(c) - ampiezza) / 2
-                                                        : x + margineCella;
-            pittore.drawText(QPointF(inizio, base), testo);
+            pittore.drawText(
+                QRectF(x + margineCella, y, spazio, altezzaRiga),
+                int(p.colonne.at(c).allineamento | Qt::AlignVCenter) | Qt::TextSingleLine, testo);
             x += larghezze.at(c);
         }
     }

@@ -53,7 +53,7 @@ private slots:
         Crea(3);
         Distinta d = LeggiDistinta(db->c(), 1);
         QVERIFY(d.fonte.startsWith("il file"));
-        QVERIFY(d.esito.Pulito());
+        QCOMPARE(Riepilogo(d.esito).at(0), "Record: 5 (testa 1, prima comunicazione 3, coda 1)");
         QCOMPARE(d.righe.size(), 3);
         const RigaDistinta& r = d.righe.at(0);
         QCOMPARE(QStringList({r.identificativo, r.nome, r.codiceFiscale, r.stato, r.data, r.valuta,
@@ -86,8 +86,7 @@ private slots:
              {QString("Distinta della comunicazione n. 1 - anno 2008"),
               QString("Codice fiscale: ") + Ocod, QString("Impronta SHA-256: "),
               QString("MÜLLER JÖRG"), QString("1.234,50"), Ocod + "-2008-00120",
-              QString("Importi: EUR 178.500,00; USD 1.234,50"),
-              QString("Controllo del file: nessun errore."), QString("Firma"),
+              QString("Importi: EUR 178.500,00; USD 1.234,50"), QString("Firma"),
               QString("Pagina 1 di "), QString("Data pagamento")})
             QVERIFY2(testo.contains(atteso), qPrintable(atteso + "\n" + testo.left(3000)));
         const int pagine = int(testo.count('\f'));
