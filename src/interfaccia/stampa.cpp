@@ -15,11 +15,15 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
-void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto) {
-    QPrinter stampante(QPrinter::HighResolution);
+void PreparaStampante(QPrinter& stampante, const QString& titolo) {
     stampante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                         QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
-    stampante.setDocName(prospetto.titolo);
+    stampante.setDocName(titolo);
+}
+
+void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto) {
+    QPrinter stampante(QPrinter::HighResolution);
+    PreparaStampante(stampante, prospetto.titolo);
     QPrintPreviewDialog anteprima(&stampante, padre);
     anteprima.setObjectName("AnteprimaDiStampa");
     anteprima.setWindowTitle("Anteprima di stampa - " + prospetto.titolo);

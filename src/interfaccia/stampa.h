@@ -5,8 +5,12 @@
 
 class Contesto;
 class ModelloLista;
+class QPrinter;
 class QWidget;
 struct Prospetto;
+
+// A4 orizzontale con i margini dei prospetti; il titolo è il nome del lavoro di stampa.
+void PreparaStampante(QPrinter& stampante, const QString& titolo);
 
 // L'anteprima di stampa del prospetto, da cui l'utente stampa. Gli errori del disegno si
 // mostrano dopo, con le parole del programma.

@@ -4,6 +4,9 @@
 #include "beneficiaries/beneficiari.h"
 #include "beneficiaries/fanap.h"
 #include "beneficiaries/fimporta.h"
+#include "communication/creazione.h"
+#include "communication/distinta.h"
+#include "communication/fregistro.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "data/creadatabase.h"
@@ -12,6 +15,7 @@
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
+#include "interfaccia/stampa.h"
 #include "pickers/aperture.h"
 #include "pickers/fcale.h"
 #include "pickers/ftab.h"
@@ -24,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <memory>
@@ -199,5 +205,32 @@ int main(int argc, char* argv[]) {
     FCale calendario;
     calendario.show();
     Salva(&calendario, uscita, "calendario");
+
+    // Per ultima la comunicazione, che cambia gli archivi delle immagini di prima: il
+    // registro e l'anteprima di stampa della sua distinta.
+    RichiestaComunicazione richiesta;
+    richiesta.ocod = "01234567890";
+    richiesta.anno = "2008";
+    richiesta.percorso = programma.path() + "/CDR01234567890_2008.TXT";
+    richiesta.fileLog = CartellaProgramma(programma.path()).Log();
+    CreaComunicazione(ctx.Db(), richiesta);
+    ctx.nav.OcodCorrente = richiesta.ocod;
+    ctx.nav.NomeSoggetto = "BANCA DI ESEMPIO S.P.A.";
+    FRegistro registro(ctx, &fa);
+    registro.Carica();
+    registro.show();
+    Salva(&registro, uscita, "registro");
+    const Distinta distinta = LeggiDistinta(ctx.Db(), 1);
+    const Prospetto prospetto = ProspettoDistinta(distinta);
+    QPrinter stampante(QPrinter::HighResolution);
+    PreparaStampante(stampante, prospetto.titolo);
+    QPrintPreviewDialog anteprima(&stampante);
+    QObject::connect(&anteprima, &QPrintPreviewDialog::paintRequested,
+                     [&](QPrinter* p) { DisegnaProspetto(prospetto, *p); });
+    anteprima.setWindowTitle("Anteprima di stampa - " + prospetto.titolo);
+    anteprima.resize(1100, 800);
+    anteprima.show();
+    QApplication::processEvents();
+    Salva(&anteprima, uscita, "distinta-anteprima");
     return 0;
 }
