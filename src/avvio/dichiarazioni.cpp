@@ -1,6 +1,7 @@
 #include "avvio/dichiarazioni.h"
 
 #include "avvio/aggiornastruttura.h"
+#include "avvio/versione.h"
 #include "communication/completamento.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
@@ -63,7 +64,7 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {
         AggiornaStruttura(*c);
         ScriviFileControllo(cartella);
     }
-    v.TestoRelease = "Release 1.2.1 - 1 Aprile 2009";
+    v.TestoRelease = QStringLiteral("Release " VELTA_VERSIONE " - " VELTA_DATA_RILASCIO);
     v.AvvisiAvvio = CompletaComunicazioniInterrotte(*c);
     contesto.ImpostaConnessione(std::move(c));
 }
