@@ -13,6 +13,7 @@ const QString LettereMese = QStringLiteral("ABCDEHLMPRST");
 // Lettere che sostituiscono le cifre 0-9 nei codici di omocodia.
 const QString LettereOmocodia = QStringLiteral("LMNPQRSTUV");
 constexpr int PosizioniNumeriche[] = {6, 7, 9, 10, 12, 13, 14}; // da 0
+constexpr int MaggioreEta = 18;
 
 int ValoreCarattere(QChar c, bool dispari) {
     if (c >= '0' && c <= '9')
@@ -58,6 +59,31 @@ qint16 ControllaPartitaIva(const QString& codice) {
     return codice.at(10).digitValue() == attesa ? 0 : qint16('0' + attesa);
 }
 
+// Il codice porta solo le ultime due cifre dell'anno: chi ha un codice fiscale qui è un
+// adulto di oggi, quindi il 2000 vale se a questa data ha almeno 18 anni.
+int AnnoDiNascita(int anno, int mese, int giorno, const QDate& oggi) {
+    QDate nascita(2000 + anno, mese, giorno);
+    if (!nascita.isValid())
+        nascita = QDate(2000 + anno, 1, 1);
+    return nascita.addYears(MaggioreEta) <= oggi ? 2000 + anno : 1900 + anno;
+}
+
+// Il comune dal codice catastale; per un codice Z lo stato estero, se è noto.
+void LuogoDiNascita(const QString& catastale, Connessione& db, DatiNascita& dati) {
+    if (catastale.startsWith('Z')) {
+        dati.estero = true;
+        RecordSet stato = db.Apri("SELECT CD_STATO From T_STATICF WHERE key_tab=?", {catastale});
+        dati.stato = stato.Fine() ? QString() : stato.Campo("CD_STATO").toString();
+        return;
+    }
+    RecordSet comune = db.Apri("SELECT * From T_COMUNICF WHERE key_tab=?", {catastale});
+    if (!comune.Fine()) {
+        dati.comuneTrovato = true;
+        dati.comune = comune.Campo("DESCRIZION").toString();
+        dati.provincia = comune.Campo("CD_PROV").toString();
+    }
+}
+
 } // namespace
 
 qint16 ControllaCF(const QString& codice) {
@@ -76,7 +102,8 @@ qint16 ControllaCF(const QString& codice) {
     return testo.at(15).unicode() == atteso ? 0 : qint16(atteso);
 }
 
-std::optional<DatiNascita> DatiDaCodiceFiscale(const QString& codiceFiscale, Connessione& db) {
+std::optional<DatiNascita> DatiDaCodiceFiscale(const QString& codiceFiscale, Connessione& db,
+                                               const QDate& oggi) {
     const QString maiuscolo = codiceFiscale.toUpper();
     if (maiuscolo.size() != 16)
         return std::nullopt;
@@ -90,13 +117,8 @@ std::optional<DatiNascita> DatiDaCodiceFiscale(const QString& codiceFiscale, Con
         giorno = QString("%1").arg(giorno.toInt() - 40, 2, 10, QChar('0'));
 
     DatiNascita dati;
-    dati.data = giorno + "/" + QString("%1").arg(mese, 2, 10, QChar('0')) + "/19" + anno;
-    RecordSet comune =
-        db.Apri("SELECT * From T_COMUNICF WHERE key_tab=?", {codice.mid(11, 4).toUpper()});
-    if (!comune.Fine()) {
-        dati.comuneTrovato = true;
-        dati.comune = comune.Campo("DESCRIZION").toString();
-        dati.provincia = comune.Campo("CD_PROV").toString();
-    }
+    dati.data = giorno + "/" + QString("%1").arg(mese, 2, 10, QChar('0')) + "/" +
+                QString::number(AnnoDiNascita(anno.toInt(), mese, giorno.toInt(), oggi));
+    LuogoDiNascita(codice.mid(11, 4), db, dati);
     return dati;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -16,10 +17,14 @@ struct DatiNascita {
     bool comuneTrovato = false;
     QString comune; // solo se il codice catastale è noto
     QString provincia;
-    QString stato = "IT";
+    bool estero = false;  // codice catastale di uno stato estero (Z e tre cifre)
+    QString stato = "IT"; // per un nato all'estero lo stato del codice, vuoto se non è noto
 };
 
 // Data e luogo di nascita dal codice fiscale di 16 caratteri di una persona fisica.
 // Le lettere che nei codici di omocodia sostituiscono le cifre vengono riportate a cifre.
+// L'anno è del 2000 se così la persona oggi è maggiorenne, altrimenti del 1900.
+// Per un nato all'estero comune e provincia restano vuoti.
 // Nessun risultato se il codice non ha 16 caratteri o se anno o giorno non sono numeri.
-std::optional<DatiNascita> DatiDaCodiceFiscale(const QString& codice, Connessione& db);
+std::optional<DatiNascita> DatiDaCodiceFiscale(const QString& codice, Connessione& db,
+                                               const QDate& oggi = QDate::currentDate());

@@ -13,7 +13,8 @@ struct OpzioniCreazione {
 // Rifiuta un database che contiene già una delle tabelle, senza toccarlo.
 void CreaDatabase(Connessione& connessione, const OpzioniCreazione& opzioni = {});
 
-// Le tabelle venute dopo la prima versione (il registro delle comunicazioni), create se
-// mancano: un database esistente le riceve al primo avvio. Restituisce quelle create.
+// Le tabelle venute dopo la prima versione (il registro delle comunicazioni, gli stati per
+// codice catastale), create se mancano: un database esistente le riceve al primo avvio,
+// con le righe di riferimento che gli mancano. Restituisce quelle create.
 QStringList AggiungiTabelleNuove(Connessione& connessione);
 const QStringList& TabelleNuove();

@@ -98,6 +98,8 @@ QList<Tabella> CreaTabelle() {
                      {"key_tab"},
                      true,
                      {}};
+    // Gli stati esteri per codice catastale (Z e tre cifre), con il codice ISO dello stato.
+    Tabella statiCf{"T_STATICF", {T("key_tab", 4), T("CD_STATO", 2)}, {"key_tab"}, true, {}};
     // Il registro delle comunicazioni create: una riga per file, scritta con le righe
     // comunicate. "in corso" finché il file non è al suo posto.
     Tabella dcom{"DCOM",
@@ -115,7 +117,7 @@ QList<Tabella> CreaTabelle() {
                   {"IDREG", "NUMERO"},
                   true,
                   {}};
-    return {dope, dana, dsto, dtab, comuni, comuniCf, dcom, dcomc};
+    return {dope, dana, dsto, dtab, comuni, comuniCf, statiCf, dcom, dcomc};
 }
 
 struct TipoNoto {

@@ -316,11 +316,13 @@ void FOPC::LeggiCodiceFiscale() {
     if (!dati)
         return;
     vONDT->setText(dati->data);
-    if (dati->comuneTrovato) {
+    // Nato all'estero: nessun comune italiano; lo stato è quello del codice, se è noto.
+    if (dati->comuneTrovato || dati->estero) {
         vONCOM->setText(dati->comune);
         vONPRO->setText(dati->provincia);
     }
     vONSTA->setText(dati->stato);
+    MostraDescrizione(ctx, vONSTA, "STA");
 }
 
 void FOPC::Aggiungi() {

@@ -28,6 +28,15 @@ void InserisciPagamento(Connessione& c, const QString& tabella, int aprog, const
              {"A", aprog, data});
 }
 
+QString Descrizione(Connessione& c, const QString& tipo, const QString& cod) {
+    RecordSet rs = c.Apri("SELECT DES FROM DTAB WHERE TIPO = ? AND COD = ?", {tipo, cod});
+    return rs.Fine() ? QString() : rs.Campo(0).toString();
+}
+
+int Conta(Connessione& c, const QString& sql) {
+    return c.Apri(sql).Campo(0).toInt();
+}
+
 QString MessaggioDiAvvio(const CartellaProgramma& cartella) {
     Contesto contesto;
     try {
@@ -200,6 +209,43 @@ private slots:
         Avvia(db);
         QVERIFY(ctx->Db().EsisteTabella("DCOM") && ctx->Db().EsisteTabella("DCOMC"));
         QCOMPARE(ctx->Db().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 0);
+    }
+
+    // Un database di una versione precedente riceve al primo avvio gli stati membri e le
+    // valute degli anni della direttiva e gli stati per codice catastale, una volta sola:
+    // solo righe aggiunte, quelle che c'erano restano come sono.
+    void riferimentiAggiuntiUnaVolta_data() { Prova::RighePerMotore(); }
+    void riferimentiAggiuntiUnaVolta() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &StrutturaNuova);
+        db.c().Esegui("DROP TABLE T_STATICF");
+        db.c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('SEU', 'IT', 'ITALIA (MIA)'), "
+                      "('VAL', 'EUR', 'EURO (MIO)'), ('VAL', 'sit', 'TALLERO'), "
+                      "('IDFUNI', 'A', '00007')");
+        db.Chiudi();
+        QFile segno(db.programma().Controllo());
+        QVERIFY(segno.open(QIODevice::WriteOnly));
+        segno.close();
+        Avvia(db);
+
+        QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'"), 28);
+        QCOMPARE(Descrizione(Db(), "SEU", "GB"), QString("REGNO UNITO"));
+        QCOMPARE(Descrizione(Db(), "SEU", "IT"), QString("ITALIA (MIA)"));
+        QCOMPARE(Descrizione(Db(), "VAL", "EUR"), QString("EURO (MIO)"));
+        QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'VAL' AND UPPER(COD) = 'SIT'"),
+                 1);
+        for (const char* valuta : {"CYP", "MTL", "SKK", "EEK", "LVL", "LTL", "HRK", "GBP"})
+            QVERIFY2(!Descrizione(Db(), "VAL", valuta).isEmpty(), valuta);
+        QCOMPARE(Descrizione(Db(), "IDFUNI", "A"), QString("00007"));
+        QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'STA'"), 0);
+        RecordSet estero = Db().Apri("SELECT CD_STATO FROM T_STATICF WHERE key_tab = 'Z114'");
+        QCOMPARE(estero.Campo(0).toString(), QString("GB"));
+
+        // All'avvio dopo non si aggiunge più nulla: una riga tolta resta tolta.
+        Db().Esegui("DELETE FROM DTAB WHERE TIPO = 'SEU' AND COD = 'GB'");
+        ctx = std::make_unique<Contesto>();
+        Avvia(db);
+        QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'"), 27);
     }
 
     void valoriDiAvvio_data() {

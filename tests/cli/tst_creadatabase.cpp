@@ -31,9 +31,15 @@ private slots:
         QCOMPARE(Descrizione(c, dtab, {"STA", "IT"}), QString("ITALIA"));
         QCOMPARE(Descrizione(c, dtab, {"STA", "CI"}), QString("COSTA D'AVORIO"));
         QCOMPARE(Descrizione(c, dtab, {"SEU", "DE"}), QString("GERMANIA"));
+        QCOMPARE(Descrizione(c, dtab, {"SEU", "IT"}), QString("ITALIA"));
+        // Gli stati membri negli anni della direttiva: anche il Regno Unito.
+        QCOMPARE(Descrizione(c, dtab, {"SEU", "GB"}), QString("REGNO UNITO"));
         QCOMPARE(Descrizione(c, dtab, {"SEU", "CH"}), QString());
+        QCOMPARE(c.Apri("SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'").Campo(0).toInt(), 28);
         QCOMPARE(Descrizione(c, dtab, {"VAL", "EUR"}), QString("EURO"));
-        QCOMPARE(c.Apri("SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'").Campo(0).toInt(), 27);
+        QCOMPARE(Descrizione(c, dtab, {"VAL", "SIT"}), QString("TALLERO SLOVENO"));
+        for (const char* valuta : {"CYP", "MTL", "SKK", "EEK", "LVL", "LTL", "HRK", "GBP"})
+            QVERIFY2(!Descrizione(c, dtab, {"VAL", valuta}).isEmpty(), valuta);
         QVERIFY(c.Apri("SELECT COUNT(*) FROM DTAB WHERE TIPO = 'STA'").Campo(0).toInt() >= 249);
 
         const QString comune = "SELECT PRO, CAP FROM T_COMUNI WHERE COMUNE = ?";
@@ -50,6 +56,10 @@ private slots:
         QCOMPARE(Descrizione(c, catasto, {"F205"}), QString("MILANO"));
         // Un comune soppresso resta, perché i codici fiscali di chi vi è nato si leggano.
         QVERIFY(c.Apri("SELECT COUNT(*) FROM T_COMUNICF").Campo(0).toInt() > 9000);
+        const QString estero = "SELECT CD_STATO FROM T_STATICF WHERE key_tab = ?";
+        QCOMPARE(Descrizione(c, estero, {"Z114"}), QString("GB"));
+        QCOMPARE(Descrizione(c, estero, {"Z404"}), QString("US"));
+        QVERIFY(c.Apri("SELECT COUNT(*) FROM T_STATICF").Campo(0).toInt() > 200);
 
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             QCOMPARE(c.Apri(QString("SELECT COUNT(*) FROM ") + tabella).Campo(0).toInt(), 0);

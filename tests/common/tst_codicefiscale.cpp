@@ -36,49 +36,106 @@ private slots:
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("comune");
         QTest::addColumn<QString>("provincia");
+        QTest::addColumn<QString>("stato");
         QTest::newRow("donna") << "ZZZKKK75E41F205V"
                                << "01/05/1975"
                                << "MILANO"
-                               << "MI";
+                               << "MI"
+                               << "IT";
         QTest::newRow("uomo") << "XXXYYY80A01H501D"
                               << "01/01/1980"
                               << "ROMA"
-                              << "RM";
+                              << "RM"
+                              << "IT";
+        QTest::newRow("nato nel 2001") << "VRDGPP01A01L219V"
+                                       << "01/01/2001"
+                                       << "TORINO"
+                                       << "TO"
+                                       << "IT";
         QTest::newRow("minuscolo") << "xxxyyy80a01h501d"
                                    << "01/01/1980"
                                    << "ROMA"
-                                   << "RM";
+                                   << "RM"
+                                   << "IT";
         QTest::newRow("omocodia") << "ZZZKKKTRE4MF2LRC"
                                   << "01/05/1975"
                                   << "MILANO"
-                                  << "MI";
+                                  << "MI"
+                                  << "IT";
         QTest::newRow("omocodia 15") << "XXXYYY80A01H50MV"
                                      << "01/01/1980"
                                      << "ROMA"
-                                     << "RM";
+                                     << "RM"
+                                     << "IT";
         QTest::newRow("mese fuori tabella") << "XXXYYY80F01H501D"
                                             << "01/00/1980"
                                             << "ROMA"
-                                            << "RM";
-        QTest::newRow("comune ignoto") << "XXXYYY80A31Z999D"
+                                            << "RM"
+                                            << "IT";
+        QTest::newRow("comune ignoto") << "XXXYYY80A31A000D"
                                        << "31/01/1980"
                                        << ""
-                                       << "";
+                                       << ""
+                                       << "IT";
+        QTest::newRow("nato all'estero") << "PRTLCU33E10Z114W"
+                                         << "10/05/1933"
+                                         << ""
+                                         << ""
+                                         << "GB";
+        QTest::newRow("estero, omocodia") << "PRTLCU33E10ZMMQW"
+                                          << "10/05/1933"
+                                          << ""
+                                          << ""
+                                          << "GB";
+        QTest::newRow("stato estero ignoto") << "XXXYYY80A31Z999D"
+                                             << "31/01/1980"
+                                             << ""
+                                             << ""
+                                             << "";
     }
     void datiDiNascita() {
         QFETCH(QString, codice);
+        QFETCH(QString, comune);
+        QFETCH(QString, stato);
         const OpzioniCreazione senzaRiferimenti{false, false};
         BancaDatiProva db("sqlite", &senzaRiferimenti);
         db.c().Esegui("INSERT INTO T_COMUNICF (key_tab, DESCRIZION, CD_PROV) VALUES "
-                      "('F205', 'MILANO', 'MI'), ('H501', 'ROMA', 'RM')");
+                      "('F205', 'MILANO', 'MI'), ('H501', 'ROMA', 'RM'), ('L219', 'TORINO', 'TO')");
+        db.c().Esegui("INSERT INTO T_STATICF (key_tab, CD_STATO) VALUES ('Z114', 'GB')");
         const auto dati = DatiDaCodiceFiscale(codice, db.c());
         QVERIFY(dati.has_value());
         QTEST(dati->data, "data");
-        QFETCH(QString, comune);
         QCOMPARE(dati->comuneTrovato, !comune.isEmpty());
         QCOMPARE(dati->comune, comune);
         QTEST(dati->provincia, "provincia");
-        QCOMPARE(dati->stato, QString("IT"));
+        QCOMPARE(dati->estero, stato != "IT");
+        QCOMPARE(dati->stato, stato);
+    }
+
+    // Il secolo: il 2000 se la persona a quella data ha almeno 18 anni.
+    void secolo_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QDate>("oggi");
+        QTest::addColumn<QString>("data");
+        const QDate oggi(2026, 12, 13);
+        QTest::newRow("18 anni compiuti") << "XXXYYY08A01H501D" << oggi << "01/01/2008";
+        QTest::newRow("18 anni fra pochi giorni") << "XXXYYY08T31H501D" << oggi << "31/12/1908";
+        QTest::newRow("18 anni oggi") << "XXXYYY08T31H501D" << QDate(2026, 12, 31) << "31/12/2008";
+        QTest::newRow("anno di oggi") << "XXXYYY26A01H501D" << oggi << "01/01/1926";
+        QTest::newRow("anno 00") << "XXXYYY00A01H501D" << oggi << "01/01/2000";
+        QTest::newRow("99") << "XXXYYY99A01H501D" << oggi << "01/01/1999";
+        // Una data che non esiste si conta dal primo gennaio.
+        QTest::newRow("mese fuori tabella") << "XXXYYY08F01H501D" << oggi << "01/00/2008";
+        QTest::newRow("giorno 35") << "XXXYYY08T35H501D" << oggi << "35/12/2008";
+    }
+    void secolo() {
+        QFETCH(QString, codice);
+        QFETCH(QDate, oggi);
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db("sqlite", &senzaRiferimenti);
+        const auto dati = DatiDaCodiceFiscale(codice, db.c(), oggi);
+        QVERIFY(dati.has_value());
+        QTEST(dati->data, "data");
     }
 
     void codiciCheNonSiLeggono() {

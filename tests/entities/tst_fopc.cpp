@@ -247,6 +247,22 @@ private slots:
         QCOMPARE(f->vONCOM->text(), QString("MILANO"));
         QCOMPARE(f->vONPRO->text(), QString("MI"));
         QCOMPARE(f->vONSTA->text(), QString("IT"));
+
+        // Nato all'estero: lo stato dal codice catastale, nessun comune italiano.
+        db->c().Esegui("INSERT INTO T_STATICF (key_tab, CD_STATO) VALUES ('Z114', 'GB')");
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'GB', 'REGNO UNITO')");
+        f->topiva->setText("prtlcu33e10z114w");
+        QTest::mouseClick(f->Rs3, Qt::LeftButton);
+        QCOMPARE(f->vONDT->text(), QString("10/05/1933"));
+        QCOMPARE(f->vONCOM->text(), QString());
+        QCOMPARE(f->vONPRO->text(), QString());
+        QCOMPARE(f->vONSTA->text(), QString("GB"));
+        QCOMPARE(f->vONSTA->toolTip(), QString("REGNO UNITO"));
+        // Uno stato estero che la tabella non conosce: lo stato resta da indicare.
+        f->topiva->setText("XXXYYY80A31Z999D");
+        QTest::mouseClick(f->Rs3, Qt::LeftButton);
+        QCOMPARE(f->vONSTA->text(), QString());
+        QVERIFY(dialoghi->mostrati.isEmpty());
     }
 
     void eliminazione() {
