@@ -539,6 +539,13 @@ const ModelloLista* FANAP::ElencoMostrato() const {
     return LVAna->modello();
 }
 
+QString FANAP::NomeElenco() const {
+    const char* nome = arch == Archivio::Beneficiari ? "beneficiari"
+                       : arch == Archivio::Prossima  ? "prossima-comunicazione"
+                                                     : "storico";
+    return nome + QString("-") + ctx.nav.OcodCorrente;
+}
+
 int FANAP::EsportaCsv(const QString& percorso) {
     return EsportaBeneficiariCsv(ctx.Db(), ctx.nav.OcodCorrente, arch,
                                  ChiaviDellElenco(*LVAna->modello()), percorso);

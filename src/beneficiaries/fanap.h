@@ -30,6 +30,7 @@ public:
     QStringList AzioniNonDisponibili() const override;
     void SetSelezione() override;
     const ModelloLista* ElencoMostrato() const override;
+    QString NomeElenco() const override;
     bool EsportaInCsv() const override { return true; }
     int EsportaCsv(const QString& percorso) override;
     void ScegliTipoPerTutte(int voce);

@@ -21,6 +21,7 @@ public:
     QString Nome() const override { return "FOPC"; }
     void Carica() override;
     const ModelloLista* ElencoMostrato() const override;
+    QString NomeElenco() const override { return "soggetti-obbligati"; }
 
     void Lista();
     void Selezione();

@@ -24,6 +24,8 @@ public:
     // L'elenco mostrato (righe nell'ordine in cui si vedono), per stamparlo o esportarlo;
     // nullptr se la finestra non ne ha. Il titolo del prospetto è quello della finestra.
     virtual const ModelloLista* ElencoMostrato() const { return nullptr; }
+    // Il nome proposto per il file dell'elenco, senza estensione.
+    virtual QString NomeElenco() const { return "elenco"; }
     // Se l'elenco si esporta anche in CSV, e l'esportazione: le righe scritte.
     virtual bool EsportaInCsv() const { return false; }
     virtual int EsportaCsv(const QString& /*percorso*/) { return 0; }

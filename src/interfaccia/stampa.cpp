@@ -6,14 +6,45 @@
 #include "interfaccia/listavista.h"
 #include "stampa/prospetto.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
+
+namespace {
+
+// Le icone della lista su carta: inclusa nella prossima comunicazione, con errori.
+QString SegnoDellIcona(const QString& icona) {
+    return icona == "OK" ? QStringLiteral("✓") : icona == "ER" ? QStringLiteral("✗") : QString();
+}
+
+// L'anteprima grande quanto la finestra che la apre (o quasi lo schermo), con la pagina
+// larga quanto l'anteprima, e Ctrl+P che stampa come il pulsante.
+void RegolaAnteprima(QPrintPreviewDialog& anteprima, QWidget* padre) {
+    const QRect spazio =
+        (padre ? padre->window()->geometry() : anteprima.screen()->availableGeometry());
+    anteprima.resize(spazio.size() * 0.9);
+    if (auto* pagine = anteprima.findChild<QPrintPreviewWidget*>())
+        pagine->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    const QString stampa = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* azione : anteprima.findChildren<QAction*>())
+        if (azione->text() == stampa) {
+            azione->setShortcut(QKeySequence::Print);
+            azione->setToolTip(
+                stampa + " (" +
+                QKeySequence(QKeySequence::Print).toString(QKeySequence::NativeText) + ")");
+        }
+}
+
+} // namespace
 
 void PreparaStampante(QPrinter& stampante, const QString& titolo) {
     stampante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
@@ -27,6 +58,7 @@ void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto
     QPrintPreviewDialog anteprima(&stampante, padre);
     anteprima.setObjectName("AnteprimaDiStampa");
     anteprima.setWindowTitle("Anteprima di stampa - " + prospetto.titolo);
+    RegolaAnteprima(anteprima, padre);
     QString errore;
     QObject::connect(&anteprima, &QPrintPreviewDialog::paintRequested, &anteprima,
                      [&](QPrinter* p) {
@@ -64,6 +96,12 @@ QString FileDaScrivere(Contesto& ctx, QWidget* padre, const QString& titolo,
 
 QList<int> ColonneDaStampare(const ModelloLista& modello) {
     QList<int> colonne;
+    // La colonna delle icone, se qualche riga ne ha una: inclusa o con errori.
+    for (int r = 0; r < modello.rowCount(); ++r)
+        if (!modello.IconaRiga(r).isEmpty()) {
+            colonne << 0;
+            break;
+        }
     for (int c = 1; c < modello.columnCount(); ++c)
         if (!ColonnaNascosta(modello.colonna(c).titolo))
             colonne << c;
@@ -74,20 +112,23 @@ Prospetto ProspettoLista(const ModelloLista& modello, const QString& titolo) {
     const QList<int> colonne = ColonneDaStampare(modello);
     static const QLocale italiano(QLocale::Italian, QLocale::Italy);
     Prospetto p;
-    p.titolo = titolo.trimmed();
+    p.titolo = titolo.simplified();
     const int righe = modello.rowCount();
     p.intestazione = {QString("%1 %2, stampato il %3")
                           .arg(italiano.toString(righe))
                           .arg(righe == 1 ? "riga" : "righe")
                           .arg(QDateTime::currentDateTime().toString("dd/MM/yyyy hh:mm"))};
     for (int c : colonne)
-        p.colonne.append({modello.colonna(c).titolo, modello.colonna(c).allineamento});
+        p.colonne.append(
+            c == 0 ? ColonnaProspetto{" ", Qt::AlignHCenter}
+                   : ColonnaProspetto{modello.colonna(c).titolo, modello.colonna(c).allineamento});
     p.righe = righe;
     p.riga = [&modello, colonne](qint64 r) {
         QStringList celle;
         celle.reserve(colonne.size());
         for (int c : colonne)
-            celle << modello.Testo(int(r), c);
+            celle << (c == 0 ? SegnoDellIcona(modello.IconaRiga(int(r)))
+                             : modello.Testo(int(r), c));
         return celle;
     };
     p.piede = "VELTA - " + p.titolo;

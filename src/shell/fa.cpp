@@ -373,11 +373,12 @@ void FA::StampaElenco() {
                           ProspettoLista(*figlio->ElencoMostrato(), figlio->windowTitle()));
 }
 
-// Il nome proposto: il titolo della finestra senza ciò che un nome di file non vuole.
+// Il nome dell'elenco nella cartella usata l'ultima volta (all'inizio quella dell'utente);
+// un codice del soggetto non porta altrove con "/".
 QString FA::NomeProposto(const QString& estensione) const {
-    QString nome = figlio->windowTitle().simplified();
-    nome.replace(QRegularExpression("[^\\w -]+"), " ");
-    return QDir::home().filePath(nome.simplified().replace(' ', '_').left(80) + estensione);
+    const QString nome = figlio->NomeElenco().replace(QRegularExpression("[/\\\\]"), "_");
+    return QDir(cartellaElenchi.isEmpty() ? QDir::homePath() : cartellaElenchi)
+        .filePath(nome + estensione);
 }
 
 void FA::EsportaElencoPdf() {
@@ -387,6 +388,7 @@ void FA::EsportaElencoPdf() {
                                             NomeProposto(".pdf"), "PDF (*.pdf)");
     if (percorso.isEmpty())
         return;
+    cartellaElenchi = QFileInfo(percorso).absolutePath();
     if (AzioneProtetta(ctx, this, "Impossibile salvare l'elenco in PDF.", [&] {
             ScriviPdfConAvanzamento(
                 this, ProspettoLista(*figlio->ElencoMostrato(), figlio->windowTitle()), percorso);
@@ -402,11 +404,14 @@ void FA::EsportaElencoCsv() {
                                             NomeProposto(".csv"), "CSV per l'importazione (*.csv)");
     if (percorso.isEmpty())
         return;
+    cartellaElenchi = QFileInfo(percorso).absolutePath();
     int righe = 0;
     if (AzioneProtetta(ctx, this, "Impossibile salvare l'elenco in CSV.",
                        [&] { righe = figlio->EsportaCsv(percorso); }))
         Messaggi(ctx).Informa(this, "Esporta elenco",
-                              QString("%1 righe salvate in %2").arg(righe).arg(percorso),
+                              (righe == 1 ? QString("1 riga salvata in ")
+                                          : QString("%1 righe salvate in ").arg(righe)) +
+                                  percorso,
                               Icona::Informazione);
 }
 

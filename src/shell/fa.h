@@ -83,5 +83,6 @@ private:
     QMap<QString, CreaFinestra> finestre;
     QMap<QString, ApriDialogo> dialoghi;
     QMap<QString, QAction*> menu;
+    QString cartellaElenchi; // dove si è salvato l'ultimo elenco
     bool centrata = false;
 };

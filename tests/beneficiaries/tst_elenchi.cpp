@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -62,6 +63,9 @@ private slots:
         InserisciBeneficiario(db->c(), Ocod, 1, {{"CONOME", "ROSSI MARIO"}, {"DCIMPO", 100.0}});
         InserisciBeneficiario(db->c(), Ocod, 2, {{"CONOME", "VERDI ANNA"}, {"DCIMPO", 300.0}});
         InserisciBeneficiario(db->c(), Ocod, 3, {{"CONOME", "ROSSA LUCIA"}, {"DCIMPO", 200.0}});
+        // Le icone della lista: VERDI inclusa (1), ROSSA con errori, ROSSI né l'una né l'altra.
+        db->c().Esegui("UPDATE DANA SET ADACO='0' WHERE APROG<>2");
+        db->c().Esegui("UPDATE DANA SET AERR='1' WHERE APROG=3");
     }
     void cleanup() {
         fa.reset();
@@ -84,6 +88,15 @@ private slots:
         QVERIFY(fa->Menu("esportacsv")->isEnabled());
         fa->Menu("esportacsv")->trigger();
         QCOMPARE(dialoghi->mostrati.last().testo, "2 righe salvate in " + csv);
+        // Il nome proposto viene dall'archivio e dal soggetto; la cartella resta l'ultima usata.
+        QVERIFY2(dialoghi->titoliFile.size() == 1, "un solo dialogo");
+        f->RICNOME->setText("rossi");
+        QTest::mouseClick(f->RIC_Esegui, Qt::LeftButton);
+        const QString uno = uscita.filePath("uno.csv");
+        dialoghi->DaiFile(uno);
+        fa->Menu("esportacsv")->trigger();
+        QCOMPARE(dialoghi->mostrati.last().testo, "1 riga salvata in " + uno);
+        QCOMPARE(dialoghi->propostiFile.last(), uscita.filePath("beneficiari-A1.csv"));
         const QStringList righe = QString::fromUtf8(ContenutoDelFile(csv)).split("\r\n");
         QCOMPARE(righe.size(), 4);
         QVERIFY2(righe.at(1).contains(";200,00;") && righe.at(2).contains(";100,00;"),
@@ -96,18 +109,29 @@ private slots:
         ApriEUsa<QPrintPreviewDialog>(
             [this] { fa->Menu("stampa")->trigger(); },
             [](QPrintPreviewDialog* anteprima) {
-                QVERIFY(anteprima->windowTitle().contains("BENEFICIARI  - "));
+                QVERIFY(anteprima->windowTitle().contains("BENEFICIARI - "));
                 auto* pagine = anteprima->findChild<QPrintPreviewWidget*>();
                 QVERIFY(pagine);
                 QCOMPARE(pagine->pageCount(), 1);
+                // Si stampa anche con la tastiera.
+                bool ctrlP = false;
+                for (QAction* a : anteprima->findChildren<QAction*>())
+                    ctrlP |= a->shortcut() == QKeySequence(QKeySequence::Print);
+                QVERIFY(ctrlP);
             });
         const QString pdf = uscita.filePath("beneficiari.pdf");
         dialoghi->DaiFile(pdf);
         fa->Menu("esportapdf")->trigger();
         QCOMPARE(dialoghi->mostrati.last().testo, "Elenco salvato in " + pdf);
         QString testo = TestoDelPdf(pdf);
-        for (const char* atteso : {"Cognome Nome", "VERDI ANNA", "300,00", "3 righe"})
+        for (const char* atteso :
+             {"Cognome Nome", "VERDI ANNA", "300,00", "3 righe", "BENEFICIARI - BANCA DI PROVA"})
             QVERIFY2(testo.contains(atteso), qPrintable(atteso + ("\n" + testo)));
+        // Il segno della lista (inclusa, con errori) si stampa nella prima colonna.
+        QVERIFY2(testo.contains(QRegularExpression("✓ +DE +VERDI ANNA")) &&
+                     testo.contains(QRegularExpression("✗ +DE +ROSSA LUCIA")) &&
+                     testo.contains(QRegularExpression("\\n +DE +ROSSI MARIO")),
+                 qPrintable(testo));
         QVERIFY(!testo.contains("DACO") && !testo.contains("Prog"));
 
         fa->pulsantiTB1.at(0)->trigger(); // l'elenco dei soggetti

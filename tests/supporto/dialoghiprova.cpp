@@ -35,9 +35,10 @@ void DialoghiProva::Informa(QWidget*, const QString& titolo, const QString& test
         durante(mostrati.last());
 }
 
-QString DialoghiProva::FileDaSalvare(QWidget*, const QString& titolo, const QString&,
+QString DialoghiProva::FileDaSalvare(QWidget*, const QString& titolo, const QString& proposto,
                                      const QString& filtro) {
     titoliFile << titolo;
+    propostiFile << proposto;
     filtriFile << filtro;
     return file.isEmpty() ? QString() : file.takeFirst();
 }

@@ -33,6 +33,7 @@ public:
     QList<Mostrato> mostrati;
     QStringList titoliFile;
     QStringList filtriFile;
+    QStringList propostiFile; // il percorso proposto da ogni FileDaSalvare
 
     Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
                     Risposta predefinita) override;
