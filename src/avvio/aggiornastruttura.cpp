@@ -23,9 +23,16 @@ void AggiornaTabella(Connessione& c, const QString& tabella) {
 
 } // namespace
 
-void AggiornaStruttura(Connessione& c) {
+void AggiornaStruttura(Connessione& c, const AvanzamentoAggiornamento& avanzamento) {
+    auto avanza = [&](int fatti, const QString& archivio) {
+        if (avanzamento)
+            avanzamento(fatti, 2, archivio);
+    };
     Transazione transazione(c);
+    avanza(0, "beneficiari");
     AggiornaTabella(c, "DANA");
+    avanza(1, "storico");
     AggiornaTabella(c, "DSTO");
     transazione.Conferma();
+    avanza(2, QString());
 }

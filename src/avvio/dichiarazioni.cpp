@@ -9,6 +9,7 @@
 #include "data/errore.h"
 #include "data/schema.h"
 #include "data/spiegaerrore.h"
+#include "data/traccia.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -49,8 +50,11 @@ std::unique_ptr<Connessione> ApriConnessione(const CartellaProgramma& cartella,
     return std::unique_ptr<Connessione>(Connessione::ApriSqlite(cartella.Database(), crea, attesa));
 }
 
-void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {
+void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
+           const AvanzamentoAggiornamento& avanzamento) {
     const Configurazione configurazione = Configurazione::Leggi(cartella);
+    qCDebug(TracciaAvvio) << "cartella del programma" << cartella.Radice()
+                          << (configurazione.ClientServer() ? "server" : "monoutente");
     ValoriProgramma& v = contesto.programma;
     v.cartella = cartella.Radice();
     v.pc = configurazione.pc;
@@ -61,7 +65,9 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella) {
     std::unique_ptr<Connessione> c = ApriConnessione(cartella, configurazione);
     ControllaTabelle(*c);
     if (!QFile::exists(cartella.Controllo())) {
-        AggiornaStruttura(*c);
+        qCDebug(TracciaAvvio) << "aggiornamento della struttura (manca" << cartella.Controllo()
+                              << ")";
+        AggiornaStruttura(*c, avanzamento);
         ScriviFileControllo(cartella);
     }
     v.TestoRelease = QStringLiteral("Release " VELTA_VERSIONE " - " VELTA_DATA_RILASCIO);

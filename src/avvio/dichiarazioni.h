@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avvio/aggiornastruttura.h"
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
 
@@ -18,4 +19,6 @@ std::unique_ptr<Connessione> ApriConnessione(const CartellaProgramma& cartella,
 // controllo delle tabelle, aggiornamento una tantum se manca il file di controllo.
 // Riempie il contesto; un errore arriva come ErroreVelta con il messaggio da mostrare
 // e lascia il contesto senza connessione.
-void Avvia(Contesto& contesto, const CartellaProgramma& cartella);
+// L'aggiornamento una tantum dice quanto ha fatto ad avanzamento, se dato.
+void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
+           const AvanzamentoAggiornamento& avanzamento = {});

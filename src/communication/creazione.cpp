@@ -15,6 +15,7 @@
 #include "data/lettore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
+#include "data/traccia.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -363,6 +364,7 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
 
 EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazione& r,
                                      const Avanzamento& avanzamento) {
+    qCDebug(TracciaCreazione) << "comunicazione" << r.anno << "in" << r.percorso;
     ControllaDestinazione(r.percorso, r.sovrascrivi);
     ControllaIntegrita(c);
     VoceRegistro voce = NuovaVoce(r);
@@ -385,6 +387,8 @@ EsitoComunicazione CreaComunicazione(Connessione& c, const RichiestaComunicazion
         RegistroComunicazioni::Elimina(c, voce.id);
         return esito;
     }
+    qCDebug(TracciaCreazione) << "registrata" << voce.id << "-" << esito.beneficiari
+                              << "record, provvisorio" << voce.provvisorio;
     AttesaDiProva();
     esito.voce = voce;
     try {

@@ -4,6 +4,7 @@
 #include "data/recordset.h"
 #include "data/spiegaerrore.h"
 #include "data/sqlitediretto.h"
+#include "data/traccia.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -152,6 +153,7 @@ void Connessione::Errore(const QString& testo) const {
 }
 
 void Connessione::Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri) {
+    qCDebug(TracciaDati).noquote() << nomeConnessione << sql;
     query.setForwardOnly(true);
     if (!query.prepare(d.AdattaSql(sql)))
         Errore(query.lastError().text());
@@ -177,6 +179,7 @@ int Connessione::Esegui(const QString& sql, const QVariantList& parametri) {
 }
 
 int Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>& righe) {
+    qCDebug(TracciaDati).noquote() << nomeConnessione << sql << "-" << righe.size() << "volte";
     int modificate = 0;
     if (d.motore() == Motore::SQLite) {
         IstruzioneSqlite istruzione(IstruzioneSqlite::Handle(db.driver()->handle()), sql);

@@ -1,11 +1,14 @@
 #include "avvio/cartellaprogramma.h"
 #include "avvio/dichiarazioni.h"
+#include "avvio/primoavvio.h"
 #include "data/contesto.h"
 #include "data/errore.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/immagini.h"
 #include "shell/fa.h"
+#include "shell/faggiornamento.h"
 #include "shell/finestre.h"
+#include "shell/rigadicomando.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -22,9 +25,34 @@ int AvvioFallito(const Contesto& contesto, const QString& messaggio) {
     return 1;
 }
 
+// Una cartella senza archivio (la prima volta): l'archivio si crea se l'utente vuole.
+// Falso se non lo vuole.
+bool ArchivioPronto(const Contesto& contesto, const CartellaProgramma& cartella) {
+    if (!ArchivioMancante(cartella))
+        return true;
+    if (Messaggi(contesto).Chiedi(nullptr, "VELTA",
+                                  "Nella cartella " + cartella.Radice() +
+                                      " non c'è ancora un archivio.\n\nCreare un nuovo archivio?",
+                                  Icona::Domanda, Risposta::Si) != Risposta::Si)
+        return false;
+    CreaArchivioMonoutente(cartella);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // --help e --version non aprono finestre: si rispondono prima di preparare la grafica.
+    QString indicata;
+    {
+        QStringList argomenti;
+        for (int i = 1; i < argc; ++i)
+            argomenti << QString::fromLocal8Bit(argv[i]);
+        QTextStream uscita(stdout), errori(stderr);
+        if (const std::optional<int> stato =
+                AnalizzaRigaDiComando(argomenti, indicata, uscita, errori))
+            return *stato;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("VELTA"); // il titolo dei messaggi senza titolo proprio
     QApplication::setWindowIcon(IconaProgramma());
@@ -37,7 +65,13 @@ int main(int argc, char* argv[]) {
     // Il contesto vive dentro main: la connessione si chiude prima che Qt smonti i driver.
     Contesto contesto;
     try {
-        Avvia(contesto, CartellaProgramma::Trova());
+        const CartellaProgramma cartella = CartellaProgramma::Trova(indicata);
+        if (!ArchivioPronto(contesto, cartella))
+            return 0;
+        FAggiornamento aggiornamento;
+        Avvia(contesto, cartella, [&](int fatti, int totale, const QString& archivio) {
+            aggiornamento.Avanza(fatti, totale, archivio);
+        });
     } catch (const ErroreVelta& e) {
         return AvvioFallito(contesto, e.messaggio());
     }

@@ -2,6 +2,7 @@
 
 #include "common/filecompleto.h"
 #include "data/errore.h"
+#include "data/traccia.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -215,6 +216,7 @@ void DisegnaProspetto(const Prospetto& prospetto, QPagedPaintDevice& dispositivo
 
 void ScriviProspettoPdf(const Prospetto& prospetto, const QString& percorso,
                         const AvanzamentoStampa& avanzamento) {
+    qCDebug(TracciaStampa) << "PDF" << percorso << "-" << prospetto.righe << "righe";
     FileCompleto file(percorso, "Impossibile scrivere il PDF");
     {
         QPdfWriter pdf(&file.Dispositivo());

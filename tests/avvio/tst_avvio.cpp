@@ -71,7 +71,12 @@ private slots:
         InserisciPagamento(db.c(), "DSTO", 1, QDate(2008, 12, 25));
         db.Chiudi();
 
-        Avvia(db);
+        // Su un archivio grande dura: l'avanzamento dice ogni passo.
+        QStringList passi;
+        ::Avvia(*ctx, db.programma(), [&](int fatti, int totale, const QString& archivio) {
+            passi << QString("%1/%2 %3").arg(fatti).arg(totale).arg(archivio);
+        });
+        QCOMPARE(passi, (QStringList{"0/2 beneficiari", "1/2 storico", "2/2 "}));
         QFile controllo(db.programma().Controllo());
         QVERIFY(controllo.open(QIODevice::ReadOnly));
         QCOMPARE(controllo.readAll().trimmed(), QByteArray("fatto"));

@@ -224,7 +224,8 @@ private slots:
         QCOMPARE(Stato(c, B, 1), "1|1|" + Prima + "|0");
     }
 
-    // Ogni errore: stato 1, un messaggio, nessuna riga cambiata.
+    // Ogni errore: un messaggio, nessuna riga cambiata; stato 2 per una riga di comando
+    // sbagliata (con l'uso del comando), 1 per le altre.
     void erroriNonToccanoNulla_data() { Prova::RighePerMotore(); }
     void erroriNonToccanoNulla() {
         QFETCH(QString, motore);
@@ -256,10 +257,16 @@ private slots:
             {{"seleziona", "--soggetto", A, "--tutti", "--tipo", "PRIMA"}, "sconosciuto"},
             {{"deseleziona", "--soggetto", A, "--tutti", "--tipo", "prima"}, "Opzione sconosciuta"},
         };
+        const QStringList dellaRigaDiComando{"--soggetto", "Manca il valore",
+                                             "Opzione sconosciuta"};
         for (const auto& [argomenti, messaggio] : casi) {
             const QString caso = argomenti.join(' ');
             const EsitoComando esito = EseguiComando(db->cartella(), argomenti);
-            QVERIFY2(esito.stato == 1, qPrintable(caso));
+            const int atteso = dellaRigaDiComando.contains(messaggio) ? 2 : 1;
+            QVERIFY2(esito.stato == atteso, qPrintable(caso));
+            QVERIFY2(atteso == 1 ||
+                         esito.errori.contains("\nUso: velta-cli [--cartella CARTELLA] "),
+                     qPrintable(caso + " -> " + esito.errori));
             QVERIFY2(esito.errori.startsWith("velta-cli: ") && esito.errori.contains(messaggio),
                      qPrintable(caso + " -> " + esito.errori));
             QVERIFY2(esito.uscita.isEmpty(), qPrintable(caso + " -> " + esito.uscita));
