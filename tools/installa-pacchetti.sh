@@ -6,8 +6,10 @@ set -euo pipefail
 PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
     qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev fonts-dejavu-core unixodbc unixodbc-dev
     odbc-postgresql postgresql)
-# Con --prove anche quello che serve alle prove del programma vero sotto X.
-[ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool poppler-utils)
+# Con --prove anche quello che serve alle prove del programma vero sotto X e al controllo
+# del pacchetto Debian (tools/verifica-pacchetto.sh).
+[ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool poppler-utils
+    desktop-file-utils appstream lintian file dpkg-dev)
 
 mancanti=()
 for p in "${PACCHETTI[@]}"; do

@@ -6,7 +6,8 @@
 QString MotivoDellErrore(const QCommandLineParser& analisi) {
     const QStringList sconosciute = analisi.unknownOptionNames();
     if (!sconosciute.isEmpty())
-        return "Opzione sconosciuta: --" + sconosciute.first();
+        return "Opzione sconosciuta: " + QString(sconosciute.first().size() == 1 ? "-" : "--") +
+               sconosciute.first();
     // Gli altri errori di QCommandLineParser nominano l'opzione fra apici.
     const QString testo = analisi.errorText();
     const QString opzione = QRegularExpression("'([^']*)'").match(testo).captured(1);

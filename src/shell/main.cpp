@@ -56,6 +56,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("VELTA"); // il titolo dei messaggi senza titolo proprio
     QApplication::setWindowIcon(IconaProgramma());
+    // La voce del menu delle applicazioni installata con il programma (e la sua icona).
+    QGuiApplication::setDesktopFileName("it.velta.Velta");
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTranslator traduzioni;
     if (traduzioni.load(QLocale(QLocale::Italian), "qtbase", "_",
