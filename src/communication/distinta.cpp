@@ -10,11 +10,20 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
 QString Parte(const QString& r, int da, int a) {
     return r.mid(da - 1, a - da + 1).trimmed();
+}
+
+// Un campo di un record come sta nel file: un byte per carattere in Windows-1252, quindi si
+// decodifica solo il campo.
+QString Parte(QByteArrayView r, int da, int a) {
+    const qsizetype inizio = std::min<qsizetype>(da - 1, r.size());
+    const qsizetype lunghezza = std::min<qsizetype>(a - da + 1, r.size() - inizio);
+    return Cp1252::Decodifica(r.sliced(inizio, lunghezza).toByteArray()).trimmed();
 }
 
 QString Unisci(const QStringList& parti, const QString& separatore) {
@@ -33,7 +42,7 @@ QString Importo(const QString& campo) {
     return ok ? italiano.toString(valore, 'f', 2) : campo;
 }
 
-RigaDistinta RigaDalRecord(const QString& r) {
+RigaDistinta RigaDalRecord(QByteArrayView r) {
     const QString giorno = Parte(r, 2305, 2306), mese = Parte(r, 2303, 2304),
                   anno = Parte(r, 2299, 2302);
     return {Parte(r, 2411, 2442),
@@ -76,15 +85,15 @@ QString LeggiRecordEImpronta(QIODevice& contenuto, Distinta& d) {
         impronta.Aggiungi(QByteArrayView(riga.constData(), letti));
         if (riga.at(letti - 1) != '\n')
             continue; // un record troppo lungo: l'impronta non sarà quella registrata
-        const QString record = Cp1252::Decodifica(QByteArray(riga.constData(), letti));
-        const QString tipo = record.left(1);
+        const QByteArrayView record(riga.constData(), letti);
+        const QString tipo = Cp1252::Decodifica(record.first(1).toByteArray());
         ++d.esito.record;
         ++d.esito.recordPerTipo[tipo];
         if (tipo != "1" && tipo != "2")
             continue;
         d.righe.append(RigaDalRecord(record));
         d.esito.totali[Parte(record, 2315, 2317)] +=
-            QString(Parte(record, 2318, 2335)).replace(',', '.').toDouble();
+            Parte(record, 2318, 2335).replace(',', '.').toDouble();
     }
     return impronta.Esadecimale();
 }

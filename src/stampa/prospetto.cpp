@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -66,6 +67,7 @@ private:
     QFontMetricsF fm, fmGrassetto, fmTitolo;
     qreal larghezzaPagina = 0, altezzaPagina = 0, linea = 0, altezzaRiga = 0, margineCella = 0;
     QList<qreal> larghezze;
+    QHash<QString, qreal> misure;
     qint64 righePrima = 0, righeAltre = 0;
 
     qreal AltezzaCima(bool prima) const {
@@ -150,19 +152,38 @@ private:
         return y + altezzaRiga * 0.2;
     }
 
-    // Una cella si misura solo se potrebbe non starci: la misura costa quanto il disegno.
+    // La larghezza di un testo: i testi brevi si ripetono (stati, valute, date, tipi) e si
+    // misurano una volta sola; la misura costa quanto il disegno.
+    qreal Larghezza(const QString& testo, const QFontMetricsF& m) {
+        if (testo.size() > 12 || &m != &fm) // i titoli, in grassetto, non si ripetono
+            return m.horizontalAdvance(testo);
+        auto trovata = misure.constFind(testo);
+        if (trovata == misure.cend())
+            trovata = misure.insert(testo, m.horizontalAdvance(testo));
+        return *trovata;
+    }
+
+    // Una cella allineata a sinistra si misura solo se potrebbe non starci.
     void Riga(const QStringList& celle, qreal y, const QFont& carattere, const QFontMetricsF& m) {
         pittore.setFont(carattere);
+        const qreal base = y + (altezzaRiga - m.height()) / 2 + m.ascent();
         const qreal carattereMassimo = m.maxWidth();
         qreal x = 0;
         for (qsizetype c = 0; c < p.colonne.size(); ++c) {
             const qreal spazio = larghezze.at(c) - 2 * margineCella;
             QString testo = celle.value(c);
-            if (testo.size() * carattereMassimo > spazio && m.horizontalAdvance(testo) > spazio)
+            const Qt::Alignment a = p.colonne.at(c).allineamento;
+            const bool aSinistra = !(a & (Qt::AlignRight | Qt::AlignHCenter));
+            qreal ampiezza =
+                aSinistra && testo.size() * carattereMassimo <= spazio ? 0 : Larghezza(testo, m);
+            if (ampiezza > spazio) {
                 testo = m.elidedText(testo, Qt::ElideRight, spazio);
-            pittore.drawText(
-                QRectF(x + margineCella, y, spazio, altezzaRiga),
-                int(p.colonne.at(c).allineamento | Qt::AlignVCenter) | Qt::TextSingleLine, testo);
+                ampiezza = m.horizontalAdvance(testo);
+            }
+            const qreal inizio = a & Qt::AlignRight ? x + larghezze.at(c) - margineCella - ampiezza
+                                 : a & Qt::AlignHCenter ? x + (larghezze.at(c) - ampiezza) / 2
+                                                        : x + margineCella;
+            pittore.drawText(QPointF(inizio, base), testo);
             x += larghezze.at(c);
         }
     }
