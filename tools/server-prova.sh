@@ -4,6 +4,8 @@
 # Esporta ODBCSYSINI, ODBCINI e le variabili VELTA_PROVA_PG* lette dalle prove.
 
 PG_BIN="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
+# Utente, database, accesso e origine dati si fanno con i comandi della guida del README.
+PG_VELTA="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/postgresql-velta.sh"
 PG_DIR="$(mktemp -d /tmp/velta-pg.XXXXXX)"
 PG_PORTA="${VELTA_PROVA_PG_PORTA:-54329}"
 PG_UTENTE="velta"
@@ -29,24 +31,16 @@ avvia_server_prova() {
         --auth-local=trust --auth-host=scram-sha-256 --no-sync -U postgres >/dev/null
     come_postgres "$PG_BIN/pg_ctl" -D "$PG_DIR/dati" -l "$PG_DIR/server.log" -w \
         -o "-k $PG_DIR -p $PG_PORTA -h 127.0.0.1 -c fsync=off -c lc_messages=C" start >/dev/null
-    come_postgres "$PG_BIN/psql" -h "$PG_DIR" -p "$PG_PORTA" -U postgres -q -v ON_ERROR_STOP=1 \
-        -v pw="$PG_PASSWORD" <<'SQL'
-CREATE ROLE velta LOGIN PASSWORD :'pw';
-CREATE DATABASE velta OWNER velta;
-SQL
+    come_postgres env PGHOST="$PG_DIR" PGPORT="$PG_PORTA" PGUSER=postgres \
+        VELTA_PG_PASSWORD="$PG_PASSWORD" "$PG_VELTA" database "$PG_UTENTE" velta >/dev/null
+    come_postgres env PGHOST="$PG_DIR" PGPORT="$PG_PORTA" PGUSER=postgres \
+        "$PG_VELTA" rete 127.0.0.1/32 "$PG_UTENTE" velta >/dev/null
     cat > "$PG_DIR/odbcinst.ini" <<INI
 [PostgreSQL Unicode]
 Description = PostgreSQL ODBC (Unicode)
 Driver = /usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so
 INI
-    cat > "$PG_DIR/odbc.ini" <<INI
-[VELTA]
-Driver = PostgreSQL Unicode
-Servername = 127.0.0.1
-Port = $PG_PORTA
-Database = velta
-SSLmode = disable
-INI
+    "$PG_VELTA" odbc 127.0.0.1 "$PG_PORTA" velta > "$PG_DIR/odbc.ini"
     # Le prove del collegamento perso fermano e riavviano il server con questo comando.
     cat > "$PG_DIR/comando-server.sh" <<SH
 #!/usr/bin/env bash

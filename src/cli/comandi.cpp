@@ -10,6 +10,7 @@
 #include "cli/registrocomandi.h"
 #include "cli/selezionecomando.h"
 #include "cli/stampacomandi.h"
+#include "cli/trasferiscicomando.h"
 #include "cli/verificacomando.h"
 #include "data/errore.h"
 
@@ -19,266 +20,231 @@
 
 namespace {
 
-using Comando =
-    std::function<void(const CartellaProgramma &cartella,
-                       const QStringList &opzioni, QTextStream &uscita)>;
+using Comando = std::function<void(const CartellaProgramma& cartella, const QStringList& opzioni,
+                                   QTextStream& uscita)>;
 
 struct VoceComando {
-  Comando esegui;
-  QString descrizione;
-  bool disegna = false; // scrive un PDF: vuole i caratteri e il disegno di Qt
+    Comando esegui;
+    QString descrizione;
+    bool disegna = false; // scrive un PDF: vuole i caratteri e il disegno di Qt
 };
 
-const std::map<QString, VoceComando> &Comandi() {
-  static const std::map<QString, VoceComando> comandi{
-      {"crea-database",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) {
-          Opzioni(opzioni, {}); // nessuna opzione
-          CreaDatabaseComando(cartella, uscita);
-        },
-        "crea le tabelle e carica stati, valute e comuni nel database indicato "
-        "dalla\n"
-        "                   configurazione (file DataBase/VELTA.sqlite, oppure "
-        "l'origine\n"
-        "                   dati ODBC VELTA se TipoDb=S); un database "
-        "esistente non viene\n"
-        "                   modificato"}},
-      {"comunicazione",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) {
-          ComunicazioneComando(cartella, opzioni, uscita);
-        },
-        "--soggetto OCOD --anno AAAA --file PERCORSO [--sovrascrivi]\n"
-        "                   crea il file della comunicazione del soggetto per "
-        "l'anno e\n"
-        "                   registra le righe comunicate; senza --sovrascrivi "
-        "un file\n"
-        "                   esistente non viene toccato"}},
-      {"comunicazioni",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) {
-          ComunicazioniComando(cartella, opzioni, uscita);
-        },
-        "[--soggetto OCOD]\n"
-        "                   il registro delle comunicazioni create: numero, "
-        "data, soggetto,\n"
-        "                   anno, record, importi per valuta, file e stato"}},
-      {"distinta",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) { DistintaComando(cartella, opzioni, uscita); },
-        "--registro N --file PERCORSO.pdf [--sovrascrivi]\n"
-        "                   scrive in PDF la distinta della comunicazione N "
-        "del registro:\n"
-        "                   soggetto, anno, data di creazione, file, impronta "
-        "SHA-256,\n"
-        "                   record per tipo, importi per valuta, un rigo per "
-        "record e lo\n"
-        "                   spazio per la firma",
-        true}},
-      {"esporta",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) { EsportaComando(cartella, opzioni, uscita); },
-        "--soggetto OCOD --archivio beneficiari|prossima|storico\n"
-        "                   --file PERCORSO.csv|PERCORSO.pdf [--sovrascrivi]\n"
-        "                   scrive l'archivio del soggetto come lo mostra la "
-        "finestra dei\n"
-        "                   beneficiari: in CSV con le colonne che \"importa\" "
-        "rilegge, o\n"
-        "                   in PDF con le colonne della lista",
-        true}},
-      {"importa",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) { ImportaComando(cartella, opzioni, uscita); },
-        "--soggetto OCOD --file PERCORSO.csv [--includi] [--anche-doppi]\n"
-        "                   aggiunge ai beneficiari del soggetto le righe del "
-        "file CSV, dopo\n"
-        "                   averlo controllato tutto; con --includi ogni riga "
-        "entra nella\n"
-        "                   prossima comunicazione se è completa, altrimenti è "
-        "segnalata;\n"
-        "                   senza --anche-doppi un file con righe già presenti "
-        "è rifiutato"}},
-      {"ricrea",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) { RicreaComando(cartella, opzioni, uscita); },
-        "--registro N --file PERCORSO [--sovrascrivi]\n"
-        "                   rifà dallo storico il file della comunicazione N "
-        "del registro,\n"
-        "                   uguale all'originale salvo la data di creazione, "
-        "se lo storico\n"
-        "                   ha ancora tutte le sue righe"}},
-      {"seleziona",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) {
-          SelezionaComando(cartella, opzioni, uscita);
-        },
-        "--soggetto OCOD (--tutti | --prog LISTA) [--tipo prima|correzione]\n"
-        "                   come \"Seleziona\": include le righe nella "
-        "prossima\n"
-        "                   comunicazione con il tipo secondo lo storico, "
-        "segnala quelle\n"
-        "                   con errori formali e lascia come sono le già "
-        "incluse e le già\n"
-        "                   segnalate; con --tipo, come \"Cambia tipo "
-        "comunicazione\",\n"
-        "                   include tutte le righe scelte con quel tipo. "
-        "LISTA: numeri e\n"
-        "                   intervalli da 1 a 32767, per esempio 1,5,7-9"}},
-      {"salva",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) { SalvaComando(cartella, opzioni, uscita); },
-        "--soggetto OCOD --file PERCORSO.DRS [--sovrascrivi]\n"
-        "                   salva nel file di backup i dati del soggetto (la "
-        "sua\n"
-        "                   anagrafica, i beneficiari, lo storico e il "
-        "contatore degli\n"
-        "                   identificativi); senza --sovrascrivi un file "
-        "esistente non\n"
-        "                   viene toccato"}},
-      {"ripristina",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) {
-          RipristinaComando(cartella, opzioni, uscita);
-        },
-        "--file PERCORSO.DRS\n"
-        "                   rimette nel database i dati del file di backup al "
-        "posto di\n"
-        "                   quelli del suo soggetto, dopo averne controllato "
-        "ogni riga;\n"
-        "                   prima scrive la copia di sicurezza "
-        "BFRR_<codice>_<data>.COR\n"
-        "                   nella cartella del programma"}},
-      {"deseleziona",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) {
-          DeselezionaComando(cartella, opzioni, uscita);
-        },
-        "--soggetto OCOD (--tutti | --prog LISTA)\n"
-        "                   toglie le righe scelte dalla prossima "
-        "comunicazione"}},
-      {"verifica",
-       {[](const CartellaProgramma &cartella, const QStringList &opzioni,
-           QTextStream &uscita) { VerificaComando(cartella, opzioni, uscita); },
-        "--file PERCORSO [--soggetto OCOD]\n"
-        "                   controlla il file di una comunicazione e stampa "
-        "ogni errore\n"
-        "                   (record, posizioni, campo, motivo) e il riepilogo; "
-        "stato 1 se\n"
-        "                   trova errori, 2 se il file non si legge"}},
-  };
-  return comandi;
+const std::map<QString, VoceComando>& Comandi() {
+    static const std::map<QString, VoceComando> comandi{
+        {"crea-database",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              Opzioni(opzioni, {}); // nessuna opzione
+              CreaDatabaseComando(cartella, uscita);
+          },
+          "crea le tabelle e carica stati, valute e comuni nel database indicato dalla\n"
+          "                   configurazione (file DataBase/VELTA.sqlite, oppure l'origine\n"
+          "                   dati ODBC VELTA se TipoDb=S); un database esistente non viene\n"
+          "                   modificato"}},
+        {"comunicazione",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              ComunicazioneComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --anno AAAA --file PERCORSO [--sovrascrivi]\n"
+          "                   crea il file della comunicazione del soggetto per l'anno e\n"
+          "                   registra le righe comunicate; senza --sovrascrivi un file\n"
+          "                   esistente non viene toccato"}},
+        {"comunicazioni",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              ComunicazioniComando(cartella, opzioni, uscita);
+          },
+          "[--soggetto OCOD]\n"
+          "                   il registro delle comunicazioni create: numero, data, soggetto,\n"
+          "                   anno, record, importi per valuta, file e stato"}},
+        {"distinta",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              DistintaComando(cartella, opzioni, uscita);
+          },
+          "--registro N --file PERCORSO.pdf [--sovrascrivi]\n"
+          "                   scrive in PDF la distinta della comunicazione N del registro:\n"
+          "                   soggetto, anno, data di creazione, file, impronta SHA-256,\n"
+          "                   record per tipo, importi per valuta, un rigo per record e lo\n"
+          "                   spazio per la firma",
+          true}},
+        {"esporta",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              EsportaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --archivio beneficiari|prossima|storico\n"
+          "                   --file PERCORSO.csv|PERCORSO.pdf [--sovrascrivi]\n"
+          "                   scrive l'archivio del soggetto come lo mostra la finestra dei\n"
+          "                   beneficiari: in CSV con le colonne che \"importa\" rilegge, o\n"
+          "                   in PDF con le colonne della lista",
+          true}},
+        {"importa",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              ImportaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --file PERCORSO.csv [--includi] [--anche-doppi]\n"
+          "                   aggiunge ai beneficiari del soggetto le righe del file CSV, dopo\n"
+          "                   averlo controllato tutto; con --includi ogni riga entra nella\n"
+          "                   prossima comunicazione se è completa, altrimenti è segnalata;\n"
+          "                   senza --anche-doppi un file con righe già presenti è rifiutato"}},
+        {"ricrea",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              RicreaComando(cartella, opzioni, uscita);
+          },
+          "--registro N --file PERCORSO [--sovrascrivi]\n"
+          "                   rifà dallo storico il file della comunicazione N del registro,\n"
+          "                   uguale all'originale salvo la data di creazione, se lo storico\n"
+          "                   ha ancora tutte le sue righe"}},
+        {"seleziona",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              SelezionaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD (--tutti | --prog LISTA) [--tipo prima|correzione]\n"
+          "                   come \"Seleziona\": include le righe nella prossima\n"
+          "                   comunicazione con il tipo secondo lo storico, segnala quelle\n"
+          "                   con errori formali e lascia come sono le già incluse e le già\n"
+          "                   segnalate; con --tipo, come \"Cambia tipo comunicazione\",\n"
+          "                   include tutte le righe scelte con quel tipo. LISTA: numeri e\n"
+          "                   intervalli da 1 a 32767, per esempio 1,5,7-9"}},
+        {"salva",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              SalvaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD --file PERCORSO.DRS [--sovrascrivi]\n"
+          "                   salva nel file di backup i dati del soggetto (la sua\n"
+          "                   anagrafica, i beneficiari, lo storico e il contatore degli\n"
+          "                   identificativi); senza --sovrascrivi un file esistente non\n"
+          "                   viene toccato"}},
+        {"ripristina",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              RipristinaComando(cartella, opzioni, uscita);
+          },
+          "--file PERCORSO.DRS\n"
+          "                   rimette nel database i dati del file di backup al posto di\n"
+          "                   quelli del suo soggetto, dopo averne controllato ogni riga;\n"
+          "                   prima scrive la copia di sicurezza BFRR_<codice>_<data>.COR\n"
+          "                   nella cartella del programma"}},
+        {"deseleziona",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              DeselezionaComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD (--tutti | --prog LISTA)\n"
+          "                   toglie le righe scelte dalla prossima comunicazione"}},
+        {"verifica",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              VerificaComando(cartella, opzioni, uscita);
+          },
+          "--file PERCORSO [--soggetto OCOD]\n"
+          "                   controlla il file di una comunicazione e stampa ogni errore\n"
+          "                   (record, posizioni, campo, motivo) e il riepilogo; stato 1 se\n"
+          "                   trova errori, 2 se il file non si legge"}},
+        {"trasferisci",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              TrasferisciComando(cartella, opzioni, uscita);
+          },
+          "--verso server|file [--sostituisci] [--attiva]\n"
+          "                   copia tutto l'archivio dal file DataBase/VELTA.sqlite al server\n"
+          "                   dell'origine dati VELTA, o dal server a un file nuovo, e\n"
+          "                   controlla che ogni tabella sia uguale all'originale; senza\n"
+          "                   --sostituisci un archivio già presente non viene toccato;\n"
+          "                   --attiva imposta poi TipoDb=S nella configurazione"}},
+    };
+    return comandi;
 }
 
-void Aiuto(QTextStream &uscita) {
-  uscita << "Uso: velta-cli [--cartella CARTELLA] COMANDO [opzioni]\n\n"
-         << "Lavori di VELTA senza finestre.\n\n"
-         << "La cartella del programma (configurazione_VELTA.ini, DataBase) è "
-            "CARTELLA,\n"
-         << "altrimenti la variabile d'ambiente VELTA_HOME, altrimenti la "
-            "cartella\n"
-         << "dell'eseguibile se contiene configurazione_VELTA.ini, altrimenti "
-            "la cartella\n"
-         << "dei dati dell'utente (~/.local/share/VELTA).\n\n"
-         << "Opzioni generali:\n"
-         << "  --cartella CARTELLA  la cartella del programma (anche "
-            "--cartella=CARTELLA)\n"
-         << "  --help, -h           questo aiuto; COMANDO --help: l'uso del "
-            "comando\n"
-         << "  --version            la versione\n\n"
-         << "Comandi (le opzioni anche nella forma --opzione=valore):\n";
-  for (const auto &[nome, voce] : Comandi())
-    uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
-  uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un "
-            "messaggio; 2 per una\n"
-         << "riga di comando sbagliata e, per verifica, per un file che non si "
-            "legge.\n";
+void Aiuto(QTextStream& uscita) {
+    uscita << "Uso: velta-cli [--cartella CARTELLA] COMANDO [opzioni]\n\n"
+           << "Lavori di VELTA senza finestre.\n\n"
+           << "La cartella del programma (configurazione_VELTA.ini, DataBase) è CARTELLA,\n"
+           << "altrimenti la variabile d'ambiente VELTA_HOME, altrimenti la cartella\n"
+           << "dell'eseguibile se contiene configurazione_VELTA.ini, altrimenti la cartella\n"
+           << "dei dati dell'utente (~/.local/share/VELTA).\n\n"
+           << "Opzioni generali:\n"
+           << "  --cartella CARTELLA  la cartella del programma (anche --cartella=CARTELLA)\n"
+           << "  --help, -h           questo aiuto; COMANDO --help: l'uso del comando\n"
+           << "  --version            la versione\n\n"
+           << "Comandi (le opzioni anche nella forma --opzione=valore):\n";
+    for (const auto& [nome, voce] : Comandi())
+        uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
+    uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio; 2 per una\n"
+           << "riga di comando sbagliata e, per verifica, per un file che non si legge.\n";
 }
 
-void UsoDelComando(QTextStream &uscita, const QString &nome,
-                   const VoceComando &voce) {
-  uscita << "Uso: velta-cli [--cartella CARTELLA] " << nome << " "
-         << voce.descrizione.section('\n', 0, 0) << "\n";
-  const QString resto = voce.descrizione.section('\n', 1);
-  if (!resto.isEmpty())
-    uscita << resto << "\n";
+void UsoDelComando(QTextStream& uscita, const QString& nome, const VoceComando& voce) {
+    uscita << "Uso: velta-cli [--cartella CARTELLA] " << nome << " "
+           << voce.descrizione.section('\n', 0, 0) << "\n";
+    const QString resto = voce.descrizione.section('\n', 1);
+    if (!resto.isEmpty())
+        uscita << resto << "\n";
 }
 
 // Le opzioni generali; quello che segue il comando è del comando.
-void PreparaAnalisi(QCommandLineParser &analisi) {
-  analisi.setOptionsAfterPositionalArgumentsMode(
-      QCommandLineParser::ParseAsPositionalArguments);
-  analisi.addOption(QCommandLineOption(QStringList{"h", "help"}));
-  analisi.addOption(QCommandLineOption("version"));
-  analisi.addOption(QCommandLineOption("cartella", QString(), "CARTELLA"));
+void PreparaAnalisi(QCommandLineParser& analisi) {
+    analisi.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    analisi.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    analisi.addOption(QCommandLineOption("version"));
+    analisi.addOption(QCommandLineOption("cartella", QString(), "CARTELLA"));
 }
 
-int Sbagliata(QTextStream &errori, const QString &motivo) {
-  errori << "velta-cli: " << motivo << "\n"
-         << "Uso: velta-cli [--cartella CARTELLA] COMANDO [opzioni] (velta-cli "
-            "--help)\n";
-  return 2;
+int Sbagliata(QTextStream& errori, const QString& motivo) {
+    errori << "velta-cli: " << motivo << "\n"
+           << "Uso: velta-cli [--cartella CARTELLA] COMANDO [opzioni] (velta-cli --help)\n";
+    return 2;
 }
 
-int Esegui(const QString &cartella, const QString &nome,
-           const VoceComando &voce, const QStringList &opzioni,
-           QTextStream &uscita, QTextStream &errori) {
-  if (opzioni.contains("--help") || opzioni.contains("-h")) {
-    UsoDelComando(uscita, nome, voce);
+int Esegui(const QString& cartella, const QString& nome, const VoceComando& voce,
+           const QStringList& opzioni, QTextStream& uscita, QTextStream& errori) {
+    if (opzioni.contains("--help") || opzioni.contains("-h")) {
+        UsoDelComando(uscita, nome, voce);
+        return 0;
+    }
+    try {
+        voce.esegui(CartellaProgramma::Trova(cartella), opzioni, uscita);
+    } catch (const RigaDiComandoSbagliata& e) {
+        errori << "velta-cli: " << e.messaggio() << "\n";
+        UsoDelComando(errori, nome, voce);
+        return 2;
+    } catch (const FileIlleggibile& e) {
+        errori << "velta-cli: " << e.messaggio() << "\n";
+        return 2;
+    } catch (const ErroreVelta& e) {
+        errori << "velta-cli: " << e.messaggio() << "\n";
+        return 1;
+    }
     return 0;
-  }
-  try {
-    voce.esegui(CartellaProgramma::Trova(cartella), opzioni, uscita);
-  } catch (const RigaDiComandoSbagliata &e) {
-    errori << "velta-cli: " << e.messaggio() << "\n";
-    UsoDelComando(errori, nome, voce);
-    return 2;
-  } catch (const FileIlleggibile &e) {
-    errori << "velta-cli: " << e.messaggio() << "\n";
-    return 2;
-  } catch (const ErroreVelta &e) {
-    errori << "velta-cli: " << e.messaggio() << "\n";
-    return 1;
-  }
-  return 0;
 }
 
 } // namespace
 
-bool ComandoCheDisegna(const QStringList &argomenti) {
-  QCommandLineParser analisi;
-  PreparaAnalisi(analisi);
-  if (!analisi.parse(QStringList{"velta-cli"} + argomenti))
-    return false;
-  const auto voce = Comandi().find(analisi.positionalArguments().value(0));
-  return voce != Comandi().end() && voce->second.disegna;
+bool ComandoCheDisegna(const QStringList& argomenti) {
+    QCommandLineParser analisi;
+    PreparaAnalisi(analisi);
+    if (!analisi.parse(QStringList{"velta-cli"} + argomenti))
+        return false;
+    const auto voce = Comandi().find(analisi.positionalArguments().value(0));
+    return voce != Comandi().end() && voce->second.disegna;
 }
 
-int EseguiRigaDiComando(const QStringList &argomenti, QTextStream &uscita,
-                        QTextStream &errori) {
-  QCommandLineParser analisi;
-  PreparaAnalisi(analisi);
-  if (!analisi.parse(QStringList{"velta-cli"} + argomenti))
-    return Sbagliata(errori, MotivoDellErrore(analisi));
-  if (const QStringList ripetute = OpzioniRipetute(analisi);
-      !ripetute.isEmpty())
-    return Sbagliata(errori, "Opzione ripetuta: " + ripetute.first());
-  if (analisi.isSet("help")) {
-    Aiuto(uscita);
-    return 0;
-  }
-  if (analisi.isSet("version")) {
-    uscita << "velta-cli " << VELTA_VERSIONE << "\n";
-    return 0;
-  }
-  const QStringList resto = analisi.positionalArguments();
-  if (resto.isEmpty()) {
-    Aiuto(errori);
-    return 2;
-  }
-  const auto voce = Comandi().find(resto.first());
-  if (voce == Comandi().end())
-    return Sbagliata(errori, "comando sconosciuto: " + resto.first());
-  return Esegui(analisi.value("cartella"), voce->first, voce->second,
-                resto.mid(1), uscita, errori);
+int EseguiRigaDiComando(const QStringList& argomenti, QTextStream& uscita, QTextStream& errori) {
+    QCommandLineParser analisi;
+    PreparaAnalisi(analisi);
+    if (!analisi.parse(QStringList{"velta-cli"} + argomenti))
+        return Sbagliata(errori, MotivoDellErrore(analisi));
+    if (const QStringList ripetute = OpzioniRipetute(analisi); !ripetute.isEmpty())
+        return Sbagliata(errori, "Opzione ripetuta: " + ripetute.first());
+    if (analisi.isSet("help")) {
+        Aiuto(uscita);
+        return 0;
+    }
+    if (analisi.isSet("version")) {
+        uscita << "velta-cli " << VELTA_VERSIONE << "\n";
+        return 0;
+    }
+    const QStringList resto = analisi.positionalArguments();
+    if (resto.isEmpty()) {
+        Aiuto(errori);
+        return 2;
+    }
+    const auto voce = Comandi().find(resto.first());
+    if (voce == Comandi().end())
+        return Sbagliata(errori, "comando sconosciuto: " + resto.first());
+    return Esegui(analisi.value("cartella"), voce->first, voce->second, resto.mid(1), uscita,
+                  errori);
 }

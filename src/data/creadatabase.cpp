@@ -7,6 +7,12 @@
 
 #include <QStringList>
 
+void CreaTabella(Connessione& c, const Tabella& t, bool strutturaPrecedente) {
+    c.Esegui(c.dialetto().CreaTabella(t, strutturaPrecedente));
+    if (const QString indice = c.dialetto().CreaIndice(t); !indice.isEmpty())
+        c.Esegui(indice);
+}
+
 void CreaDatabase(Connessione& c, const OpzioniCreazione& opzioni) {
     QStringList esistenti;
     for (const Tabella& t : Schema::Tabelle())
@@ -17,11 +23,8 @@ void CreaDatabase(Connessione& c, const OpzioniCreazione& opzioni) {
                           "): non è stato modificato.");
 
     Transazione transazione(c);
-    for (const Tabella& t : Schema::Tabelle()) {
-        c.Esegui(c.dialetto().CreaTabella(t, opzioni.strutturaPrecedente));
-        if (const QString indice = c.dialetto().CreaIndice(t); !indice.isEmpty())
-            c.Esegui(indice);
-    }
+    for (const Tabella& t : Schema::Tabelle())
+        CreaTabella(c, t, opzioni.strutturaPrecedente);
     if (opzioni.riferimenti)
         CaricaRiferimenti(c);
     transazione.Conferma();

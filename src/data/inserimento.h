@@ -5,12 +5,15 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 class Connessione;
 
 // Righe aggiunte a una tabella in gran numero: su SQLite un'istruzione preparata una volta
-// per tutte le righe, sul server più righe per istruzione, per risparmiare andate e ritorni.
-// I valori arrivano nella forma comune ai due motori (testo, numero, QDate, Null).
+// per tutte le righe; sul server un blocco di righe per istruzione, una colonna per parametro
+// (un array di PostgreSQL), per risparmiare andate e ritorni e il lavoro di driver e server
+// su migliaia di segnaposto. I valori arrivano nella forma comune ai due motori (testo,
+// numero, QDate, Null).
 class InserimentoRighe {
 public:
     InserimentoRighe(Connessione& connessione, const QString& tabella,
@@ -21,13 +24,16 @@ public:
     int Inserite() const { return inserite; }
 
 private:
-    void Scrivi(qsizetype quante);
+    void AggiungiAlServer(const QVariantList& riga);
+    void CompletaSulServer();
 
     Connessione& c;
     QList<TipoColonna> tipi;
     QString inserimento;
-    QString segnaposto;
+    // Su SQLite le righe in attesa; sul server le colonne in attesa, come testo degli array.
     QList<QVariantList> inAttesa;
+    std::vector<QString> colonneInAttesa;
+    qsizetype righeInAttesa = 0;
     int inserite = 0;
 };
 

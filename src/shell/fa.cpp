@@ -158,6 +158,12 @@ void FA::CreaMenu() {
     connect(funzioni, &QMenu::aboutToShow, this, &FA::AbilitaImportazione);
     connect(voce(funzioni, "registro", "Registro &comunicazioni", "CREAC"), &QAction::triggered,
             this, [this] { ApriDialogoRegistrato("FRegistro"); });
+    // Il passaggio dell'archivio dal file di una postazione al server, e ritorno.
+    funzioni->addSeparator();
+    connect(voce(funzioni, "alserver", "Trasferisci archivio a&l server…", ""), &QAction::triggered,
+            this, [this] { ApriDialogoRegistrato("FTrasferisciServer"); });
+    connect(voce(funzioni, "dalserver", "Trasferisci archivio &dal server in un file…", ""),
+            &QAction::triggered, this, [this] { ApriDialogoRegistrato("FTrasferisciFile"); });
     QMenu* archivi = menuBar()->addMenu("&Archivi");
     voce(archivi, "Intermediari", "Elenco Soggetti obbligati", "");
     voce(archivi, "Anagrafiche", "Anagrafiche Beneficiari", "");
@@ -200,6 +206,8 @@ void FA::AbilitaRegistrate() {
     for (const char* voce : {"salva", "ripristina"})
         menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
     menu.value("registro")->setEnabled(dialoghi.contains("FRegistro"));
+    menu.value("alserver")->setEnabled(dialoghi.contains("FTrasferisciServer"));
+    menu.value("dalserver")->setEnabled(dialoghi.contains("FTrasferisciFile"));
     AbilitaImportazione();
 }
 

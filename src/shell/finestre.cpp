@@ -9,6 +9,7 @@
 #include "entities/fopc.h"
 #include "interfaccia/confine.h"
 #include "shell/fa.h"
+#include "shell/ftrasferisci.h"
 
 void RegistraFinestre(Contesto& ctx, FA& principale) {
     principale.RegistraFinestra("FOPC", [&ctx] { return new FOPC(ctx); });
@@ -39,4 +40,14 @@ void RegistraFinestre(Contesto& ctx, FA& principale) {
                            [&registro] { registro.Carica(); }))
             registro.exec();
     });
+    // Il trasferimento dell'archivio al server, o dal server in un file.
+    const auto trasferimento = [&ctx](Verso verso) {
+        return [&ctx, verso](QWidget* padre) {
+            FTrasferisci trasferisci(ctx, verso, padre);
+            if (trasferisci.Prepara())
+                trasferisci.exec();
+        };
+    };
+    principale.RegistraDialogo("FTrasferisciServer", trasferimento(Verso::Server));
+    principale.RegistraDialogo("FTrasferisciFile", trasferimento(Verso::File));
 }
