@@ -25,7 +25,3 @@ void FAggiornamento::Avanza(int fatti, int totale, const QString& archivio) {
     // Il passo seguente tiene occupato il programma: la finestra si disegna ora.
     QApplication::processEvents();
 }
-
-QString FAggiornamento::Testo() const {
-    return finestra ? finestra->labelText() : QString();
-}

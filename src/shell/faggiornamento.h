@@ -12,8 +12,6 @@ public:
     FAggiornamento();
     ~FAggiornamento();
     void Avanza(int fatti, int totale, const QString& archivio);
-    bool Mostrata() const { return finestra != nullptr; }
-    QString Testo() const;
 
 private:
     std::unique_ptr<QProgressDialog> finestra;

@@ -20,20 +20,20 @@ namespace {
 // Le righe misurate per decidere le larghezze delle colonne.
 constexpr qint64 RigheMisurate = 200;
 
+// Senza legature ("fi" in un solo segno): il testo del PDF si cerca e si copia com'è.
+QFont Carattere(int punti, bool grassetto) {
+    QFont carattere("DejaVu Sans", punti);
+    carattere.setBold(grassetto);
+    carattere.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
+    return carattere;
+}
+
 class Impaginazione {
 public:
     Impaginazione(const Prospetto& prospetto, QPainter& pittore)
-        : p(prospetto), pittore(pittore), normale("DejaVu Sans", 8), grassetto(normale),
-          titolo("DejaVu Sans", 12), fm(normale, pittore.device()),
+        : p(prospetto), pittore(pittore), normale(Carattere(8, false)),
+          grassetto(Carattere(8, true)), titolo(Carattere(12, true)), fm(normale, pittore.device()),
           fmGrassetto(grassetto, pittore.device()), fmTitolo(titolo, pittore.device()) {
-        // Senza legature ("fi" in un solo segno): il testo del PDF si cerca e si copia com'è.
-        for (QFont* f : {&normale, &grassetto, &titolo})
-            f->setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
-        grassetto.setBold(true);
-        titolo.setBold(true);
-        fm = QFontMetricsF(normale, pittore.device());
-        fmGrassetto = QFontMetricsF(grassetto, pittore.device());
-        fmTitolo = QFontMetricsF(titolo, pittore.device());
         larghezzaPagina = pittore.device()->width();
         altezzaPagina = pittore.device()->height();
         linea = fm.lineSpacing();
