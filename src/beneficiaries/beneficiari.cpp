@@ -1,40 +1,14 @@
 #include "beneficiaries/beneficiari.h"
 
+#include "common/formati.h"
 #include "common/valori.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "data/schema.h"
 
-#include <QLocale>
 
 namespace {
-
-const QLocale& Italiano() {
-    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
-    return italiano;
-}
-
-// Le colonne di testo che la scheda porta così come sono.
-struct CampoTesto {
-    const char* nome;
-    QString SchedaBeneficiario::*membro;
-};
-
-const CampoTesto Testi[] = {
-    {"ACF", &SchedaBeneficiario::ACF},           {"ASTATO", &SchedaBeneficiario::ASTATO},
-    {"ACOG", &SchedaBeneficiario::ACOG},         {"ANOME", &SchedaBeneficiario::ANOME},
-    {"ANASCOM", &SchedaBeneficiario::ANASCOM},   {"ANASSTA", &SchedaBeneficiario::ANASSTA},
-    {"CFBEN", &SchedaBeneficiario::CFBEN},       {"DCANNO", &SchedaBeneficiario::DCANNO},
-    {"DCMESE", &SchedaBeneficiario::DCMESE},     {"DCGIO", &SchedaBeneficiario::DCGIO},
-    {"DCVAL", &SchedaBeneficiario::DCVAL},       {"A1VIA", &SchedaBeneficiario::A1VIA},
-    {"A1CITTA", &SchedaBeneficiario::A1CITTA},   {"A1CAP", &SchedaBeneficiario::A1CAP},
-    {"A1STATO", &SchedaBeneficiario::A1STATO},   {"A2VIA", &SchedaBeneficiario::A2VIA},
-    {"A2CITTA", &SchedaBeneficiario::A2CITTA},   {"A2CAP", &SchedaBeneficiario::A2CAP},
-    {"A2STATO", &SchedaBeneficiario::A2STATO},   {"A2PRO", &SchedaBeneficiario::A2PRO},
-    {"A2LIBERO", &SchedaBeneficiario::A2LIBERO}, {"IDCREDITO", &SchedaBeneficiario::IDCREDITO},
-    {"IDREC", &SchedaBeneficiario::IDREC},
-};
 
 SchedaBeneficiario DaRiga(const RecordSet& rs) {
     return SchedaDaColonne([&rs](const char* colonna) { return rs.Campo(colonna); });
@@ -55,13 +29,13 @@ QString MessaggioConcorrenza() {
 void Scrivi(RecordSet& rs, const QString& ocod, const SchedaBeneficiario& s) {
     rs.Imposta("OCOD", ocod);
     rs.Imposta("APROG", s.APROG);
-    for (const CampoTesto& c : Testi)
-        rs.Imposta(c.nome, s.*c.membro);
+    for (const TestoDellaScheda& t : TestiDellaScheda())
+        rs.Imposta(t.colonna, s.*t.membro);
     rs.Imposta("ANASD", s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)));
     rs.Imposta("COI", s.COI ? 1 : 0);
     rs.Imposta("TRC", s.TRC ? 1 : 0);
     rs.Imposta("TIPOSOG", s.TIPOSOG == "1" ? "1" : "0");
-    const std::optional<double> importo = ImportoDaTesto(s.DCIMPO);
+    const std::optional<double> importo = DoppioDaTesto(s.DCIMPO);
     if (!importo)
         throw ErroreVelta("Indicare l'importo pagato");
     rs.Imposta("DCIMPO", *importo);
@@ -78,55 +52,6 @@ void Scrivi(RecordSet& rs, const QString& ocod, const SchedaBeneficiario& s) {
 }
 
 } // namespace
-
-SchedaBeneficiario SchedaDaColonne(const std::function<QVariant(const char*)>& colonna) {
-    auto testo = [&](const char* nome) { return SenzaNull(colonna(nome)).toString(); };
-    SchedaBeneficiario s;
-    s.APROG = colonna("APROG").toInt();
-    for (const CampoTesto& c : Testi)
-        s.*c.membro = testo(c.nome);
-    s.ANASD = TestoData(colonna("ANASD"));
-    s.COI = colonna("COI").toInt() == 1;
-    s.TRC = colonna("TRC").toInt() == 1;
-    s.TIPOSOG = testo("TIPOSOG");
-    // Un importo mancante resta vuoto: non è zero.
-    const QVariant importo = colonna("DCIMPO");
-    s.DCIMPO = importo.isNull() ? QString() : TestoImporto(importo.toDouble());
-    s.DCTIPO = testo("DCTIPO");
-    s.ATP1 = testo("ATP1");
-    s.ATP2 = testo("ATP2");
-    s.ADACO = testo("ADACO") == "1";
-    s.ADACOD = testo("ADACOD");
-    s.UCANNO = testo("UCANNO");
-    return s;
-}
-
-void PerOgniTesto(SchedaBeneficiario& scheda, const std::function<void(QString&)>& azione) {
-    for (const CampoTesto& c : Testi)
-        if (c.membro != &SchedaBeneficiario::IDREC)
-            azione(scheda.*c.membro);
-    azione(scheda.ANASD);
-    azione(scheda.DCIMPO);
-}
-
-QString TestoImporto(double importo) {
-    return Italiano().toString(importo, 'f', 2);
-}
-
-std::optional<double> ImportoDaTesto(const QString& testo) {
-    QString pulito = testo.trimmed();
-    // Il punto del tastierino numerico: un solo punto, senza virgola, che non separa le
-    // migliaia (12.5, 7.25) è la virgola dei decimali.
-    const qsizetype punto = pulito.indexOf('.');
-    if (punto >= 0 && pulito.count('.') == 1 && !pulito.contains(',') &&
-        pulito.size() - punto - 1 != 3)
-        pulito[punto] = ',';
-    bool numero = false;
-    const double importo = Italiano().toDouble(pulito, &numero);
-    if (!numero)
-        return std::nullopt;
-    return importo;
-}
 
 std::optional<BeneficiarioLetto> LeggiBeneficiario(Connessione& c, const QString& ocod, int aprog) {
     return Letto(c.Apri("SELECT * From DANA WHERE OCOD=? and APROG=?", {ocod, aprog}));

@@ -3,6 +3,7 @@
 #include "beneficiaries/beneficiari.h"
 #include "beneficiaries/importazione.h"
 #include "common/filecompleto.h"
+#include "common/formati.h"
 #include "common/valori.h"
 #include "data/connessione.h"
 #include "data/lettore.h"

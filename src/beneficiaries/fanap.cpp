@@ -1,6 +1,8 @@
 #include "beneficiaries/fanap.h"
 
-#include "beneficiaries/controllo.h"
+#include "common/controllo.h"
+#include "common/formati.h"
+#include "common/regolefile.h"
 #include "beneficiaries/elenco.h"
 #include "beneficiaries/selezione.h"
 #include "data/connessione.h"
@@ -486,8 +488,11 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == vANASD && !vANASD->text().trimmed().isEmpty())
         ControllaCampoData(ctx, vANASD);
     else if (oggetto == vDCIMPO && !vDCIMPO->text().trimmed().isEmpty()) {
-        if (const std::optional<double> importo = ImportoDaTesto(vDCIMPO->text()))
-            vDCIMPO->setText(TestoImporto(*importo));
+        if (const std::optional<Importo> importo = ImportoDaTesto(vDCIMPO->text()))
+            vDCIMPO->setText(importo->Testo());
+    } else if (oggetto == vDCMESE || oggetto == vDCGIO) {
+        auto* campo = static_cast<QLineEdit*>(oggetto);
+        campo->setText(DueCifre(campo->text().trimmed()));
     } else if (auto* stato = qobject_cast<QLineEdit*>(oggetto);
                stato == vASTATO || stato == vANASSTA || stato == vA1STATO || stato == vA2STATO)
         Protetta("Impossibile leggere la tabella degli stati.",
@@ -792,8 +797,10 @@ bool FANAP::Aggiorna() {
 bool FANAP::ControllaDettaglio() {
     TogliSpaziSinistra(this);
     SchedaBeneficiario scheda = Scheda();
-    const EsitoBeneficiario esito = Controlla(scheda);
+    const TabelleCodici tabelle = LeggiTabelleCodici(ctx.Db());
+    const EsitoBeneficiario esito = Controlla(scheda, {&tabelle, ctx.nav.OcodCorrente});
     vANASD->setText(scheda.ANASD);
+    vDCMESE->setText(scheda.DCMESE);
     vA1STATO->setText(scheda.A1STATO);
     vA2STATO->setText(scheda.A2STATO);
     vDCGIO->setText(scheda.DCGIO);

@@ -14,6 +14,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -30,7 +32,7 @@ const QStringList Titoli{
     "Valuta",  "Importo"};
 
 QString Numero(int n) {
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(n);
+    return Italiano().toString(n);
 }
 
 QList<QString> Celle(const SchedaBeneficiario& s) {

@@ -1,6 +1,8 @@
 #include "beneficiaries/importazione.h"
 
-#include "beneficiaries/controllo.h"
+#include "common/controllo.h"
+#include "common/formati.h"
+#include "common/regolefile.h"
 #include "beneficiaries/filecsv.h"
 #include "common/cp1252.h"
 #include "common/valori.h"
@@ -36,17 +38,9 @@ QString Virgolette(const QString& testo) {
 
 // Un testo che i due file del programma (comunicazione e backup) portano così com'è.
 QString ProblemaDiCaratteri(const QString& testo) {
-    for (QChar c : testo) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            return "contiene un carattere di controllo (U+" +
-                   QString("%1").arg(u, 4, 16, QChar('0')).toUpper() + ")";
-        if (c == QChar(0xA6))
-            return "contiene il carattere ¦";
-        if (!Cp1252::Rappresentabile(c))
-            return "contiene il carattere " + QString(c) + ", che Windows-1252 non ha";
-    }
-    return {};
+    if (testo.contains(QChar(0xA6)))
+        return "contiene il carattere ¦";
+    return ProblemaCaratteri(testo);
 }
 
 // Sì/no di una casella: 0/1, SI/NO; vuoto è 0.
@@ -143,7 +137,7 @@ public:
         Scelta(atp1, zeroDue, &SchedaBeneficiario::ATP1);
         Scelta(atp2, zeroDue, &SchedaBeneficiario::ATP2);
         Pagamento();
-        Importo();
+        LeggiImporto();
     }
 
 private:
@@ -241,19 +235,19 @@ private:
         }
     }
 
-    void Importo() {
+    void LeggiImporto() {
         static const int dcimpo = Indice("DCIMPO");
         const QString& v = Letto(dcimpo);
         if (v.isEmpty())
             return;
-        importo = ImportoDaTesto(v);
-        if (!importo || !std::isfinite(*importo) || *importo < 0 || *importo >= 1e15) {
+        // Oltre le 15 cifre un numero in doppia precisione non tiene più i centesimi.
+        const std::optional<Importo> letto = ImportoDaTesto(v);
+        if (!letto || letto->negativo || letto->unita >= 1'000'000'000'000'000) {
             Problema("DCIMPO", Virgolette(v) + " non è un importo (per esempio 1.500,00)");
-            importo.reset();
             return;
         }
-        *importo = std::round(*importo * 100) / 100;
-        scheda.DCIMPO = TestoImporto(*importo);
+        importo = letto->Doppio();
+        scheda.DCIMPO = letto->Testo();
     }
 
     QStringList valori; // nell'ordine delle colonne importabili, in maiuscolo e senza spazi
@@ -546,6 +540,8 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
         throw ErroreVelta("Il file non può essere importato: " + p +
                           ". Nessun beneficiario è stato importato.");
     const int primo = *NuovoProgressivo(c, ocod);
+    const TabelleCodici tabelle = LeggiTabelleCodici(c);
+    const ContestoRegole contesto{&tabelle, ocod};
     InserimentoRighe righe(c, "DANA", ColonneDelleRighe());
     EsameImportazione seconda; // la stessa lettura, ora per scrivere
     int aprog = primo;
@@ -558,7 +554,8 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
             if (opzioni.includi) {
                 // La regola di "Seleziona" per una riga mai comunicata.
                 s.ADACOD = Prima;
-                s.ADACO = ControllaZitto(s);
+                s.ADACO = true;
+                s.ADACO = ControllaZitto(s, contesto);
                 segnalata = !s.ADACO;
                 segnalata ? ++esito.segnalate : ++esito.incluse;
             }

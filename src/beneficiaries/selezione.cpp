@@ -1,7 +1,9 @@
 #include "beneficiaries/selezione.h"
 
 #include "beneficiaries/beneficiari.h"
-#include "beneficiaries/controllo.h"
+#include "common/controllo.h"
+#include "common/regolefile.h"
+#include "common/valoriconservati.h"
 #include "data/connessione.h"
 #include "data/lettore.h"
 #include "data/schema.h"
@@ -21,11 +23,24 @@ struct RigaScelta {
     SchedaBeneficiario scheda;
     bool inclusa;
     bool segnalata;
+    bool valoriScrivibili; // i valori grezzi (date, numeri, caselle) vanno nel file
+    const ContestoRegole& contesto;
 };
+
+// Il controllo silenzioso della riga come entrerebbe nella comunicazione con quel tipo.
+bool Passa(const RigaScelta& r, const QString& tipo) {
+    if (!r.valoriScrivibili)
+        return false;
+    SchedaBeneficiario scheda = r.scheda;
+    scheda.ADACO = true;
+    scheda.ADACOD = tipo;
+    return ControllaZitto(scheda, r.contesto);
+}
 
 // Legge una volta le righe scelte del soggetto e le passa al lavoro una alla volta, senza
 // tenerle tutte in memoria. Restituisce quante delle scelte non c'erano.
 int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
+                const ContestoRegole& contesto,
                 const std::function<void(const RigaScelta&)>& lavoro) {
     QSet<int> cercate;
     if (scelte)
@@ -58,8 +73,13 @@ int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
         if (scelte && !cercate.contains(aprog))
             continue;
         ++trovate;
+        const auto grezzo = [&](const char* nome) {
+            const int i = posizioni.value(QString(nome).toUpper(), -1);
+            return i < 0 ? QVariant() : query.Valore(i);
+        };
         lavoro({SchedaDaColonne(colonna), colonna("ADACO").toString() == "1",
-                colonna("AERR").toString() == "1"});
+                colonna("AERR").toString() == "1", ProblemiValoriConservati(grezzo).isEmpty(),
+                contesto});
     }
     return scelte ? int(cercate.size()) - trovate : 0;
 }
@@ -87,7 +107,9 @@ Esegui(Connessione& c, const QString& ocod, const Progressivi& scelte,
     EsitoSelezione esito;
     Modifiche modifiche;
     Transazione transazione(c);
-    esito.nonTrovate = PerOgniRiga(c, ocod, scelte,
+    const TabelleCodici tabelle = LeggiTabelleCodici(c);
+    const ContestoRegole contesto{&tabelle, ocod};
+    esito.nonTrovate = PerOgniRiga(c, ocod, scelte, contesto,
                                    [&](const RigaScelta& riga) { decidi(riga, modifiche, esito); });
     modifiche.Scrivi(c);
     transazione.Conferma();
@@ -117,12 +139,12 @@ EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi&
             ++e.escluse;
             return;
         }
-        if (!ControllaZitto(r.scheda)) {
+        const bool comunicata = !r.scheda.IDREC.isEmpty();
+        if (!Passa(r, comunicata ? Correzione : Prima)) {
             m.Aggiungi(Segnala, {ocod, aprog});
             ++e.segnalate;
             return;
         }
-        const bool comunicata = !r.scheda.IDREC.isEmpty();
         m.Aggiungi(Includi, {comunicata ? "2" : "1", comunicata ? Correzione : Prima, ocod, aprog});
         ++e.incluse;
     });
@@ -133,7 +155,7 @@ EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi
     const QString sql =
         "UPDATE DANA SET ADACO='1', ADACOD=?, ADACOT=?, AERR=? WHERE OCOD=? AND APROG=?";
     return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
-        const bool passa = ControllaZitto(r.scheda);
+        const bool passa = Passa(r, TipoDellaVoce(voce));
         m.Aggiungi(sql, {TipoDellaVoce(voce), voce == 1 ? "1" : "2", passa ? "0" : "1", ocod,
                          r.scheda.APROG});
         ++(passa ? e.incluse : e.segnalate);

@@ -1,8 +1,7 @@
 #include "common/valori.h"
 
+#include "common/formati.h"
 #include "data/errore.h"
-
-#include <QLocale>
 
 QString DataNormalizzata;
 
@@ -21,12 +20,7 @@ int Numero(const QString& testo, bool* ok) {
 }
 
 QString NumeroItaliano(double valore) {
-    static const QLocale italiano = [] {
-        QLocale l(QLocale::Italian, QLocale::Italy);
-        l.setNumberOptions(QLocale::OmitGroupSeparator);
-        return l;
-    }();
-    return italiano.toString(valore, 'g', 15);
+    return ItalianoSenzaMigliaia().toString(valore, 'g', 15);
 }
 
 constexpr int GiorniMassimi[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -15,8 +15,6 @@
 
 namespace {
 
-// La data di creazione nel record di testa e di coda (posizioni 334-341).
-constexpr int InizioData = 333, LunghezzaData = 8;
 
 bool ProcessoVivo(qint64 pid) {
     if (pid <= 0)
@@ -40,8 +38,10 @@ void Segna(Connessione& c, const VoceRegistro& voce, const QString& stato) {
 QByteArray RicostruisciComunicazione(Connessione& c, const VoceRegistro& v,
                                      const QDate& nuovaData) {
     QString testa = v.testa;
-    if (nuovaData.isValid())
-        testa.replace(InizioData, LunghezzaData, DataGGMMAAAA(nuovaData));
+    if (nuovaData.isValid()) {
+        const CampoRecord& data = CampiTesta().at(CampoTesta::DataCreazione);
+        testa.replace(data.da - 1, data.Larghezza(), DataGGMMAAAA(nuovaData));
+    }
     const QHash<int, QString> correzioni = RegistroComunicazioni::Correzioni(c, v.id);
     const QStringList nomi = ColonneBeneficiari();
     const QList<int> posizioni = Beneficiario::Posizioni(nomi);

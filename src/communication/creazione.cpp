@@ -1,6 +1,8 @@
 #include "communication/creazione.h"
 
 #include "common/beneficiario.h"
+#include "common/formati.h"
+#include "common/regolefile.h"
 #include "common/soggetto.h"
 #include "common/valori.h"
 #include "communication/controllorighe.h"
@@ -8,6 +10,7 @@
 #include "communication/registro.h"
 #include "communication/registrocom.h"
 #include "communication/tracciato.h"
+#include "communication/verifica.h"
 #include "data/campiquery.h"
 #include "data/connessione.h"
 #include "data/errore.h"
@@ -19,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QMap>
 #include <QStringList>
 #include <QThread>
@@ -130,7 +132,7 @@ QVariantList Elabora(Lavoro& l, QVariantList riga) {
     } else {
         ++l.scrittura.record1;
     }
-    l.scrittura.totali[b.DCVAL.trimmed()] += b.DCIMPO;
+    l.scrittura.totali[b.DCVAL.trimmed()] += ImportoDaDoppio(b.DCIMPO).value_or(Importo()).Doppio();
     riga[l.posizioni.value("IDREC")] = identificativo;
     riga[l.posizioni.value("UCANNO")] = l.r.anno;
     riga[l.posizioni.value("ADACO")] = QString("0");
@@ -252,11 +254,10 @@ QString NomeFileProposto(const QString& ocod, const QString& anno) {
 namespace {
 
 QString TestoTotali(const QMap<QString, double>& totali) {
-    const QLocale italiano(QLocale::Italian, QLocale::Italy);
     QStringList parti;
     for (auto it = totali.cbegin(); it != totali.cend(); ++it)
         parti << (it.key().isEmpty() ? QString("?") : it.key()) + " " +
-                     italiano.toString(it.value(), 'f', 2);
+                     Italiano().toString(it.value(), 'f', 2);
     return parti.join("; ");
 }
 
@@ -334,6 +335,9 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
     scrittura.Riga(CreaRecordCoda(testa));
     scrittura.file.SulDisco();
+    // Il file intero, come andrà all'Agenzia, passa il controllo prima che la comunicazione
+    // sia registrata: un errore annulla tutto.
+    ControllaFileCreato(voce.provvisorio, LeggiTabelleCodici(c));
     voce.record1 = scrittura.record1;
     voce.record2 = scrittura.record2;
     voce.totali = TestoTotali(scrittura.totali);

@@ -1,6 +1,7 @@
 #include "communication/distinta.h"
 
 #include "common/cp1252.h"
+#include "common/formati.h"
 #include "common/impronta.h"
 #include "communication/completamento.h"
 #include "communication/tracciato.h"
@@ -9,20 +10,23 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
 #include <algorithm>
 
 namespace {
 
-QString Parte(const QString& r, int da, int a) {
-    return r.mid(da - 1, a - da + 1).trimmed();
+namespace CT = CampoTesta;
+namespace CB = CampoBeneficiario;
+
+QString Campo(const QString& r, CT::Campo c) {
+    return Parte(r, CampiTesta().at(c)).trimmed();
 }
 
 // Un campo di un record come sta nel file: un byte per carattere in Windows-1252, quindi si
 // decodifica solo il campo.
-QString Parte(QByteArrayView r, int da, int a) {
-    const qsizetype inizio = std::min<qsizetype>(da - 1, r.size());
-    const qsizetype lunghezza = std::min<qsizetype>(a - da + 1, r.size() - inizio);
+QString Campo(QByteArrayView r, CB::Campo c) {
+    const CampoRecord& campo = CampiBeneficiario().at(c);
+    const qsizetype inizio = std::min<qsizetype>(campo.da - 1, r.size());
+    const qsizetype lunghezza = std::min<qsizetype>(campo.Larghezza(), r.size() - inizio);
     return Cp1252::Decodifica(r.sliced(inizio, lunghezza).toByteArray()).trimmed();
 }
 
@@ -34,39 +38,37 @@ QString Unisci(const QStringList& parti, const QString& separatore) {
     return piene.join(separatore);
 }
 
-// "000000000001500,00" come 1.500,00; un campo che non è un importo resta com'è.
-QString Importo(const QString& campo) {
-    bool ok = false;
-    const double valore = QString(campo).replace(',', '.').toDouble(&ok);
-    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
-    return ok ? italiano.toString(valore, 'f', 2) : campo;
+// "000000000001500,5" come 1.500,50; un campo che non è un importo resta com'è.
+QString TestoImportoDelFile(const QString& campo) {
+    const std::optional<Importo> importo = ImportoDaTesto(campo);
+    return importo && !campo.contains('.') ? importo->Testo() : campo;
 }
 
 RigaDistinta RigaDalRecord(QByteArrayView r) {
-    const QString giorno = Parte(r, 2305, 2306), mese = Parte(r, 2303, 2304),
-                  anno = Parte(r, 2299, 2302);
-    return {Parte(r, 2411, 2442),
-            Unisci({Parte(r, 57, 126), Parte(r, 127, 196)}, " "),
-            Parte(r, 4, 23),
-            Parte(r, 2, 3),
+    const QString giorno = Campo(r, CB::GiornoPagamento), mese = Campo(r, CB::MesePagamento),
+                  anno = Campo(r, CB::AnnoPagamento);
+    return {Campo(r, CB::Identificativo),
+            Unisci({Campo(r, CB::Cognome), Campo(r, CB::Nome)}, " "),
+            Campo(r, CB::CodiceFiscaleEstero),
+            Campo(r, CB::StatoResidenza),
             Unisci({giorno, mese, anno}, "/"),
-            Parte(r, 2315, 2317),
-            Importo(Parte(r, 2318, 2335)),
+            Campo(r, CB::Valuta),
+            TestoImportoDelFile(Campo(r, CB::Importo)),
             r.startsWith('2') ? QString("Correzione") : QString("Prima")};
 }
 
 void SoggettoDallaTesta(Distinta& d) {
     const QString& t = d.voce.testa;
-    d.codiceFiscale = Parte(t, 9, 24);
-    d.denominazione = Parte(t, 142, 211);
+    d.codiceFiscale = Campo(t, CT::CodiceFiscale);
+    d.denominazione = Campo(t, CT::Denominazione);
     if (d.denominazione.isEmpty())
-        d.denominazione = Unisci({Parte(t, 25, 59), Parte(t, 60, 94)}, " ");
-    const QString provincia = Parte(t, 247, 248);
-    d.indirizzo = Unisci({Parte(t, 249, 318),
-                          Unisci({Parte(t, 319, 327), Parte(t, 212, 246),
+        d.denominazione = Unisci({Campo(t, CT::Cognome), Campo(t, CT::Nome)}, " ");
+    const QString provincia = Campo(t, CT::ProvinciaSede);
+    d.indirizzo = Unisci({Campo(t, CT::IndirizzoSede),
+                          Unisci({Campo(t, CT::CapSede), Campo(t, CT::ComuneSede),
                                   provincia.isEmpty() ? QString() : "(" + provincia + ")"},
                                  " "),
-                          Parte(t, 328, 329)},
+                          Campo(t, CT::StatoSede)},
                          " - ");
 }
 
@@ -92,8 +94,8 @@ QString LeggiRecordEImpronta(QIODevice& contenuto, Distinta& d) {
         if (tipo != "1" && tipo != "2")
             continue;
         d.righe.append(RigaDalRecord(record));
-        d.esito.totali[Parte(record, 2315, 2317)] +=
-            Parte(record, 2318, 2335).replace(',', '.').toDouble();
+        d.esito.totali[Campo(record, CB::Valuta)] +=
+            Campo(record, CB::Importo).replace(',', '.').toDouble();
     }
     return impronta.Esadecimale();
 }

@@ -19,6 +19,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,7 +29,7 @@ namespace {
 
 // Quello che il registro ricorda della comunicazione appena creata.
 QString EsitoDelRegistro(const VoceRegistro& v) {
-    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const QLocale& italiano = Italiano();
     QString testo = "\n\n File: " + v.file + "\n Record: " + italiano.toString(v.Record()) +
                     " (prima comunicazione " + italiano.toString(v.record1) + ", correzione " +
                     italiano.toString(v.record2) + ")";
@@ -175,16 +177,13 @@ bool FCrea::Crea() {
                               Icona::Avviso);
         return false;
     }
-    QString controllo;
-    bool pulito = true;
-    AzioneProtetta(ctx, this, "Impossibile controllare il file creato.", [&] {
-        controllo = "\n " + ControlloDelFileCreato(ctx.Db(), esito.voce.file, &pulito);
-    });
-    Messaggi(ctx).Informa(
-        this, "Crea comunicazione",
-        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +
-            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce) + controllo,
-        pulito ? Icona::Informazione : Icona::Avviso);
+    // Il file è stato controllato prima di registrare la comunicazione.
+    Messaggi(ctx).Informa(this, "Crea comunicazione",
+                          " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
+                              ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto +
+                              EsitoDelRegistro(esito.voce) +
+                              "\n Controllo del file: nessun errore.",
+                          Icona::Informazione);
     accept();
     return true;
 }

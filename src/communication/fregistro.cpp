@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -42,7 +44,7 @@ QStandardItem* CellaTesto(const QString& testo) {
 }
 
 QStandardItem* CellaNumero(int n) {
-    return Cella(QLocale(QLocale::Italian, QLocale::Italy).toString(n), n, Qt::AlignRight);
+    return Cella(Italiano().toString(n), n, Qt::AlignRight);
 }
 
 // aaaa-mm-ggThh:mm:ss come gg/mm/aaaa hh:mm; un testo che non è una data resta com'è.

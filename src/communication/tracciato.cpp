@@ -1,30 +1,46 @@
 #include "communication/tracciato.h"
 
 #include "common/cp1252.h"
+#include "common/formati.h"
 #include "common/valori.h"
 #include "data/errore.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
-// Un record che parte da 2900 spazi; i campi vanno dalla posizione da alla posizione a
-// (da 1, estremi compresi), allineati a sinistra e tagliati alla loro larghezza.
+using G = Genere;
+using T = TabellaCodice;
+namespace CT = CampoTesta;
+namespace CB = CampoBeneficiario;
+
+// Un record che parte da 2900 spazi; ogni campo si scrive secondo il suo genere.
 class Record {
 public:
     Record() : testo(LunghezzaRecord, ' ') {}
     explicit Record(const QString& base) : testo(base) {}
-    void Metti(int da, int a, const QString& valore) {
-        const qsizetype n = qMin<qsizetype>(valore.size(), a - da + 1);
-        std::copy_n(valore.constData(), n, testo.data() + da - 1);
+    void Metti(const CampoRecord& campo, QString valore) {
+        // Le cifre si allineano a destra con zeri: un mese "6" va nel file come "06".
+        if (campo.genere == G::Cifre && !valore.isEmpty() && valore.size() < campo.Larghezza())
+            valore = QString(campo.Larghezza() - valore.size(), '0') + valore;
+        const qsizetype n = qMin<qsizetype>(valore.size(), campo.Larghezza());
+        std::copy_n(valore.constData(), n, testo.data() + campo.da - 1);
     }
-    QString Parte(int da, int a) const { return testo.mid(da - 1, a - da + 1); }
+    // Il campo fisso, con il suo testo.
+    void Metti(const CampoRecord& campo) { Metti(campo, campo.ammessi.value(0)); }
     const QString& Testo() const { return testo; }
 
 private:
     QString testo;
 };
+
+const CampoRecord& Testa(CT::Campo c) {
+    return CampiTesta().at(c);
+}
+
+const CampoRecord& Ben(CB::Campo c) {
+    return CampiBeneficiario().at(c);
+}
 
 QString DataOtto(const QVariant& valore, bool annoPrima) {
     const QString testo = TestoData(valore);
@@ -32,25 +48,6 @@ QString DataOtto(const QVariant& valore, bool annoPrima) {
         return "00000000";
     const QString giorno = testo.mid(0, 2), mese = testo.mid(3, 2), anno = testo.mid(6, 4);
     return annoPrima ? anno + mese + giorno : giorno + mese + anno;
-}
-
-// L'importo come testo italiano: le sole cifre per un importo intero, altrimenti la virgola
-// e i decimali (al più 15 cifre significative, senza zeri finali). Vuoto se non si può scrivere.
-QString TestoImporto(double importo) {
-    if (!std::isfinite(importo) || std::fabs(importo) >= 1e18)
-        return {};
-    if (importo == std::floor(importo))
-        return QString::number(static_cast<qint64>(importo));
-    const int cifreIntere = std::fabs(importo) < 1 ? 1 : int(std::log10(std::fabs(importo))) + 1;
-    QString testo = QString::number(importo, 'f', qMax(0, 15 - cifreIntere));
-    // Gli zeri finali solo dei decimali: quelli di un numero intero sono cifre.
-    if (!testo.contains('.'))
-        return testo;
-    while (testo.endsWith('0'))
-        testo.chop(1);
-    if (testo.endsWith('.'))
-        testo.chop(1);
-    return testo.replace('.', ',');
 }
 
 QString Descrizione(const Beneficiario& b) {
@@ -70,52 +67,134 @@ QString TipoInteresse(const Beneficiario& b) {
     return "";
 }
 
-void MettiPagatore(Record& r, const Record& testa) {
-    if (!testa.Parte(25, 59).trimmed().isEmpty()) {
-        r.Metti(1113, 1147, testa.Parte(25, 59));
-        r.Metti(1183, 1217, testa.Parte(60, 94));
-    } else {
-        r.Metti(1113, 1182, testa.Parte(142, 211));
-    }
-    r.Metti(1323, 1323, "0");
-    r.Metti(1324, 1393, testa.Parte(249, 318));
-    r.Metti(1394, 1428, testa.Parte(212, 246));
-    r.Metti(1464, 1472, testa.Parte(319, 327));
-    r.Metti(1473, 1474, testa.Parte(328, 329));
-}
-
 void MettiIndirizzi(Record& r, const Beneficiario& b) {
-    r.Metti(762, 762, b.ATP1);
-    r.Metti(763, 763, "0");
-    r.Metti(764, 833, b.A1VIA);
-    r.Metti(834, 868, b.A1CITTA);
-    r.Metti(904, 912, b.A1CAP);
-    r.Metti(913, 914, b.A1STATO);
-    r.Metti(915, 915, b.ATP2);
+    r.Metti(Ben(CB::TipoIndirizzo1), b.ATP1);
+    r.Metti(Ben(CB::Fisso2));
+    r.Metti(Ben(CB::Via1), b.A1VIA);
+    r.Metti(Ben(CB::Citta1), b.A1CITTA);
+    r.Metti(Ben(CB::Cap1), b.A1CAP);
+    r.Metti(Ben(CB::Stato1), b.A1STATO);
+    r.Metti(Ben(CB::TipoIndirizzo2), b.ATP2);
     if (!b.ATP2.isEmpty())
-        r.Metti(916, 916, b.A2LIBERO.isEmpty() ? "0" : "1");
-    r.Metti(917, 986, b.A2VIA);
-    r.Metti(987, 1021, b.A2CITTA);
-    r.Metti(1022, 1056, b.A2PRO);
-    r.Metti(1057, 1065, b.A2CAP);
-    r.Metti(1066, 1067, b.A2STATO);
+        r.Metti(Ben(CB::IndirizzoLibero), b.A2LIBERO.isEmpty() ? "0" : "1");
+    r.Metti(Ben(CB::Via2), b.A2VIA);
+    r.Metti(Ben(CB::Citta2), b.A2CITTA);
+    r.Metti(Ben(CB::Provincia2), b.A2PRO);
+    r.Metti(Ben(CB::Cap2), b.A2CAP);
+    r.Metti(Ben(CB::Stato2), b.A2STATO);
 }
 
 void MettiPagamento(Record& r, const Beneficiario& b, const QString& identificativo) {
-    r.Metti(2299, 2302, b.DCANNO);
-    r.Metti(2303, 2304, b.DCMESE);
-    r.Metti(2305, 2306, b.DCGIO);
-    r.Metti(2311, 2312, TipoInteresse(b));
-    r.Metti(2315, 2317, b.DCVAL);
-    r.Metti(2318, 2335, CampoImporto(b.DCIMPO, b));
-    r.Metti(2411, 2442, identificativo);
+    r.Metti(Ben(CB::AnnoPagamento), b.DCANNO);
+    r.Metti(Ben(CB::MesePagamento), b.DCMESE.trimmed());
+    r.Metti(Ben(CB::GiornoPagamento), b.DCGIO.trimmed());
+    r.Metti(Ben(CB::TipoInteresse), TipoInteresse(b));
+    r.Metti(Ben(CB::Valuta), b.DCVAL);
+    r.Metti(Ben(CB::Importo), CampoImporto(b.DCIMPO, b));
+    r.Metti(Ben(CB::Identificativo), identificativo);
     if (b.ADACOT == "2")
-        r.Metti(2481, 2512, b.IDREC);
-    r.Metti(2551, 2655, b.IDCREDITO);
-    r.Metti(2656, 2657, b.COI == 1 ? "2c" : "1x");
+        r.Metti(Ben(CB::IdentificativoCorretto), b.IDREC);
+    r.Metti(Ben(CB::Credito), b.IDCREDITO);
+    r.Metti(Ben(CB::Cointestazione), b.COI == 1 ? "2c" : "1x");
 }
 
 } // namespace
+
+const QList<CampoRecord>& CampiTesta() {
+    static const QList<CampoRecord> campi{
+        {1, 8, "codice del tracciato", G::Costante, {"0EUSDI28"}},
+        {9, 24, "codice fiscale del soggetto", G::Testo},
+        {25, 59, "cognome del soggetto", G::Testo},
+        {60, 94, "nome del soggetto", G::Testo},
+        {95, 102, "data di nascita del soggetto", G::Data},
+        {103, 137, "comune di nascita del soggetto", G::Testo},
+        {138, 139, "provincia di nascita del soggetto", G::Testo},
+        {140, 141, "stato di nascita del soggetto", G::Codice, {}, T::Stati},
+        {142, 211, "denominazione del soggetto", G::Testo},
+        {212, 246, "comune della sede", G::Testo},
+        {247, 248, "provincia della sede", G::Testo},
+        {249, 318, "indirizzo della sede", G::Testo},
+        {319, 327, "CAP della sede", G::Testo},
+        {328, 329, "stato della sede", G::Codice, {}, T::Stati},
+        {330, 333, "anno di riferimento", G::Cifre},
+        {334, 341, "data di creazione", G::Data, {}, {}, true},
+        {342, 342, "opzione del soggetto", G::Scelta, {"0", "1"}},
+        {343, 377, "cognome del referente", G::Testo},
+        {378, 412, "nome del referente", G::Testo},
+        {413, 512, "e-mail del referente", G::Testo},
+        {2898, 2898, "fine del record", G::Costante, {"A"}},
+    };
+    Q_ASSERT(campi.size() == CT::Numero);
+    return campi;
+}
+
+const QList<CampoRecord>& CampiBeneficiario() {
+    static const QList<CampoRecord> campi{
+        {1, 1, "tipo record", G::Scelta, {"1", "2"}},
+        {2, 3, "stato di residenza", G::Codice, {}, T::StatiUe, true},
+        {4, 23, "codice fiscale estero", G::Testo},
+        {48, 55, "data di nascita", G::Data, {}, {}, false, true},
+        {56, 56, "campo fisso", G::Costante, {"0"}},
+        {57, 126, "cognome", G::Testo},
+        {127, 196, "nome", G::Testo},
+        {268, 302, "comune di nascita", G::Testo},
+        {338, 339, "stato di nascita", G::Codice, {}, T::Stati},
+        {762, 762, "tipo del primo indirizzo", G::Scelta, {"0", "1", "2"}},
+        {763, 763, "campo fisso", G::Costante, {"0"}},
+        {764, 833, "via del primo indirizzo", G::Testo},
+        {834, 868, "città del primo indirizzo", G::Testo},
+        {904, 912, "CAP del primo indirizzo", G::Testo},
+        {913, 914, "stato del primo indirizzo", G::Codice, {}, T::Stati},
+        {915, 915, "tipo del secondo indirizzo", G::Scelta, {" ", "0", "1", "2"}},
+        {916, 916, "indirizzo libero", G::Scelta, {" ", "0", "1"}},
+        {917, 986, "via del secondo indirizzo", G::Testo},
+        {987, 1021, "città del secondo indirizzo", G::Testo},
+        {1022, 1056, "provincia del secondo indirizzo", G::Testo},
+        {1057, 1065, "CAP del secondo indirizzo", G::Testo},
+        {1066, 1067, "stato del secondo indirizzo", G::Codice, {}, T::StatiUe},
+        {1112, 1112, "campo fisso", G::Costante, {"0"}},
+        {1113, 1182, "cognome o denominazione dell'agente pagatore", G::Testo},
+        {1183, 1252, "nome dell'agente pagatore", G::Testo},
+        {1323, 1323, "campo fisso", G::Costante, {"0"}},
+        {1324, 1393, "indirizzo dell'agente pagatore", G::Testo},
+        {1394, 1428, "comune dell'agente pagatore", G::Testo},
+        {1464, 1472, "CAP dell'agente pagatore", G::Testo},
+        {1473, 1474, "stato dell'agente pagatore", G::Testo},
+        {2299, 2302, "anno del pagamento", G::Cifre},
+        {2303, 2304, "mese del pagamento", G::Cifre},
+        {2305, 2306, "giorno del pagamento", G::Cifre},
+        {2311, 2312, "tipo di interesse", G::Scelta, {"  ", "A1", "B2", "C1"}},
+        {2315, 2317, "valuta", G::Codice, {}, T::Valute, true},
+        {2318, 2335, "importo", G::Cifre},
+        {2411, 2442, "identificativo", G::Testo},
+        {2481, 2512, "identificativo corretto", G::Testo},
+        {2551, 2655, "identificazione del credito", G::Testo},
+        {2656, 2657, "cointestazione", G::Scelta, {"2c", "1x"}},
+        {2761, 2761, "tipo di beneficiario", G::Scelta, {"0", "1"}},
+        {2762, 2777, "codice fiscale del beneficiario", G::Testo},
+        {2778, 2778, "contratto dal 2004", G::Scelta, {"0", "1"}},
+        {2898, 2898, "fine del record", G::Costante, {"A"}},
+    };
+    Q_ASSERT(campi.size() == CB::Numero);
+    return campi;
+}
+
+QList<std::pair<int, int>> PosizioniVuote(const QList<CampoRecord>& campi) {
+    QList<std::pair<int, int>> vuoti;
+    int libero = 1;
+    for (const CampoRecord& c : campi) {
+        if (c.da > libero)
+            vuoti.append({libero, c.da - 1});
+        libero = qMax(libero, c.a + 1);
+    }
+    if (libero <= LunghezzaRecord)
+        vuoti.append({libero, LunghezzaRecord});
+    return vuoti;
+}
+
+QString Parte(const QString& record, const CampoRecord& campo) {
+    return record.mid(campo.da - 1, campo.Larghezza());
+}
 
 QString DataGGMMAAAA(const QVariant& valore) {
     return DataOtto(valore, false);
@@ -127,74 +206,89 @@ QString DataAAAAMMGG(const QVariant& valore) {
 
 QString Identificativo(const QString& ocod, const QString& anno, int numero) {
     return (ocod + "-" + anno + "-" + QString("%1").arg(numero, 5, 10, QChar('0')))
-        .leftJustified(32, ' ', true);
+        .leftJustified(Ben(CB::Identificativo).Larghezza(), ' ', true);
 }
 
 QString CampoImporto(double importo, const Beneficiario& beneficiario) {
-    const QString testo = TestoImporto(importo);
-    if (testo.isEmpty() || testo.size() > 18)
-        throw ErroreVelta(Descrizione(beneficiario) + ": l'importo " +
-                          QString::number(importo, 'g', 20) +
-                          " non entra nel campo Importo di 18 caratteri.");
-    return QString(18 - testo.size(), '0') + testo;
+    const std::optional<Importo> arrotondato = ImportoDaDoppio(importo);
+    if (const QString problema = Regola::ImportoNelCampo(arrotondato); !problema.isEmpty())
+        throw ErroreVelta(Descrizione(beneficiario) + ": " + problema + ".");
+    const QString testo = arrotondato->TestoNelFile();
+    return QString(LarghezzaImporto - testo.size(), '0') + testo;
 }
 
 QString CreaRecordTesta(const Soggetto& s, const QString& anno, const QDate& oggi) {
-    if (anno.size() != 4 ||
-        !std::all_of(anno.begin(), anno.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+    if (!SoloCifre(anno, 4, 4))
         throw ErroreVelta("Anno di riferimento non valido: \"" + anno +
                           "\". Indicare l'anno con quattro cifre.");
     Record r;
-    r.Metti(1, 8, "0EUSDI28");
-    r.Metti(9, 24, s.OCOD);
-    r.Metti(25, 59, s.OCOG);
-    r.Metti(60, 94, s.ONOME);
-    r.Metti(95, 102, DataGGMMAAAA(s.ONDT));
-    r.Metti(103, 137, s.ONCOM);
-    r.Metti(138, 139, s.ONPRO);
-    r.Metti(140, 141, s.ONSTA);
-    r.Metti(142, 211, s.ORAG);
-    r.Metti(212, 246, s.OSCOM);
-    r.Metti(247, 248, s.OSPRO);
-    r.Metti(249, 318, s.OSIND);
-    r.Metti(319, 327, s.OScap);
-    r.Metti(328, 329, s.OSsta);
-    r.Metti(330, 333, anno);
-    r.Metti(334, 341, DataGGMMAAAA(oggi));
-    r.Metti(342, 342, QString::number(s.OOPZ));
-    r.Metti(343, 377, s.TCOG);
-    r.Metti(378, 412, s.Tnome);
-    r.Metti(413, 512, s.TEMAIL);
-    r.Metti(2898, 2898, "A");
+    r.Metti(Testa(CT::Tracciato));
+    r.Metti(Testa(CT::CodiceFiscale), s.OCOD);
+    r.Metti(Testa(CT::Cognome), s.OCOG);
+    r.Metti(Testa(CT::Nome), s.ONOME);
+    r.Metti(Testa(CT::DataNascita), DataGGMMAAAA(s.ONDT));
+    r.Metti(Testa(CT::ComuneNascita), s.ONCOM);
+    r.Metti(Testa(CT::ProvinciaNascita), s.ONPRO);
+    r.Metti(Testa(CT::StatoNascita), s.ONSTA);
+    r.Metti(Testa(CT::Denominazione), s.ORAG);
+    r.Metti(Testa(CT::ComuneSede), s.OSCOM);
+    r.Metti(Testa(CT::ProvinciaSede), s.OSPRO);
+    r.Metti(Testa(CT::IndirizzoSede), s.OSIND);
+    r.Metti(Testa(CT::CapSede), s.OScap);
+    r.Metti(Testa(CT::StatoSede), s.OSsta);
+    r.Metti(Testa(CT::Anno), anno);
+    r.Metti(Testa(CT::DataCreazione), DataGGMMAAAA(oggi));
+    r.Metti(Testa(CT::Opzione), QString::number(s.OOPZ));
+    r.Metti(Testa(CT::CognomeReferente), s.TCOG);
+    r.Metti(Testa(CT::NomeReferente), s.Tnome);
+    r.Metti(Testa(CT::EmailReferente), s.TEMAIL);
+    r.Metti(Testa(CT::Fine));
+    return r.Testo();
+}
+
+QString BloccoPagatore(const QString& testa) {
+    Record r;
+    // Persona fisica se la testa ha il cognome: cognome e nome, 35 caratteri ciascuno;
+    // altrimenti la denominazione.
+    if (!Parte(testa, Testa(CT::Cognome)).trimmed().isEmpty()) {
+        r.Metti(Ben(CB::PagatoreCognome), Parte(testa, Testa(CT::Cognome)));
+        r.Metti(Ben(CB::PagatoreNome), Parte(testa, Testa(CT::Nome)));
+    } else {
+        r.Metti(Ben(CB::PagatoreCognome), Parte(testa, Testa(CT::Denominazione)));
+    }
+    r.Metti(Ben(CB::Fisso4));
+    r.Metti(Ben(CB::PagatoreIndirizzo), Parte(testa, Testa(CT::IndirizzoSede)));
+    r.Metti(Ben(CB::PagatoreComune), Parte(testa, Testa(CT::ComuneSede)));
+    r.Metti(Ben(CB::PagatoreCap), Parte(testa, Testa(CT::CapSede)));
+    r.Metti(Ben(CB::PagatoreStato), Parte(testa, Testa(CT::StatoSede)));
     return r.Testo();
 }
 
 QString CreaRecordBeneficiario(const Beneficiario& b, const QString& testa,
                                const QString& identificativo) {
-    Record r;
-    r.Metti(1, 1, b.ADACOT);
-    r.Metti(2, 3, b.ASTATO);
-    r.Metti(4, 23, b.ACF);
-    r.Metti(48, 55, DataAAAAMMGG(b.ANASD));
-    r.Metti(56, 56, "0");
-    r.Metti(57, 126, b.ACOG);
-    r.Metti(127, 196, b.ANOME);
-    r.Metti(268, 302, b.ANASCOM);
-    r.Metti(338, 339, b.ANASSTA);
+    Record r(BloccoPagatore(testa));
+    r.Metti(Ben(CB::Tipo), b.ADACOT);
+    r.Metti(Ben(CB::StatoResidenza), b.ASTATO);
+    r.Metti(Ben(CB::CodiceFiscaleEstero), b.ACF);
+    r.Metti(Ben(CB::DataNascita), DataAAAAMMGG(b.ANASD));
+    r.Metti(Ben(CB::Fisso1));
+    r.Metti(Ben(CB::Cognome), b.ACOG);
+    r.Metti(Ben(CB::Nome), b.ANOME);
+    r.Metti(Ben(CB::CittaNascita), b.ANASCOM);
+    r.Metti(Ben(CB::StatoNascita), b.ANASSTA);
     MettiIndirizzi(r, b);
-    r.Metti(1112, 1112, "0");
-    MettiPagatore(r, Record(testa));
+    r.Metti(Ben(CB::Fisso3));
     MettiPagamento(r, b, identificativo);
-    r.Metti(2761, 2761, b.TIPOSOG == "1" ? "0" : "1");
-    r.Metti(2762, 2777, b.CFBEN);
-    r.Metti(2778, 2778, QString::number(b.TRC));
-    r.Metti(2898, 2898, "A");
+    r.Metti(Ben(CB::TipoBeneficiario), b.TIPOSOG == "1" ? "0" : "1");
+    r.Metti(Ben(CB::CodiceFiscale), b.CFBEN);
+    r.Metti(Ben(CB::Contratto2004), QString::number(b.TRC));
+    r.Metti(Ben(CB::Fine));
     return r.Testo();
 }
 
 QString CreaRecordCoda(const QString& testa) {
     Record r(testa);
-    r.Metti(1, 1, "9");
+    r.Metti(Testa(CT::Tracciato), "9");
     return r.Testo();
 }
 

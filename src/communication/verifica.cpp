@@ -1,126 +1,25 @@
 #include "communication/verifica.h"
 
-#include "common/codicefiscale.h"
 #include "common/cp1252.h"
+#include "common/formati.h"
 #include "communication/registrocom.h"
 #include "communication/tracciato.h"
 #include "data/connessione.h"
+#include "data/errore.h"
 #include "data/recordset.h"
 
 #include <QDate>
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 
 namespace {
 
-struct Campo {
-    int da, a;
-    const char* nome;
-};
-
-// I campi che CreaRecordTesta scrive; il resto del record è vuoto.
-const QList<Campo> CampiTesta{
-    {1, 8, "codice del tracciato"},
-    {9, 24, "codice fiscale del soggetto"},
-    {25, 59, "cognome del soggetto"},
-    {60, 94, "nome del soggetto"},
-    {95, 102, "data di nascita del soggetto"},
-    {103, 137, "comune di nascita del soggetto"},
-    {138, 139, "provincia di nascita del soggetto"},
-    {140, 141, "stato di nascita del soggetto"},
-    {142, 211, "denominazione del soggetto"},
-    {212, 246, "comune della sede"},
-    {247, 248, "provincia della sede"},
-    {249, 318, "indirizzo della sede"},
-    {319, 327, "CAP della sede"},
-    {328, 329, "stato della sede"},
-    {330, 333, "anno di riferimento"},
-    {334, 341, "data di creazione"},
-    {342, 342, "opzione del soggetto"},
-    {343, 377, "cognome del referente"},
-    {378, 412, "nome del referente"},
-    {413, 512, "e-mail del referente"},
-    {2898, 2898, "fine del record"},
-};
-
-// I campi del pagatore, copiati dalla testa.
-const QList<Campo> CampiPagatore{
-    {1113, 1147, "cognome o denominazione dell'agente pagatore"},
-    {1148, 1182, "denominazione dell'agente pagatore"},
-    {1183, 1217, "nome dell'agente pagatore"},
-    {1323, 1323, "campo fisso"},
-    {1324, 1393, "indirizzo dell'agente pagatore"},
-    {1394, 1428, "comune dell'agente pagatore"},
-    {1464, 1472, "CAP dell'agente pagatore"},
-    {1473, 1474, "stato dell'agente pagatore"},
-};
-
-// I campi che CreaRecordBeneficiario scrive.
-const QList<Campo> CampiBeneficiario = [] {
-    QList<Campo> campi{
-        {1, 1, "tipo record"},
-        {2, 3, "stato di residenza"},
-        {4, 23, "codice fiscale estero"},
-        {48, 55, "data di nascita"},
-        {56, 56, "campo fisso"},
-        {57, 126, "cognome"},
-        {127, 196, "nome"},
-        {268, 302, "comune di nascita"},
-        {338, 339, "stato di nascita"},
-        {762, 762, "tipo del primo indirizzo"},
-        {763, 763, "campo fisso"},
-        {764, 833, "via del primo indirizzo"},
-        {834, 868, "città del primo indirizzo"},
-        {904, 912, "CAP del primo indirizzo"},
-        {913, 914, "stato del primo indirizzo"},
-        {915, 915, "tipo del secondo indirizzo"},
-        {916, 916, "indirizzo libero"},
-        {917, 986, "via del secondo indirizzo"},
-        {987, 1021, "città del secondo indirizzo"},
-        {1022, 1056, "provincia del secondo indirizzo"},
-        {1057, 1065, "CAP del secondo indirizzo"},
-        {1066, 1067, "stato del secondo indirizzo"},
-        {1112, 1112, "campo fisso"},
-        {2299, 2302, "anno del pagamento"},
-        {2303, 2304, "mese del pagamento"},
-        {2305, 2306, "giorno del pagamento"},
-        {2311, 2312, "tipo di interesse"},
-        {2315, 2317, "valuta"},
-        {2318, 2335, "importo"},
-        {2411, 2442, "identificativo"},
-        {2481, 2512, "identificativo corretto"},
-        {2551, 2655, "identificazione del credito"},
-        {2656, 2657, "cointestazione"},
-        {2761, 2761, "tipo di beneficiario"},
-        {2762, 2777, "codice fiscale del beneficiario"},
-        {2778, 2778, "contratto dal 2004"},
-        {2898, 2898, "fine del record"},
-    };
-    campi << CampiPagatore;
-    std::sort(campi.begin(), campi.end(),
-              [](const Campo& x, const Campo& y) { return x.da < y.da; });
-    return campi;
-}();
-
-// Gli intervalli che nessun campo occupa.
-QList<std::pair<int, int>> Vuoti(const QList<Campo>& campi) {
-    QList<std::pair<int, int>> vuoti;
-    int libero = 1;
-    for (const Campo& c : campi) {
-        if (c.da > libero)
-            vuoti.append({libero, c.da - 1});
-        libero = qMax(libero, c.a + 1);
-    }
-    if (libero <= LunghezzaRecord)
-        vuoti.append({libero, LunghezzaRecord});
-    return vuoti;
-}
+namespace CT = CampoTesta;
+namespace CB = CampoBeneficiario;
 
 bool Cifre(const QString& testo) {
-    return !testo.isEmpty() &&
-           std::all_of(testo.begin(), testo.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    return SoloCifre(testo, 1, int(testo.size()));
 }
 
 bool Vuoto(const QString& testo) {
@@ -135,7 +34,13 @@ QString Esadecimale(uchar b) {
     return QString("0x%1").arg(b, 2, 16, QChar('0')).toUpper().replace("0X", "0x");
 }
 
-const QRegularExpression FormaIdentificativo(QStringLiteral("^(.+)-(\\d{4})-(\\d{5,})$"));
+const CampoRecord& DellaTesta(CT::Campo c) {
+    return CampiTesta().at(c);
+}
+
+const CampoRecord& Ben(CB::Campo c) {
+    return CampiBeneficiario().at(c);
+}
 
 class Verifica {
 public:
@@ -219,29 +124,12 @@ private:
                 const QString& testo) {
         e.errori.append({n, da, a, campo, motivo, testo});
     }
-    static QString Parte(const QString& r, int da, int a) { return r.mid(da - 1, a - da + 1); }
-    void Costante(qint64 n, const QString& r, int da, int a, const QString& campo,
-                  const QString& atteso) {
-        const QString t = Parte(r, da, a);
-        if (t != atteso)
-            Errore(n, da, a, campo, "atteso «" + atteso + "»", t);
+    void Errore(qint64 n, const CampoRecord& c, const QString& motivo, const QString& testo) {
+        Errore(n, c.da, c.a, c.nome, motivo, testo);
     }
-    void UnoFra(qint64 n, const QString& r, int da, int a, const QString& campo,
-                const QStringList& ammessi) {
-        const QString t = Parte(r, da, a);
-        if (!ammessi.contains(t))
-            Errore(n, da, a, campo,
-                   "valore non ammesso (" +
-                       QStringList(ammessi)
-                           .replaceInStrings(QRegularExpression("^ +$"), "vuoto")
-                           .join(", ") +
-                       ")",
-                   t);
-    }
-    void Spazi(qint64 n, const QString& r, const QList<Campo>& campi) {
-        for (const auto& [da, a] : Vuoti(campi)) {
-            const QString t = Parte(r, da, a);
-            if (Vuoto(t))
+    void Spazi(qint64 n, const QString& r, const QList<CampoRecord>& campi) {
+        for (const auto& [da, a] : PosizioniVuote(campi)) {
+            if (Vuoto(r.mid(da - 1, a - da + 1)))
                 continue;
             int primo = da, ultimo = a;
             while (r.at(primo - 1) == ' ')
@@ -249,225 +137,196 @@ private:
             while (r.at(ultimo - 1) == ' ')
                 --ultimo;
             Errore(n, primo, ultimo, "spazi", "posizioni da lasciare vuote",
-                   Parte(r, primo, ultimo));
+                   r.mid(primo - 1, ultimo - primo + 1));
         }
     }
-    void Data(qint64 n, const QString& r, int da, const QString& campo, bool annoPrima,
-              bool zeroAmmesso) {
-        const QString t = Parte(r, da, da + 7);
-        if (zeroAmmesso && t == "00000000")
+    void Data(qint64 n, const QString& r, const CampoRecord& c) {
+        const QString t = Parte(r, c);
+        if (!c.obbligatorio && t == "00000000")
             return;
-        const QString forma = annoPrima ? "AAAAMMGG" : "GGMMAAAA";
-        if (!Cifre(t)) {
-            Errore(n, da, da + 7, campo, "non è una data di 8 cifre " + forma, t);
+        const QString forma = c.annoPrima ? "AAAAMMGG" : "GGMMAAAA";
+        if (!SoloCifre(t, 8, 8)) {
+            Errore(n, c, "non è una data di 8 cifre " + forma, t);
             return;
         }
-        const int anno = (annoPrima ? t.left(4) : t.mid(4, 4)).toInt();
-        const int giorno = (annoPrima ? t.mid(6, 2) : t.left(2)).toInt();
-        if (!QDate(anno, t.mid(annoPrima ? 4 : 2, 2).toInt(), giorno).isValid())
-            Errore(n, da, da + 7, campo, "data inesistente (" + forma + ")", t);
+        const int anno = (c.annoPrima ? t.left(4) : t.mid(4, 4)).toInt();
+        const int giorno = (c.annoPrima ? t.mid(6, 2) : t.left(2)).toInt();
+        if (!DataEsiste(anno, t.mid(c.annoPrima ? 4 : 2, 2).toInt(), giorno))
+            Errore(n, c, "data inesistente (" + forma + ")", t);
     }
-    void Stato(qint64 n, const QString& r, int da, const QString& campo, bool ue,
-               bool obbligatorio) {
-        const QString t = Parte(r, da, da + 1);
+    void Codice(qint64 n, const QString& r, const CampoRecord& c) {
+        const QString t = Parte(r, c);
         if (Vuoto(t)) {
-            if (obbligatorio)
-                Errore(n, da, da + 1, campo, "manca lo stato", t);
+            if (c.obbligatorio)
+                Errore(n, c, "manca il codice", t);
             return;
         }
-        if (!o.tabelle)
-            return;
-        const QSet<QString>& tabella = ue ? o.tabelle->statiUe : o.tabelle->stati;
-        if (!tabella.isEmpty() && !tabella.contains(t))
-            Errore(n, da, da + 1, campo,
-                   ue ? "stato non nella tabella degli stati dell'Unione Europea"
-                      : "stato non nella tabella degli stati",
-                   t);
+        const TabelleCodici* tabelle = o.tabelle ? &*o.tabelle : nullptr;
+        if (const QString problema = Regola::Codice(c.nome, t, *c.tabella, tabelle);
+            !problema.isEmpty())
+            Errore(n, c, problema, t);
+    }
+    // I controlli che il genere di ogni campo dice da solo.
+    void Campi(qint64 n, const QString& r, const QList<CampoRecord>& campi) {
+        for (const CampoRecord& c : campi) {
+            const QString t = Parte(r, c);
+            switch (c.genere) {
+            case Genere::Costante:
+                if (t != c.ammessi.value(0))
+                    Errore(n, c, "atteso «" + c.ammessi.value(0) + "»", t);
+                break;
+            case Genere::Scelta:
+                if (!c.ammessi.contains(t))
+                    Errore(n, c,
+                           "valore non ammesso (" +
+                               QStringList(c.ammessi)
+                                   .replaceInStrings(QRegularExpression("^ +$"), "vuoto")
+                                   .join(", ") +
+                               ")",
+                           t);
+                break;
+            case Genere::Data:
+                Data(n, r, c);
+                break;
+            case Genere::Codice:
+                Codice(n, r, c);
+                break;
+            case Genere::Testo:
+            case Genere::Cifre:
+                break;
+            }
+        }
+        Spazi(n, r, campi);
     }
 
     void Testa(qint64 n, const QString& r) {
-        Costante(n, r, 1, 8, "codice del tracciato", "0EUSDI28");
         ControlliTesta(n, r);
         testa = r;
-        ocod = Parte(r, 9, 24).trimmed();
-        const QString a = Parte(r, 330, 333);
+        ocod = Parte(r, DellaTesta(CT::CodiceFiscale)).trimmed();
+        const QString a = Parte(r, DellaTesta(CT::Anno));
         anno = Cifre(a) ? a : QString();
-        // Il blocco del pagatore come lo copia MettiPagatore.
-        pagatore = QString(LunghezzaRecord, ' ');
-        auto metti = [&](int da, int fine, int daTesta, int aTesta) {
-            pagatore.replace(da - 1, fine - da + 1, Parte(r, daTesta, aTesta));
-        };
-        if (!Vuoto(Parte(r, 25, 59))) {
-            metti(1113, 1147, 25, 59);
-            metti(1183, 1217, 60, 94);
-        } else {
-            metti(1113, 1182, 142, 211);
-        }
-        pagatore[1323 - 1] = '0';
-        metti(1324, 1393, 249, 318);
-        metti(1394, 1428, 212, 246);
-        metti(1464, 1472, 319, 327);
-        metti(1473, 1474, 328, 329);
+        pagatore = BloccoPagatore(r);
         if (o.noti && !ocod.isEmpty() && o.noti->ocod != ocod)
-            Errore(n, 9, 24, "codice fiscale del soggetto",
+            Errore(n, DellaTesta(CT::CodiceFiscale),
                    "il file è di un altro soggetto (atteso " + o.noti->ocod + ")", ocod);
     }
 
-    // I controlli comuni a testa e coda, tranne il codice del tracciato.
+    // I controlli di testa e coda; il codice del tracciato della coda cambia nel primo
+    // carattere.
     void ControlliTesta(qint64 n, const QString& r) {
-        if (Vuoto(Parte(r, 9, 24)))
-            Errore(n, 9, 24, "codice fiscale del soggetto", "manca il codice", "");
-        Data(n, r, 95, "data di nascita del soggetto", false, true);
-        Stato(n, r, 140, "stato di nascita del soggetto", false, false);
-        Stato(n, r, 328, "stato della sede", false, false);
-        if (!Cifre(Parte(r, 330, 333)))
-            Errore(n, 330, 333, "anno di riferimento", "l'anno va scritto con quattro cifre",
-                   Parte(r, 330, 333));
-        Data(n, r, 334, "data di creazione", false, false);
-        UnoFra(n, r, 342, 342, "opzione del soggetto", {"0", "1"});
-        Costante(n, r, 2898, 2898, "fine del record", "A");
-        Spazi(n, r, CampiTesta);
+        Campi(n, r, CampiTesta());
+        if (Vuoto(Parte(r, DellaTesta(CT::CodiceFiscale))))
+            Errore(n, DellaTesta(CT::CodiceFiscale), "manca il codice", "");
+        if (!SoloCifre(Parte(r, DellaTesta(CT::Anno)), 4, 4))
+            Errore(n, DellaTesta(CT::Anno), "l'anno va scritto con quattro cifre",
+                   Parte(r, DellaTesta(CT::Anno)));
     }
 
     void Coda(qint64 n, const QString& r) {
         if (testa.isEmpty()) {
-            Costante(n, r, 1, 8, "codice del tracciato", "9EUSDI28");
-            ControlliTesta(n, r);
+            ControlliTesta(n, "0" + r.mid(1));
             return;
         }
         // Uguale alla testa salvo il primo carattere: si dice quale campo cambia.
-        const QString attesa = "9" + testa.mid(1);
-        QList<Campo> parti = CampiTesta;
-        for (const auto& [da, a] : Vuoti(CampiTesta))
-            parti.append({da, a, "spazi"});
+        const QString attesa = CreaRecordCoda(testa);
+        QList<CampoRecord> parti = CampiTesta();
+        for (const auto& [da, a] : PosizioniVuote(CampiTesta()))
+            parti.append({da, a, "spazi", Genere::Testo});
         std::sort(parti.begin(), parti.end(),
-                  [](const Campo& x, const Campo& y) { return x.da < y.da; });
-        for (const Campo& c : parti)
-            if (Parte(r, c.da, c.a) != Parte(attesa, c.da, c.a))
-                Errore(n, c.da, c.a, c.nome,
-                       "diverso dalla testa («" + Parte(attesa, c.da, c.a).trimmed() + "»)",
-                       Parte(r, c.da, c.a));
+                  [](const CampoRecord& x, const CampoRecord& y) { return x.da < y.da; });
+        for (const CampoRecord& c : parti)
+            if (Parte(r, c) != Parte(attesa, c))
+                Errore(n, c, "diverso dalla testa («" + Parte(attesa, c).trimmed() + "»)",
+                       Parte(r, c));
     }
 
     void Beneficiario(qint64 n, const QString& r) {
-        const bool correzione = r.at(0) == '2';
-        Stato(n, r, 2, "stato di residenza", true, true);
-        const QString tin = Parte(r, 4, 23).trimmed();
-        if (!tin.isEmpty() && ControllaCF(tin) == 0)
-            Errore(n, 4, 23, "codice fiscale estero",
-                   "è un codice fiscale italiano: va indicato quello estero", tin);
-        Data(n, r, 48, "data di nascita", true, true);
-        Costante(n, r, 56, 56, "campo fisso", "0");
-        Stato(n, r, 338, "stato di nascita", false, false);
-        UnoFra(n, r, 762, 762, "tipo del primo indirizzo", {"0", "1", "2"});
-        Costante(n, r, 763, 763, "campo fisso", "0");
-        Stato(n, r, 913, "stato del primo indirizzo", false, false);
-        UnoFra(n, r, 915, 915, "tipo del secondo indirizzo", {" ", "0", "1", "2"});
-        if (r.at(915 - 1) == ' ')
-            Costante(n, r, 916, 916, "indirizzo libero", " ");
-        else
-            UnoFra(n, r, 916, 916, "indirizzo libero", {"0", "1"});
-        Stato(n, r, 1066, "stato del secondo indirizzo", true, false);
-        Costante(n, r, 1112, 1112, "campo fisso", "0");
+        Campi(n, r, CampiBeneficiario());
+        const QString tin = Parte(r, Ben(CB::CodiceFiscaleEstero)).trimmed();
+        if (const QString problema = Regola::CodiceFiscaleEstero(tin); !problema.isEmpty())
+            Errore(n, Ben(CB::CodiceFiscaleEstero), problema, tin);
+        // Il segno dell'indirizzo libero c'è solo con il tipo del secondo indirizzo.
+        const bool secondo = Parte(r, Ben(CB::TipoIndirizzo2)) != " ";
+        const QString libero = Parte(r, Ben(CB::IndirizzoLibero));
+        if (secondo == (libero == " "))
+            Errore(n, Ben(CB::IndirizzoLibero),
+                   secondo ? "va indicato (0 o 1) con il tipo del secondo indirizzo"
+                           : "va lasciato vuoto senza il tipo del secondo indirizzo",
+                   libero);
         if (!testa.isEmpty())
-            for (const Campo& c : CampiPagatore)
-                if (Parte(r, c.da, c.a) != Parte(pagatore, c.da, c.a))
-                    Errore(n, c.da, c.a, c.nome,
-                           "diverso dalla testa («" + Parte(pagatore, c.da, c.a).trimmed() + "»)",
-                           Parte(r, c.da, c.a));
+            for (int c = CB::PagatoreCognome; c <= CB::PagatoreStato; ++c)
+                if (Parte(r, Ben(CB::Campo(c))) != Parte(pagatore, Ben(CB::Campo(c))))
+                    Errore(n, Ben(CB::Campo(c)),
+                           "diverso dalla testa («" + Parte(pagatore, Ben(CB::Campo(c))).trimmed() +
+                               "»)",
+                           Parte(r, Ben(CB::Campo(c))));
         Pagamento(n, r);
-        UnoFra(n, r, 2656, 2657, "cointestazione", {"2c", "1x"});
-        UnoFra(n, r, 2761, 2761, "tipo di beneficiario", {"0", "1"});
-        UnoFra(n, r, 2778, 2778, "contratto dal 2004", {"0", "1"});
-        Costante(n, r, 2898, 2898, "fine del record", "A");
-        Spazi(n, r, CampiBeneficiario);
-        Identificativi(n, r, correzione);
+        Identificativi(n, r, Parte(r, Ben(CB::Tipo)) == "2");
     }
 
     void Pagamento(qint64 n, const QString& r) {
-        const QString a = Parte(r, 2299, 2302), m = Parte(r, 2303, 2304).trimmed(),
-                      g = Parte(r, 2305, 2306).trimmed();
-        if (!Cifre(a) || a.toInt() < 1000)
-            Errore(n, 2299, 2302, "anno del pagamento", "anno non valido", a);
-        const bool meseBuono = m.isEmpty() || (Cifre(m) && m.toInt() >= 1 && m.toInt() <= 12);
-        if (!meseBuono)
-            Errore(n, 2303, 2304, "mese del pagamento", "mese non valido", Parte(r, 2303, 2304));
-        if (!g.isEmpty()) {
-            if (!Cifre(g) || g.toInt() < 1 || g.toInt() > 31)
-                Errore(n, 2305, 2306, "giorno del pagamento", "giorno non valido",
-                       Parte(r, 2305, 2306));
-            else if (m.isEmpty())
-                Errore(n, 2305, 2306, "giorno del pagamento", "giorno senza il mese", g);
-            else if (meseBuono && Cifre(a) && !QDate(a.toInt(), m.toInt(), g.toInt()).isValid())
-                Errore(n, 2299, 2306, "data del pagamento", "data inesistente",
-                       Parte(r, 2299, 2306));
-        }
-        // Il tipo di interesse solo per il beneficiario effettivo, come TipoInteresse.
-        const QString interesse = Parte(r, 2311, 2312);
-        if (r.at(2761 - 1) == '0')
-            UnoFra(n, r, 2311, 2312, "tipo di interesse", {"A1", "B2", "C1"});
-        else if (r.at(2761 - 1) == '1' && !Vuoto(interesse))
-            Errore(n, 2311, 2312, "tipo di interesse",
+        const QString a = Parte(r, Ben(CB::AnnoPagamento)), m = Parte(r, Ben(CB::MesePagamento)),
+                      g = Parte(r, Ben(CB::GiornoPagamento));
+        if (const QString p = Regola::AnnoPagamento(a); !p.isEmpty())
+            Errore(n, Ben(CB::AnnoPagamento), p, a);
+        if (const QString p = Regola::MesePagamento(m, true); !p.isEmpty())
+            Errore(n, Ben(CB::MesePagamento), p, m);
+        if (const QString p = Regola::GiornoPagamento(a, m, g, true); !p.isEmpty())
+            Errore(n, Ben(CB::GiornoPagamento), p, g);
+        // Il tipo di interesse solo per il beneficiario effettivo.
+        const QString interesse = Parte(r, Ben(CB::TipoInteresse));
+        const QString tipo = Parte(r, Ben(CB::TipoBeneficiario));
+        if (tipo == "0" && Vuoto(interesse))
+            Errore(n, Ben(CB::TipoInteresse), "obbligatorio per il beneficiario effettivo",
+                   interesse);
+        else if (tipo == "1" && !Vuoto(interesse))
+            Errore(n, Ben(CB::TipoInteresse),
                    "va lasciato vuoto per chi non è beneficiario effettivo", interesse);
 
-        const QString valuta = Parte(r, 2315, 2317);
-        if (Vuoto(valuta))
-            Errore(n, 2315, 2317, "valuta", "manca la valuta", valuta);
-        else if (o.tabelle && !o.tabelle->valute.isEmpty() && !o.tabelle->valute.contains(valuta))
-            Errore(n, 2315, 2317, "valuta", "valuta non nella tabella delle valute", valuta);
-
-        // Come CampoImporto: cifre con la virgola decimale, allineate a destra con zeri.
+        // Cifre con la virgola decimale, allineate a destra con zeri.
         static const QRegularExpression forma(QStringLiteral("^\\d+(,\\d+)?$"));
-        const QString importo = Parte(r, 2318, 2335);
+        const QString valuta = Parte(r, Ben(CB::Valuta));
+        const QString importo = Parte(r, Ben(CB::Importo));
         if (!forma.match(importo).hasMatch())
-            Errore(n, 2318, 2335, "importo",
-                   "solo cifre, con la virgola per i decimali, in 18 caratteri", importo);
+            Errore(n, Ben(CB::Importo), "solo cifre, con la virgola per i decimali, in 18 caratteri",
+                   importo);
         else if (!Vuoto(valuta))
             e.totali[valuta.trimmed()] += QString(importo).replace(',', '.').toDouble();
     }
 
     void Identificativi(qint64 n, const QString& r, bool correzione) {
-        const QString id = Parte(r, 2411, 2442);
+        const CampoRecord& campo = Ben(CB::Identificativo);
+        const QString id = Parte(r, campo);
         const QString t = QString(id).remove(QRegularExpression(" +$"));
-        const QRegularExpressionMatch m = FormaIdentificativo.match(t);
+        const QRegularExpressionMatch m = FormaIdentificativo().match(t);
         if (!m.hasMatch()) {
-            Errore(n, 2411, 2442, "identificativo", "non ha la forma CODICE-ANNO-NNNNN", id);
+            Errore(n, campo, "non ha la forma CODICE-ANNO-NNNNN", id);
         } else if (!testa.isEmpty() && m.captured(1) != ocod) {
-            Errore(n, 2411, 2442, "identificativo", "di un altro soggetto (atteso " + ocod + ")",
-                   t);
+            Errore(n, campo, "di un altro soggetto (atteso " + ocod + ")", t);
         } else if (!anno.isEmpty() && m.captured(2) != anno) {
-            Errore(n, 2411, 2442, "identificativo",
-                   "anno diverso da quello di riferimento (" + anno + ")", t);
+            Errore(n, campo, "anno diverso da quello di riferimento (" + anno + ")", t);
         } else if (const auto doppio = identificativi.constFind(t);
                    doppio != identificativi.constEnd()) {
-            Errore(n, 2411, 2442, "identificativo",
-                   QString("ripetuto: è già nel record %1").arg(*doppio), t);
+            Errore(n, campo, QString("ripetuto: è già nel record %1").arg(*doppio), t);
         } else {
             identificativi.insert(t, n);
         }
 
-        const QString vecchio = Parte(r, 2481, 2512);
+        const CampoRecord& corretto = Ben(CB::IdentificativoCorretto);
+        const QString vecchio = Parte(r, corretto);
         if (!correzione) {
             if (!Vuoto(vecchio))
-                Errore(n, 2481, 2512, "identificativo corretto",
-                       "va lasciato vuoto in una prima comunicazione", vecchio);
+                Errore(n, corretto, "va lasciato vuoto in una prima comunicazione", vecchio);
             return;
         }
         const QString v = QString(vecchio).remove(QRegularExpression(" +$"));
-        const QRegularExpressionMatch mv = FormaIdentificativo.match(v);
-        if (!mv.hasMatch())
-            Errore(n, 2481, 2512, "identificativo corretto",
-                   "una correzione porta l'identificativo CODICE-ANNO-NNNNN del record corretto",
-                   vecchio);
-        else if (!testa.isEmpty() && mv.captured(1) != ocod)
-            Errore(n, 2481, 2512, "identificativo corretto",
-                   "di un altro soggetto (atteso " + ocod + ")", v);
+        if (const QString p = Regola::Correzione(v, testa.isEmpty() ? QString() : ocod);
+            !p.isEmpty())
+            Errore(n, corretto, p, vecchio);
         else if (v == t)
-            Errore(n, 2481, 2512, "identificativo corretto", "uguale all'identificativo del record",
-                   v);
+            Errore(n, corretto, "uguale all'identificativo del record", v);
         else if (o.noti && o.noti->ocod == ocod && !o.noti->Contiene(v))
-            Errore(n, 2481, 2512, "identificativo corretto",
-                   "non si trova fra quelli già comunicati dal soggetto", v);
+            Errore(n, corretto, "non si trova fra quelli già comunicati dal soggetto", v);
     }
 };
 
@@ -476,7 +335,7 @@ private:
 bool IdentificativiNoti::Contiene(const QString& identificativo) const {
     if (storico.contains(identificativo))
         return true;
-    const QRegularExpressionMatch m = FormaIdentificativo.match(identificativo);
+    const QRegularExpressionMatch m = FormaIdentificativo().match(identificativo);
     if (!m.hasMatch() || m.captured(1) != ocod)
         return false;
     const int numero = m.captured(3).toInt();
@@ -485,16 +344,6 @@ bool IdentificativiNoti::Contiene(const QString& identificativo) const {
         if (numero >= it->first && numero <= it->second)
             return true;
     return false;
-}
-
-TabelleCodici LeggiTabelleCodici(Connessione& c) {
-    TabelleCodici t;
-    RecordSet rs = c.Apri("SELECT TIPO, COD FROM DTAB WHERE TIPO IN ('STA', 'SEU', 'VAL')");
-    for (; !rs.Fine(); rs.Successivo()) {
-        const QString tipo = rs.Campo(0).toString().trimmed(), cod = rs.Campo(1).toString();
-        (tipo == "STA" ? t.stati : tipo == "SEU" ? t.statiUe : t.valute).insert(cod);
-    }
-    return t;
 }
 
 IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod) {
@@ -558,28 +407,30 @@ QStringList Riepilogo(const EsitoVerifica& esito) {
     for (auto it = esito.recordPerTipo.begin(); it != esito.recordPerTipo.end(); ++it)
         tipi << nomi.value(it.key(), "tipo «" + it.key() + "»") + " " + QString::number(*it);
     QStringList importi;
-    const QLocale italiano(QLocale::Italian, QLocale::Italy);
     for (auto it = esito.totali.begin(); it != esito.totali.end(); ++it)
-        importi << it.key() + " " + italiano.toString(double(*it), 'f', 2);
+        importi << it.key() + " " + Italiano().toString(double(*it), 'f', 2);
     return {QString("Record: %1 (%2)").arg(esito.record).arg(tipi.join(", ")),
             "Importi: " + (importi.isEmpty() ? QString("nessuno") : importi.join("; "))};
 }
 
-QString ControlloDelFileCreato(Connessione& c, const QString& percorso, bool* pulito) {
+void ControllaFileCreato(const QString& percorso, const TabelleCodici& tabelle) {
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *pulito = false;
-        return "ATTENZIONE: il file non si è potuto rileggere per il controllo: " +
-               file.errorString();
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw ErroreVelta("Il file scritto non si è potuto rileggere per il controllo: " +
+                          file.errorString());
     OpzioniVerifica opzioni;
-    opzioni.tabelle = LeggiTabelleCodici(c);
+    opzioni.tabelle = tabelle;
     const EsitoVerifica esito = VerificaComunicazione(file, opzioni);
-    *pulito = esito.Pulito();
-    if (*pulito)
-        return "Controllo del file: nessun errore.";
-    return QString("ATTENZIONE: il controllo del file ha trovato %1 errori. È un errore del "
-                   "programma: conservare il file e segnalarlo. Il primo: ")
-               .arg(esito.errori.size()) +
-           TestoErrore(esito.errori.first());
+    if (esito.Pulito())
+        return;
+    QStringList righe;
+    for (const ErroreVerifica& errore : esito.errori.mid(0, 50))
+        righe << TestoErrore(errore);
+    if (esito.errori.size() > 50)
+        righe << QString("... e altri %1 errori").arg(esito.errori.size() - 50);
+    throw ErroreVelta(QString("La comunicazione non è stata creata: il controllo del file "
+                              "scritto ha trovato %1 errori; nulla è stato cambiato. È un errore "
+                              "del programma: segnalarlo con questo elenco.\n")
+                          .arg(esito.errori.size()) +
+                      righe.join('\n'));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/regolefile.h"
+
 #include <QHash>
 #include <QIODevice>
 #include <QList>
@@ -19,11 +21,6 @@ struct ErroreVerifica {
     QString campo;
     QString motivo;
     QString testo;
-};
-
-// Le tabelle dei codici (DTAB); una tabella vuota non si controlla.
-struct TabelleCodici {
-    QSet<QString> stati, statiUe, valute;
 };
 
 // Gli identificativi già comunicati da un soggetto: righe dello storico e intervalli del
@@ -51,16 +48,15 @@ struct EsitoVerifica {
     bool Pulito() const { return errori.isEmpty(); }
 };
 
-TabelleCodici LeggiTabelleCodici(Connessione& c);
 IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod);
 
 // Legge il file record per record e ne controlla forma, ordine e campi.
 EsitoVerifica VerificaComunicazione(QIODevice& file, const OpzioniVerifica& opzioni = {});
 
-// Il controllo del file che la creazione ha appena scritto, con le tabelle dei codici: la
-// riga da mostrare all'utente ("Controllo del file: nessun errore."). Un errore trovato qui
-// è un errore del programma: la riga lo dice e pulito diventa falso.
-QString ControlloDelFileCreato(Connessione& c, const QString& percorso, bool* pulito);
+// Il controllo del file che la creazione ha appena scritto, prima di registrarlo, con le
+// tabelle dei codici. ErroreVelta con gli errori trovati (al più i primi 50): allora la
+// creazione non conferma nulla.
+void ControllaFileCreato(const QString& percorso, const TabelleCodici& tabelle);
 
 // "record N, posizioni A-B, campo: motivo («testo»)"
 QString TestoErrore(const ErroreVerifica& errore);

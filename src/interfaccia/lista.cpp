@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QSqlRecord>
 
@@ -136,7 +138,7 @@ Qt::Alignment AllineaColonna(int codiceTipo) {
 QString FormattaValore(const QVariant& valore, int codiceTipo) {
     if (valore.isNull())
         return "";
-    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const QLocale& italiano = Italiano();
     if (codiceTipo == 5)
         return italiano.toString(valore.toDouble(), 'f', 2);
     if (codiceTipo == 7 || codiceTipo == 135) {

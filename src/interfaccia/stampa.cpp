@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -110,7 +112,7 @@ QList<int> ColonneDaStampare(const ModelloLista& modello) {
 
 Prospetto ProspettoLista(const ModelloLista& modello, const QString& titolo) {
     const QList<int> colonne = ColonneDaStampare(modello);
-    static const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const QLocale& italiano = Italiano();
     Prospetto p;
     p.titolo = titolo.simplified();
     const int righe = modello.rowCount();

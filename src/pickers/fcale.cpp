@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
@@ -21,7 +23,7 @@ constexpr int AnnoMinimo = 1500;
 constexpr int AnnoMassimo = 2500;
 
 QString NomeMese(int mese) {
-    QString nome = QLocale(QLocale::Italian, QLocale::Italy).standaloneMonthName(mese);
+    QString nome = Italiano().standaloneMonthName(mese);
     if (!nome.isEmpty())
         nome[0] = nome.at(0).toUpper();
     return nome;

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include "common/formati.h"
+
 #include <QLocale>
 #include <QMap>
 #include <QProgressBar>
@@ -21,7 +23,7 @@ namespace {
 const QString TitoloFinestra = QStringLiteral("Trasferimento archivio");
 
 QString Numero(qint64 n) {
-    return QLocale(QLocale::Italian, QLocale::Italy).toString(n);
+    return Italiano().toString(n);
 }
 
 // Le tabelle dette come le conosce l'utente; una tabella nuova con il suo nome.

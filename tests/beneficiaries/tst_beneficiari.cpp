@@ -4,7 +4,7 @@
 #include "avvio/dichiarazioni.h"
 #include "beneficiaries/archivi.h"
 #include "beneficiaries/beneficiari.h"
-#include "beneficiaries/controllo.h"
+#include "common/controllo.h"
 #include "beneficiaries/selezione.h"
 #include "data/errore.h"
 #include "data/recordset.h"
@@ -362,9 +362,9 @@ private slots:
                                      "vA1CAP", "CAP obbligatorio"};
         SchedaBeneficiario s = Completa(1);
         QVERIFY(Controlla(s).valido && ControllaZitto(s));
-        const EsitoBeneficiario esito = Controlla(s, regole);
+        const EsitoBeneficiario esito = Controlla(s, {}, regole);
         QCOMPARE(esito.campo, QString("vA1CAP"));
-        QVERIFY(!ControllaZitto(s, regole));
+        QVERIFY(!ControllaZitto(s, {}, regole));
     }
 
     // Il ripristino dallo storico: la riga torna colonna per colonna, senza tipo e fuori dalla

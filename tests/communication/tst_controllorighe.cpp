@@ -104,19 +104,20 @@ private slots:
             QTest::newRow(nome) << "DANA" << valori << soloSqlite << Riga7 + problema;
         };
         riga("CR", {{"A1VIA", "VIA ROMA\r1"}},
-             "A1VIA: contiene un ritorno a capo (CR) al carattere 9");
-        riga("LF", {{"ANOME", "NO\nME"}}, "ANOME: contiene un a capo (LF) al carattere 3");
+             "A1VIA: Contiene un ritorno a capo (CR) al carattere 9");
+        riga("LF", {{"ANOME", "NO\nME"}}, "ANOME: Contiene un a capo (LF) al carattere 3");
         riga("TAB", {{"IDCREDITO", "IBAN\tX"}},
-             "IDCREDITO: contiene una tabulazione (TAB) al carattere 5");
+             "IDCREDITO: Contiene una tabulazione (TAB) al carattere 5");
         riga("NUL", {{"ACF", QString("TIN") + QChar(0) + "7"}},
-             "ACF: contiene un carattere nullo (NUL) al carattere 4", true);
+             "ACF: Contiene un carattere nullo (NUL) al carattere 4", true);
         riga("controllo C1", {{"A1CITTA", QString("BERLINO") + QChar(0x85)}},
-             "A1CITTA: contiene il carattere di controllo U+0085 al carattere 8");
+             "A1CITTA: Contiene il carattere di controllo U+0085 al carattere 8");
         riga("fuori da Windows-1252", {{"ACOG", "WAŁĘSA"}},
-             "ACOG: contiene il carattere \"Ł\" (U+0141) al carattere 3, che Windows-1252 non "
+             "ACOG: Contiene il carattere \"Ł\" (U+0141) al carattere 3, che Windows-1252 non "
              "può scrivere");
-        riga("fuori dal piano di base", {{"A2VIA", QString("VIA ") + QString::fromUcs4(U"😀")}},
-             "A2VIA: contiene il carattere \"😀\" (U+1F600) al carattere 5, che Windows-1252 non "
+        riga("fuori dal piano di base",
+             {{"A2VIA", QString("VIA ") + QString::fromUcs4(U"😀")}, {"ATP2", "0"}},
+             "A2VIA: Contiene il carattere \"😀\" (U+1F600) al carattere 5, che Windows-1252 non "
              "può scrivere");
         riga("nascita non data", {{"ANASD", "05/03/1970"}},
              "ANASD: data di nascita non valida (\"05/03/1970\")", true);
@@ -126,7 +127,7 @@ private slots:
              "DCIMPO: importo non numerico (testo \"1.500,00\")", true);
         riga("importo binario", {{"DCIMPO", QByteArray("1500")}},
              "DCIMPO: importo non numerico (dato binario)", true);
-        riga("importo negativo", {{"DCIMPO", -1500.0}}, "DCIMPO: importo negativo (-1500)");
+        riga("importo negativo", {{"DCIMPO", -1500.0}}, "DCIMPO: importo negativo (-1.500,00)");
         riga("importo lungo", {{"DCIMPO", 1e18}},
              "DCIMPO: importo 1000000000000000000 più lungo dei 18 caratteri del campo");
         riga("ADACOT 3", {{"ADACOT", "3"}},
@@ -137,25 +138,25 @@ private slots:
         riga("correzione senza IDREC", {{"ADACOT", "2"}, {"IDREC", "   "}},
              "IDREC: correzione senza l'identificativo del record da correggere");
         riga("correzione di un altro soggetto", {{"ADACOT", "2"}, {"IDREC", "X-2007-00001"}},
-             "IDREC: la correzione indica \"X-2007-00001\", che non è un identificativo di questo "
+             "IDREC: la correzione indica «X-2007-00001», che non è un identificativo di questo "
              "soggetto (codice-anno-numero)");
         riga("TRC 5", {{"TRC", 5}}, "TRC: valore 5 non ammesso: la casella vale 0 o 1");
         riga("COI 2", {{"COI", 2}}, "COI: valore 2 non ammesso: la casella vale 0 o 1");
         riga("DCANNO 20088", {{"DCANNO", "20088"}},
-             "DCANNO: anno del pagamento \"20088\" non valido: servono quattro cifre", true);
+             "DCANNO: Anno del pagamento errato", true);
         riga("DCANNO 208", {{"DCANNO", "208"}},
-             "DCANNO: anno del pagamento \"208\" non valido: servono quattro cifre");
-        riga("DCANNO vuoto", {{"DCANNO", ""}}, "DCANNO: anno del pagamento mancante");
+             "DCANNO: Anno del pagamento errato");
+        riga("DCANNO vuoto", {{"DCANNO", ""}}, "DCANNO: Indicare almeno l'anno del pagamento");
         riga("DCMESE 13", {{"DCMESE", "13"}},
-             "DCMESE: mese del pagamento \"13\" non valido: da 1 a 12");
+             "DCMESE: Mese del pagamento errato");
         riga("DCGIO 32", {{"DCGIO", "32"}},
-             "DCGIO: giorno del pagamento \"32\" non valido: da 1 a 31");
+             "DCGIO: Giorno del pagamento errato");
         riga("30 febbraio", {{"DCMESE", "02"}, {"DCGIO", "30"}},
-             "DCGIO: giorno del pagamento non valido: il 30/02/2008 non esiste");
+             "DCGIO: Giorno del pagamento non valido: il 30/02/2008 non esiste");
         riga("giorno senza mese", {{"DCMESE", ""}},
-             "DCGIO: giorno del pagamento \"30\" senza il mese");
+             "DCGIO: Giorno del pagamento «30» senza il mese");
         riga("AERR Null", {{"AERR", QVariant()}, {"DCIMPO", -0.5}},
-             "DCIMPO: importo negativo (-0,5)");
+             "DCIMPO: importo negativo (-0,50)");
         QTest::newRow("APROG 32767")
             << "DANA" << QVariantMap{{"APROG", 32767}} << false
             << "Beneficiario 32767 (COGNOME32767 NOME), campo APROG: numero progressivo 32767 "
@@ -247,7 +248,7 @@ private slots:
         const QStringList righe = ElencoProblemi(e).split('\n');
         QCOMPARE(righe.size(), 51);
         QCOMPARE(righe.first(),
-                 QString("Beneficiario 100 (COGNOME1 NOME), campo DCIMPO: importo negativo (-1)"));
+                 QString("Beneficiario 100 (COGNOME1 NOME), campo DCIMPO: importo negativo (-1,00)"));
         QVERIFY(righe.at(49).startsWith("Beneficiario 5000 "));
         QCOMPARE(righe.last(), QString("... e altri 10 problemi"));
     }

@@ -2,6 +2,7 @@
 // Uso: velta-immagini CARTELLA
 #include "avvio/dichiarazioni.h"
 #include "beneficiaries/beneficiari.h"
+#include "common/formati.h"
 #include "beneficiaries/fanap.h"
 #include "beneficiaries/fimporta.h"
 #include "communication/creazione.h"
