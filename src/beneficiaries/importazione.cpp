@@ -240,9 +240,8 @@ private:
         const QString& v = Letto(dcimpo);
         if (v.isEmpty())
             return;
-        // Oltre le 15 cifre un numero in doppia precisione non tiene più i centesimi.
         const std::optional<Importo> letto = ImportoDaTesto(v);
-        if (!letto || letto->negativo || letto->unita >= 1'000'000'000'000'000) {
+        if (!letto || !Regola::ImportoNelCampo(letto).isEmpty()) {
             Problema("DCIMPO", Virgolette(v) + " non è un importo (per esempio 1.500,00)");
             return;
         }

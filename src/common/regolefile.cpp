@@ -119,6 +119,9 @@ QString ImportoNelCampo(const std::optional<Importo>& importo) {
         return "importo negativo (" + importo->Testo() + ")";
     if (importo->TestoNelFile().size() > LarghezzaImporto)
         return "importo " + importo->Testo() + " più lungo dei 18 caratteri del campo";
+    // Il numero conservato deve ridare gli stessi centesimi.
+    if (ImportoDaDoppio(importo->Doppio()) != importo)
+        return "importo " + importo->Testo() + " con troppe cifre per essere conservato al centesimo";
     return {};
 }
 

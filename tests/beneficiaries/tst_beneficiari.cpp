@@ -294,10 +294,10 @@ private slots:
         riga("tipo di beneficiario", "", "Indicare il Tipo Beneficiario", false);
         riga("anno del pagamento", "vDCANNO", "Indicare almeno l'anno del pagamento", false);
         riga("anno di tre cifre", "vDCANNO", "Anno del pagamento errato", false);
-        riga("mese 13", "vDCMESE", "Mese del pagamento errato", true);
-        riga("mese 0", "vDCMESE", "Mese del pagamento errato", true);
-        riga("mese -1", "vDCMESE", "Mese del pagamento errato", true);
-        riga("giorno 32", "vDCGIO", "Giorno del pagamento errato", true);
+        riga("mese 13", "vDCMESE", "Mese del pagamento errato", false);
+        riga("mese 0", "vDCMESE", "Mese del pagamento errato", false);
+        riga("mese -1", "vDCMESE", "Mese del pagamento errato", false);
+        riga("giorno 32", "vDCGIO", "Giorno del pagamento errato", false);
         riga("valuta", "vDCVAL", "Codice Valuta obbligatorio", false);
         riga("importo", "vDCIMPO", "Indicare l'importo pagato", false);
         riga("tipo di pagamento", "",
@@ -306,7 +306,7 @@ private slots:
              "Indicare l'identificazione del credito (obbligatorio per Beneficiario effettivo)",
              false);
         riga("entità residuale senza pagamento né credito", "", "", true);
-        riga("data di nascita sbagliata senza TRC", "vANASD", "Data di nascita non valida", true);
+        riga("data di nascita sbagliata senza TRC", "vANASD", "Data di nascita non valida", false);
     }
     void regole() {
         QFETCH(int, caso);

@@ -88,14 +88,14 @@ private slots:
             << "riga 2, colonna ACF: 21 caratteri, al massimo 20";
         QTest::newRow("a capo fra virgolette")
             << Utf8(t + "\"ROSSI\r\nBIS\"" + Completa.mid(Completa.indexOf(';')) + "\r\n")
-            << "riga 2, colonna ACOG: contiene un carattere di controllo (U+000D)";
+            << "riga 2, colonna ACOG: contiene un ritorno a capo (CR) al carattere 6";
         QTest::newRow("separatore del backup")
             << Utf8(t + QString(Completa).replace("HAUPTSTRASSE", QString::fromUtf8("VIA¦A")) +
                     "\r\n")
             << "riga 2, colonna A1VIA: contiene il carattere ¦";
         QTest::newRow("carattere fuori da Windows-1252")
             << Utf8(t + QString(Completa).replace("BERLINO", QString::fromUtf8("ŁÓDŹ")) + "\r\n")
-            << "riga 2, colonna A1CITTA: contiene il carattere Ł";
+            << "riga 2, colonna A1CITTA: contiene il carattere \"Ł\" (U+0141)";
         QTest::newRow("virgolette mai chiuse")
             << Utf8(t + "\"ROSSI;MARIO\r\n") << "riga 2: virgolette aperte e mai chiuse";
         QTest::newRow("vuoto") << QByteArray() << "è vuoto";

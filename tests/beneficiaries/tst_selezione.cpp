@@ -87,8 +87,8 @@ private slots:
         }
     }
 
-    // "Cambia tipo": tutte entrano con il tipo scelto (anche come correzione una riga mai
-    // comunicata), l'errore secondo il controllo.
+    // "Cambia tipo": tutte entrano con il tipo scelto, l'errore secondo il controllo: una
+    // correzione di una riga mai comunicata non ha l'identificativo da correggere.
     void cambiaTipo() {
         QFETCH_GLOBAL(QString, motore);
         BancaDatiProva db(motore, &SenzaRiferimenti);
@@ -97,10 +97,10 @@ private slots:
         QCOMPARE(Stato(db.c(), 3), QString("1|1|Prima Comunicazione |0"));
         QCOMPARE(Stato(db.c(), 5), QString("1|1|Prima Comunicazione |1"));
         CambiaTipo(db.c(), Ocod, QList<int>{3}, 2);
-        QCOMPARE(Stato(db.c(), 3), QString("1|2|Correzione dati già inviati|0"));
+        QCOMPARE(Stato(db.c(), 3), QString("1|2|Correzione dati già inviati|1"));
         const EsitoSelezione e = Deseleziona(db.c(), Ocod, QList<int>{3, 4});
         QCOMPARE(e.escluse, 2);
-        QCOMPARE(Stato(db.c(), 3), QString("0|||0"));
+        QCOMPARE(Stato(db.c(), 3), QString("0|||1"));
     }
 
     // Un errore del database a metà del lavoro: nessuna riga cambia.

@@ -179,10 +179,13 @@ private slots:
         QFETCH(QString, colonne);
         auto db = NuovaBanca(motore);
         Connessione& c = db->c();
-        Riga(c, A, 1, {{"ADACO", "1"}, {"ADACOT", "2"}, {"ADACOD", Correzione}, {"IDREC", "X"}});
+        Riga(c, A, 1,
+             {{"ADACO", "1"}, {"ADACOT", "2"}, {"ADACOD", Correzione}, {"IDREC", A + "-2007-00001"}});
         Riga(c, A, 2, Incompleta);
         Riga(c, A, 3, Segnalata);
         Riga(c, A, 4, Inclusa);
+        // Una correzione porta l'identificativo del record corretto.
+        c.Esegui("UPDATE DANA SET IDREC=? WHERE OCOD=? AND APROG=3", {A + "-2007-00002", A});
 
         const EsitoComando esito = EseguiComando(
             db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1-3", "--tipo", tipo});

@@ -97,6 +97,41 @@ Beneficiario Tedesco() {
 class TestTracciato : public QObject {
     Q_OBJECT
 private slots:
+    // La descrizione del tracciato contro le posizioni del file: ogni campo, nell'ordine,
+    // con il suo inizio e la sua fine; nessun campo si sovrappone a un altro.
+    void descrizioneDelTracciato() {
+        const QList<std::pair<int, int>> testa{
+            {1, 8},     {9, 24},    {25, 59},   {60, 94},   {95, 102},  {103, 137}, {138, 139},
+            {140, 141}, {142, 211}, {212, 246}, {247, 248}, {249, 318}, {319, 327}, {328, 329},
+            {330, 333}, {334, 341}, {342, 342}, {343, 377}, {378, 412}, {413, 512}, {2898, 2898}};
+        const QList<std::pair<int, int>> beneficiario{
+            {1, 1},       {2, 3},       {4, 23},      {48, 55},     {56, 56},     {57, 126},
+            {127, 196},   {268, 302},   {338, 339},   {762, 762},   {763, 763},   {764, 833},
+            {834, 868},   {904, 912},   {913, 914},   {915, 915},   {916, 916},   {917, 986},
+            {987, 1021},  {1022, 1056}, {1057, 1065}, {1066, 1067}, {1112, 1112}, {1113, 1182},
+            {1183, 1252}, {1323, 1323}, {1324, 1393}, {1394, 1428}, {1464, 1472}, {1473, 1474},
+            {2299, 2302}, {2303, 2304}, {2305, 2306}, {2311, 2312}, {2315, 2317}, {2318, 2335},
+            {2411, 2442}, {2481, 2512}, {2551, 2655}, {2656, 2657}, {2761, 2761}, {2762, 2777},
+            {2778, 2778}, {2898, 2898}};
+        for (const auto& [campi, attese] : {std::pair{CampiTesta(), testa},
+                                           std::pair{CampiBeneficiario(), beneficiario}}) {
+            QCOMPARE(campi.size(), attese.size());
+            for (qsizetype i = 0; i < campi.size(); ++i) {
+                QCOMPARE(std::pair(campi.at(i).da, campi.at(i).a), attese.at(i));
+                if (i > 0)
+                    QVERIFY(campi.at(i).da > campi.at(i - 1).a);
+            }
+        }
+        // Il record scritto ha spazi dove nessun campo scrive.
+        const QString testaScritta = CreaRecordTesta(PersonaFisica(), "2008", Oggi);
+        const QString record =
+            CreaRecordBeneficiario(Tedesco(), testaScritta, Identificativo(Ocod, "2008", 1));
+        for (const auto& [da, a] : PosizioniVuote(CampiBeneficiario()))
+            QCOMPARE(record.mid(da - 1, a - da + 1), QString(a - da + 1, ' '));
+        QCOMPARE(Parte(record, CampiBeneficiario().at(CampoBeneficiario::Cognome)).trimmed(),
+                 Tedesco().ACOG);
+    }
+
     void testaPersonaFisica() {
         const QString testa = CreaRecordTesta(PersonaFisica(), "2008", Oggi);
         QCOMPARE(testa, Record({{1, "0EUSDI28"},
@@ -226,17 +261,19 @@ private slots:
             {"correzione", [](Beneficiario& b) { b.ADACOT = "2"; }, 2481, vecchio},
             {"correzione: tipo", [](Beneficiario& b) { b.ADACOT = "2"; }, 1, "2"},
             {"decimali", [](Beneficiario& b) { b.DCIMPO = 1234.5; }, 2318, "0000000000001234,5"},
+            // Il numero conservato vale come il suo testo decimale più breve.
             {"18 cifre", [](Beneficiario& b) { b.DCIMPO = 999999999999999872.0; }, 2318,
-             "999999999999999872"},
-            // Gli zeri finali si tolgono solo dopo la virgola.
+             "999999999999999900"},
+            // I centesimi restano anche con 15 cifre intere.
             {"15 cifre intere e decimali", [](Beneficiario& b) { b.DCIMPO = 450000000000000.25; },
-             2318, "000450000000000000"},
+             2318, "450000000000000,25"},
             {"15 cifre intere e un decimale",
-             [](Beneficiario& b) { b.DCIMPO = 100000000000000.25; }, 2318, "000100000000000000"},
+             [](Beneficiario& b) { b.DCIMPO = 100000000000000.5; }, 2318, "0100000000000000,5"},
             {"intero di 15 cifre", [](Beneficiario& b) { b.DCIMPO = 100000000000000.0; }, 2318,
              "000100000000000000"},
-            {"arrotondato all'intero", [](Beneficiario& b) { b.DCIMPO = 99999999999999.99; }, 2318,
-             "000100000000000000"},
+            // Il testo più breve del numero conservato decide i centesimi.
+            {"sedici cifre", [](Beneficiario& b) { b.DCIMPO = 99999999999999.99; }, 2318,
+             "099999999999999,98"},
             {"zeri dopo la virgola", [](Beneficiario& b) { b.DCIMPO = 1000.5; }, 2318,
              "0000000000001000,5"},
             {"valuta lunga", [](Beneficiario& b) { b.DCVAL = "EURO"; }, 2315, "EUR0"},

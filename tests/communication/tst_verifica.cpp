@@ -127,7 +127,7 @@ private slots:
         QTest::newRow("fuori dai campi") << Guasto{{4}, 2700, 2, "XY"} << 4 << 2700 << 2701;
         // Campi.
         QTest::newRow("31 febbraio") << Guasto{{3}, 48, 8, "19700231"} << 3 << 48 << 55;
-        QTest::newRow("pagamento 31/06") << Guasto{{3}, 2305, 2, "31"} << 3 << 2299 << 2306;
+        QTest::newRow("pagamento 31/06") << Guasto{{3}, 2305, 2, "31"} << 3 << 2305 << 2306;
         QTest::newRow("lettere nell'importo") << Guasto{{3}, 2330, 2, "AB"} << 3 << 2318 << 2335;
         QTest::newRow("stato sconosciuto") << Guasto{{3}, 2, 2, "ZZ"} << 3 << 2 << 3;
         QTest::newRow("valuta sconosciuta") << Guasto{{3}, 2315, 3, "XYZ"} << 3 << 2315 << 2317;
@@ -204,8 +204,8 @@ private slots:
         esito = EseguiComando(db->cartella(), {"verifica", "--file", guasto});
         QCOMPARE(esito.stato, 1);
         QVERIFY2(esito.uscita.startsWith(
-                     "record 3, posizioni 2-3, stato di residenza: stato non nella tabella "
-                     "degli stati dell'Unione Europea («ZZ»)\n"),
+                     "record 3, posizioni 2-3, stato di residenza: stato di residenza «ZZ» non "
+                     "presente nella tabella degli stati dell'Unione Europea («ZZ»)\n"),
                  qPrintable(esito.uscita));
 
         // Un altro soggetto: il file non è il suo.
