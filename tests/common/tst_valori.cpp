@@ -1,3 +1,4 @@
+#include "common/formati.h"
 #include "common/valori.h"
 #include "data/errore.h"
 
@@ -6,6 +7,48 @@
 class TestValori : public QObject {
     Q_OBJECT
 private slots:
+    // Un solo arrotondamento ai centesimi, dal testo decimale, metà lontano da zero: per
+    // quello che si digita o si importa, per il numero conservato e per quello che si mostra.
+    void arrotondamento_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("mostrato");
+        QTest::addColumn<QString>("nelFile");
+        QTest::newRow("metà") << "12345,675" << "12.345,68" << "12345,68";
+        QTest::newRow("1,005") << "1,005" << "1,01" << "1,01";
+        QTest::newRow("1,045") << "1,045" << "1,05" << "1,05";
+        QTest::newRow("sotto la metà") << "0,004999" << "0,00" << "0";
+        QTest::newRow("riporto") << "999.999,995" << "1.000.000,00" << "1000000";
+        QTest::newRow("negativo") << "-3,505" << "-3,51" << "-3,51";
+        QTest::newRow("migliaia") << "1.500" << "1.500,00" << "1500";
+        QTest::newRow("punto del tastierino") << "12.5" << "12,50" << "12,5";
+        QTest::newRow("intero") << "1500" << "1.500,00" << "1500";
+        QTest::newRow("diciotto cifre") << "100000000000000000" << "100.000.000.000.000.000,00"
+                                        << "100000000000000000";
+    }
+    void arrotondamento() {
+        QFETCH(QString, testo);
+        QFETCH(QString, mostrato);
+        QFETCH(QString, nelFile);
+        const std::optional<Importo> letto = ImportoDaTesto(testo);
+        QVERIFY(letto);
+        QCOMPARE(letto->Testo(), mostrato);
+        QCOMPARE(letto->TestoNelFile(), nelFile);
+        // Conservato come numero e riletto, dà gli stessi centesimi.
+        QCOMPARE(ImportoDaDoppio(letto->Doppio()), letto);
+        QCOMPARE(TestoImporto(letto->Doppio()), mostrato);
+    }
+    void arrotondamentoDelNumeroConservato() {
+        // Il numero binario più vicino a 1,005 è 1,00499999…: conta il suo testo decimale.
+        QCOMPARE(TestoImporto(1.005), QString("1,01"));
+        QCOMPARE(TestoImporto(12345.675), QString("12.345,68"));
+        QCOMPARE(TestoImporto(2.675), QString("2,68"));
+        QVERIFY(!ImportoDaTesto(u"1,2,3"));
+        QVERIFY(!ImportoDaTesto(u"12.34.5"));
+        QVERIFY(!ImportoDaTesto(u"abc"));
+        QVERIFY(!ImportoDaTesto(u""));
+        QVERIFY(!ImportoDaDoppio(qInf()));
+    }
+
     void analizzaData_data() {
         QTest::addColumn<QVariant>("valore");
         QTest::addColumn<int>("esito");
