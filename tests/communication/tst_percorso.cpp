@@ -73,7 +73,7 @@ const QMap<QString, Valori>& Scelte() {
            999999999999999872.0},
           {"abc"}}},
         {"DCVAL", {{"EUR", "USD", "ats", "ATS", "", "XXX", "EU", "SIT"}, {}}},
-        {"DCANNO", {{"2008", "2024", "2025", "208", "", "20088", "2O08"}, {}}},
+        {"DCANNO", {{"2008", "2024", "2025", "208", "", "2O08"}, {"20088"}}},
         {"DCMESE", {{"", "6", "06", "13", "0", " 6", "02", "09"}, {}}},
         {"DCGIO", {{"", "5", "31", "29", "30", "32", "1 "}, {}}},
         {"IDCREDITO", {{"IBAN: DE89", "", "A\nB"}, {}}},
@@ -113,13 +113,13 @@ class TestPercorso : public QObject {
     Q_OBJECT
 
     std::unique_ptr<BancaDatiProva> db;
-    QTemporaryDir uscita;
+    std::unique_ptr<QTemporaryDir> uscita;
 
     RichiestaComunicazione Richiesta(const QString& nome) {
         RichiestaComunicazione r;
         r.ocod = Ocod;
         r.anno = "2008";
-        r.percorso = uscita.path() + "/" + nome;
+        r.percorso = uscita->path() + "/" + nome;
         r.fileLog = db->programma().Log();
         r.oggi = QDate(2009, 4, 1);
         return r;
@@ -153,10 +153,14 @@ private slots:
     void init() {
         QFETCH_GLOBAL(QString, motore);
         db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
+        uscita = std::make_unique<QTemporaryDir>();
         Codici(db->c());
         InserisciSoggetto(db->c(), Ocod);
     }
-    void cleanup() { db.reset(); }
+    void cleanup() {
+        db.reset();
+        uscita.reset();
+    }
 
     void righeGenerate() {
         Connessione& c = db->c();
