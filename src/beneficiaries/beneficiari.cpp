@@ -7,7 +7,6 @@
 #include "data/recordset.h"
 #include "data/schema.h"
 
-
 namespace {
 
 SchedaBeneficiario DaRiga(const RecordSet& rs) {

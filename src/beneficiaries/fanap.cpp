@@ -1,10 +1,10 @@
 #include "beneficiaries/fanap.h"
 
+#include "beneficiaries/elenco.h"
+#include "beneficiaries/selezione.h"
 #include "common/controllo.h"
 #include "common/formati.h"
 #include "common/regolefile.h"
-#include "beneficiaries/elenco.h"
-#include "beneficiaries/selezione.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
 #include "interfaccia/campi.h"

@@ -5,6 +5,7 @@
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
+#include "common/formati.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>

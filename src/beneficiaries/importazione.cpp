@@ -1,10 +1,10 @@
 #include "beneficiaries/importazione.h"
 
+#include "beneficiaries/filecsv.h"
 #include "common/controllo.h"
+#include "common/cp1252.h"
 #include "common/formati.h"
 #include "common/regolefile.h"
-#include "beneficiaries/filecsv.h"
-#include "common/cp1252.h"
 #include "common/valori.h"
 #include "data/connessione.h"
 #include "data/errore.h"

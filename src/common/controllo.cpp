@@ -51,7 +51,9 @@ R RegolaProblema(const char* campo,
                  const std::function<QString(const SchedaBeneficiario&, const ContestoRegole&)>& p,
                  R::Vista vista = R::Entrambi) {
     R r{{}, campo, ""};
-    r.problema = [=](const SchedaBeneficiario& s, const ContestoRegole& c) { return Frase(p(s, c)); };
+    r.problema = [=](const SchedaBeneficiario& s, const ContestoRegole& c) {
+        return Frase(p(s, c));
+    };
     r.vista = vista;
     return r;
 }
@@ -64,11 +66,11 @@ QList<R> RegoleDelFile() {
     campi.clear();
     for (const TestoDellaScheda& t : TestiDellaScheda()) {
         campi.push_back("v" + QByteArray(t.colonna));
-        regole << RegolaProblema(campi.back().constData(),
-                                 [membro = t.membro](const SchedaBeneficiario& s,
-                                                     const ContestoRegole&) {
-                                     return ProblemaCaratteri(s.*membro);
-                                 });
+        regole << RegolaProblema(
+            campi.back().constData(),
+            [membro = t.membro](const SchedaBeneficiario& s, const ContestoRegole&) {
+                return ProblemaCaratteri(s.*membro);
+            });
     }
     regole << RegolaCodice("vASTATO", "stato di residenza", &SchedaBeneficiario::ASTATO,
                            TabellaCodice::StatiUe)
@@ -76,8 +78,8 @@ QList<R> RegoleDelFile() {
                            TabellaCodice::Stati)
            << RegolaCodice("vA1STATO", "stato del primo indirizzo", &SchedaBeneficiario::A1STATO,
                            TabellaCodice::Stati)
-           << RegolaCodice("vA2STATO", "stato del secondo indirizzo",
-                           &SchedaBeneficiario::A2STATO, TabellaCodice::StatiUe)
+           << RegolaCodice("vA2STATO", "stato del secondo indirizzo", &SchedaBeneficiario::A2STATO,
+                           TabellaCodice::StatiUe)
            << RegolaCodice("vDCVAL", "valuta", &SchedaBeneficiario::DCVAL, TabellaCodice::Valute);
     regole << RegolaScelta("Tipo di pagamento", &SchedaBeneficiario::DCTIPO, {"", "1", "2", "3"})
            << RegolaScelta("Tipo del primo indirizzo", &SchedaBeneficiario::ATP1,

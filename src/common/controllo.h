@@ -56,6 +56,6 @@ EsitoBeneficiario Controlla(SchedaBeneficiario& scheda, const ContestoRegole& co
 bool ControllaZitto(const SchedaBeneficiario& scheda, const ContestoRegole& contesto = {},
                     const QList<RegolaBeneficiario>& regole = RegoleBeneficiario());
 // La prima regola che non passa, senza correggere nulla; valido se passano tutte.
-EsitoBeneficiario PrimaRegolaSbagliata(const SchedaBeneficiario& scheda,
-                                       const ContestoRegole& contesto = {},
-                                       const QList<RegolaBeneficiario>& regole = RegoleBeneficiario());
+EsitoBeneficiario
+PrimaRegolaSbagliata(const SchedaBeneficiario& scheda, const ContestoRegole& contesto = {},
+                     const QList<RegolaBeneficiario>& regole = RegoleBeneficiario());

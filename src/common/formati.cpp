@@ -84,7 +84,8 @@ QString NomeControllo(char16_t c) {
     case 0x00:
         return "un carattere nullo (NUL)";
     default:
-        return "il carattere di controllo U+" + QString("%1").arg(uint(c), 4, 16, QChar('0')).toUpper();
+        return "il carattere di controllo U+" +
+               QString("%1").arg(uint(c), 4, 16, QChar('0')).toUpper();
     }
 }
 
@@ -105,8 +106,7 @@ const QLocale& ItalianoSenzaMigliaia() {
 }
 
 double Importo::Doppio() const {
-    const double numero =
-        QString("%1.%2").arg(unita).arg(centesimi, 2, 10, QChar('0')).toDouble();
+    const double numero = QString("%1.%2").arg(unita).arg(centesimi, 2, 10, QChar('0')).toDouble();
     return negativo ? -numero : numero;
 }
 

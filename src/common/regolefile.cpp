@@ -48,8 +48,8 @@ QString Codice(const QString& campo, const QString& valore, TabellaCodice tabell
         return {};
     const bool valuta = tabella == TabellaCodice::Valute;
     if (!Maiuscole(valore, valuta ? 3 : 2))
-        return campo + " " + Citato(valore) + " non valido: " +
-               (valuta ? "tre lettere maiuscole" : "due lettere maiuscole");
+        return campo + " " + Citato(valore) +
+               " non valido: " + (valuta ? "tre lettere maiuscole" : "due lettere maiuscole");
     if (!tabelle)
         return {};
     const QSet<QString>& codici = tabella == TabellaCodice::Stati     ? tabelle->stati
@@ -121,7 +121,8 @@ QString ImportoNelCampo(const std::optional<Importo>& importo) {
         return "importo " + importo->Testo() + " più lungo dei 18 caratteri del campo";
     // Il numero conservato deve ridare gli stessi centesimi.
     if (ImportoDaDoppio(importo->Doppio()) != importo)
-        return "importo " + importo->Testo() + " con troppe cifre per essere conservato al centesimo";
+        return "importo " + importo->Testo() +
+               " con troppe cifre per essere conservato al centesimo";
     return {};
 }
 

@@ -58,7 +58,6 @@ void PerOgniTesto(SchedaBeneficiario& scheda, const std::function<void(QString&)
     azione(scheda.DCIMPO);
 }
 
-
 const QList<TestoDellaScheda>& TestiDellaScheda() {
     static const QList<TestoDellaScheda> testi = [] {
         QList<TestoDellaScheda> t;

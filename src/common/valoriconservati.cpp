@@ -25,7 +25,6 @@ QString Citato(const QString& testo);
 
 } // namespace
 
-
 // Un testo nel messaggio: i caratteri di controllo come "?", al più 40 caratteri.
 QString Visibile(const QString& testo) {
     QString t = testo.left(40);
@@ -78,7 +77,6 @@ bool Intero(const QVariant& valore, qint64* numero) {
     }
     }
 }
-
 
 // Una data come la legge la creazione: Null, la data zero e il testo vuoto sono la data
 // mancante; su SQLite il testo AAAA-MM-GG (eventualmente con l'ora). Vuoto se va bene.
@@ -166,4 +164,3 @@ QList<ProblemaCampo> ProblemiValoriConservati(const ColonnaGrezza& colonna,
     p("TRC", ProblemaCasella(colonna("TRC")));
     return problemi;
 }
-

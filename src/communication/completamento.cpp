@@ -15,7 +15,6 @@
 
 namespace {
 
-
 bool ProcessoVivo(qint64 pid) {
     if (pid <= 0)
         return false;

@@ -80,7 +80,9 @@ public:
         return posto == posti.constEnd() ? QVariant()
                                          : d.ValoreLetto(l.Valore(posto->indice), posto->tipo);
     }
-    QString TipoImporto() const { return tipoImporto < 0 ? QString() : l.Valore(tipoImporto).toString(); }
+    QString TipoImporto() const {
+        return tipoImporto < 0 ? QString() : l.Valore(tipoImporto).toString();
+    }
 
 private:
     struct Posto {
@@ -139,8 +141,8 @@ void ControllaRiga(const RigaLetta& r, const QString& ocod, const ContestoRegole
         raccolta.DellaRiga(etichetta + (campo.isEmpty() ? QString() : ", campo " + campo) + ": " +
                            problema);
     };
-    const QList<ProblemaCampo> grezzi = ProblemiValoriConservati(
-        [&](const char* nome) { return r.Grezzo(nome); }, r.TipoImporto());
+    const QList<ProblemaCampo> grezzi =
+        ProblemiValoriConservati([&](const char* nome) { return r.Grezzo(nome); }, r.TipoImporto());
     for (const ProblemaCampo& problema : grezzi)
         p(problema.campo, problema.problema);
     QString campo;

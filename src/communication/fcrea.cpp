@@ -12,6 +12,7 @@
 #include "interfaccia/testovalido.h"
 #include "interfaccia/twips.h"
 
+#include "common/formati.h"
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -19,7 +20,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QProgressBar>
@@ -178,12 +178,12 @@ bool FCrea::Crea() {
         return false;
     }
     // Il file è stato controllato prima di registrare la comunicazione.
-    Messaggi(ctx).Informa(this, "Crea comunicazione",
-                          " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " +
-                              ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto +
-                              EsitoDelRegistro(esito.voce) +
-                              "\n Controllo del file: nessun errore.",
-                          Icona::Informazione);
+    Messaggi(ctx).Informa(
+        this, "Crea comunicazione",
+        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +
+            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce) +
+            "\n Controllo del file: nessun errore.",
+        Icona::Informazione);
     accept();
     return true;
 }

@@ -8,6 +8,7 @@
 #include "interfaccia/stampa.h"
 #include "interfaccia/twips.h"
 
+#include "common/formati.h"
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QPushButton>

@@ -212,10 +212,9 @@ QString Identificativo(const QString& ocod, const QString& anno, int numero) {
 QString CampoImporto(double importo, const Beneficiario& beneficiario) {
     const std::optional<Importo> arrotondato = ImportoDaDoppio(importo);
     if (const QString problema = Regola::ImportoNelCampo(arrotondato); !problema.isEmpty())
-        throw ErroreVelta(Descrizione(beneficiario) + ": l'importo " +
-                          QString::number(importo, 'g', 20) +
-                          " non si può scrivere nel campo Importo di 18 caratteri (" + problema +
-                          ").");
+        throw ErroreVelta(
+            Descrizione(beneficiario) + ": l'importo " + QString::number(importo, 'g', 20) +
+            " non si può scrivere nel campo Importo di 18 caratteri (" + problema + ").");
     const QString testo = arrotondato->TestoNelFile();
     return QString(LarghezzaImporto - testo.size(), '0') + testo;
 }

@@ -288,8 +288,8 @@ private:
         const QString valuta = Parte(r, Ben(CB::Valuta));
         const QString importo = Parte(r, Ben(CB::Importo));
         if (!forma.match(importo).hasMatch())
-            Errore(n, Ben(CB::Importo), "solo cifre, con la virgola per i decimali, in 18 caratteri",
-                   importo);
+            Errore(n, Ben(CB::Importo),
+                   "solo cifre, con la virgola per i decimali, in 18 caratteri", importo);
         else if (!Vuoto(valuta))
             e.totali[valuta.trimmed()] += QString(importo).replace(',', '.').toDouble();
     }

@@ -8,10 +8,10 @@
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
 
+#include "common/formati.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QSqlRecord>

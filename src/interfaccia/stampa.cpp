@@ -6,11 +6,11 @@
 #include "interfaccia/listavista.h"
 #include "stampa/prospetto.h"
 
+#include "common/formati.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QPageLayout>

@@ -2,13 +2,13 @@
 
 #include "interfaccia/twips.h"
 
+#include "common/formati.h"
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QScreen>

@@ -7,10 +7,10 @@
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
+#include "common/formati.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include "common/formati.h"
 
 #include <QLocale>
 #include <QMap>

@@ -180,7 +180,10 @@ private slots:
         auto db = NuovaBanca(motore);
         Connessione& c = db->c();
         Riga(c, A, 1,
-             {{"ADACO", "1"}, {"ADACOT", "2"}, {"ADACOD", Correzione}, {"IDREC", A + "-2007-00001"}});
+             {{"ADACO", "1"},
+              {"ADACOT", "2"},
+              {"ADACOD", Correzione},
+              {"IDREC", A + "-2007-00001"}});
         Riga(c, A, 2, Incompleta);
         Riga(c, A, 3, Segnalata);
         Riga(c, A, 4, Inclusa);

@@ -13,16 +13,35 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("mostrato");
         QTest::addColumn<QString>("nelFile");
-        QTest::newRow("metà") << "12345,675" << "12.345,68" << "12345,68";
-        QTest::newRow("1,005") << "1,005" << "1,01" << "1,01";
-        QTest::newRow("1,045") << "1,045" << "1,05" << "1,05";
-        QTest::newRow("sotto la metà") << "0,004999" << "0,00" << "0";
-        QTest::newRow("riporto") << "999.999,995" << "1.000.000,00" << "1000000";
-        QTest::newRow("negativo") << "-3,505" << "-3,51" << "-3,51";
-        QTest::newRow("migliaia") << "1.500" << "1.500,00" << "1500";
-        QTest::newRow("punto del tastierino") << "12.5" << "12,50" << "12,5";
-        QTest::newRow("intero") << "1500" << "1.500,00" << "1500";
-        QTest::newRow("diciotto cifre") << "100000000000000000" << "100.000.000.000.000.000,00"
+        QTest::newRow("metà") << "12345,675"
+                              << "12.345,68"
+                              << "12345,68";
+        QTest::newRow("1,005") << "1,005"
+                               << "1,01"
+                               << "1,01";
+        QTest::newRow("1,045") << "1,045"
+                               << "1,05"
+                               << "1,05";
+        QTest::newRow("sotto la metà") << "0,004999"
+                                       << "0,00"
+                                       << "0";
+        QTest::newRow("riporto") << "999.999,995"
+                                 << "1.000.000,00"
+                                 << "1000000";
+        QTest::newRow("negativo") << "-3,505"
+                                  << "-3,51"
+                                  << "-3,51";
+        QTest::newRow("migliaia") << "1.500"
+                                  << "1.500,00"
+                                  << "1500";
+        QTest::newRow("punto del tastierino") << "12.5"
+                                              << "12,50"
+                                              << "12,5";
+        QTest::newRow("intero") << "1500"
+                                << "1.500,00"
+                                << "1500";
+        QTest::newRow("diciotto cifre") << "100000000000000000"
+                                        << "100.000.000.000.000.000,00"
                                         << "100000000000000000";
     }
     void arrotondamento() {

@@ -142,15 +142,11 @@ private slots:
              "soggetto (codice-anno-numero)");
         riga("TRC 5", {{"TRC", 5}}, "TRC: valore 5 non ammesso: la casella vale 0 o 1");
         riga("COI 2", {{"COI", 2}}, "COI: valore 2 non ammesso: la casella vale 0 o 1");
-        riga("DCANNO 20088", {{"DCANNO", "20088"}},
-             "DCANNO: Anno del pagamento errato", true);
-        riga("DCANNO 208", {{"DCANNO", "208"}},
-             "DCANNO: Anno del pagamento errato");
+        riga("DCANNO 20088", {{"DCANNO", "20088"}}, "DCANNO: Anno del pagamento errato", true);
+        riga("DCANNO 208", {{"DCANNO", "208"}}, "DCANNO: Anno del pagamento errato");
         riga("DCANNO vuoto", {{"DCANNO", ""}}, "DCANNO: Indicare almeno l'anno del pagamento");
-        riga("DCMESE 13", {{"DCMESE", "13"}},
-             "DCMESE: Mese del pagamento errato");
-        riga("DCGIO 32", {{"DCGIO", "32"}},
-             "DCGIO: Giorno del pagamento errato");
+        riga("DCMESE 13", {{"DCMESE", "13"}}, "DCMESE: Mese del pagamento errato");
+        riga("DCGIO 32", {{"DCGIO", "32"}}, "DCGIO: Giorno del pagamento errato");
         riga("30 febbraio", {{"DCMESE", "02"}, {"DCGIO", "30"}},
              "DCGIO: Giorno del pagamento non valido: il 30/02/2008 non esiste");
         riga("giorno senza mese", {{"DCMESE", ""}},
@@ -247,8 +243,9 @@ private slots:
         QCOMPARE(e.problemiTotali, 60);
         const QStringList righe = ElencoProblemi(e).split('\n');
         QCOMPARE(righe.size(), 51);
-        QCOMPARE(righe.first(),
-                 QString("Beneficiario 100 (COGNOME1 NOME), campo DCIMPO: importo negativo (-1,00)"));
+        QCOMPARE(
+            righe.first(),
+            QString("Beneficiario 100 (COGNOME1 NOME), campo DCIMPO: importo negativo (-1,00)"));
         QVERIFY(righe.at(49).startsWith("Beneficiario 5000 "));
         QCOMPARE(righe.last(), QString("... e altri 10 problemi"));
     }

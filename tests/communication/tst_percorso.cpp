@@ -91,17 +91,18 @@ QMap<QString, QVariant> RigaGenerata(QRandomGenerator& g, bool server) {
         if (!server)
             possibili << it->soloSqlite;
         const bool buono = g.bounded(100) < 85;
-        riga.insert(it.key(), buono ? possibili.first() : possibili.at(g.bounded(int(possibili.size()))));
+        riga.insert(it.key(),
+                    buono ? possibili.first() : possibili.at(g.bounded(int(possibili.size()))));
     }
-    riga.insert("CONOME", (riga.value("ACOG").toString() + " " + riga.value("ANOME").toString())
-                              .left(70));
+    riga.insert("CONOME",
+                (riga.value("ACOG").toString() + " " + riga.value("ANOME").toString()).left(70));
     return riga;
 }
 
 QStringList RigheDiDana(Connessione& c) {
     QStringList righe;
-    for (RecordSet rs = c.Apri("SELECT APROG, ADACO, AERR FROM DANA WHERE OCOD=? ORDER BY APROG",
-                               {Ocod});
+    for (RecordSet rs =
+             c.Apri("SELECT APROG, ADACO, AERR FROM DANA WHERE OCOD=? ORDER BY APROG", {Ocod});
          !rs.Fine(); rs.Successivo())
         righe << rs.Campo(0).toString() + "|" + rs.Campo(1).toString() + rs.Campo(2).toString();
     return righe;
@@ -141,9 +142,9 @@ class TestPercorso : public QObject {
         OpzioniVerifica opzioni;
         opzioni.tabelle = LeggiTabelleCodici(db->c());
         const EsitoVerifica verifica = VerificaComunicazione(file, opzioni);
-        QVERIFY2(verifica.Pulito(), qPrintable(verifica.errori.isEmpty()
-                                                   ? QString()
-                                                   : TestoErrore(verifica.errori.first())));
+        QVERIFY2(verifica.Pulito(),
+                 qPrintable(verifica.errori.isEmpty() ? QString()
+                                                      : TestoErrore(verifica.errori.first())));
         QCOMPARE(verifica.recordPerTipo.value("1") + verifica.recordPerTipo.value("2"),
                  qint64(attese));
     }

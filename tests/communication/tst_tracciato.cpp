@@ -113,8 +113,8 @@ private slots:
             {2299, 2302}, {2303, 2304}, {2305, 2306}, {2311, 2312}, {2315, 2317}, {2318, 2335},
             {2411, 2442}, {2481, 2512}, {2551, 2655}, {2656, 2657}, {2761, 2761}, {2762, 2777},
             {2778, 2778}, {2898, 2898}};
-        for (const auto& [campi, attese] : {std::pair{CampiTesta(), testa},
-                                           std::pair{CampiBeneficiario(), beneficiario}}) {
+        for (const auto& [campi, attese] :
+             {std::pair{CampiTesta(), testa}, std::pair{CampiBeneficiario(), beneficiario}}) {
             QCOMPARE(campi.size(), attese.size());
             for (qsizetype i = 0; i < campi.size(); ++i) {
                 QCOMPARE(std::pair(campi.at(i).da, campi.at(i).a), attese.at(i));
@@ -267,8 +267,8 @@ private slots:
             // I centesimi restano anche con 15 cifre intere.
             {"15 cifre intere e decimali", [](Beneficiario& b) { b.DCIMPO = 450000000000000.25; },
              2318, "450000000000000,25"},
-            {"15 cifre intere e un decimale",
-             [](Beneficiario& b) { b.DCIMPO = 100000000000000.5; }, 2318, "0100000000000000,5"},
+            {"15 cifre intere e un decimale", [](Beneficiario& b) { b.DCIMPO = 100000000000000.5; },
+             2318, "0100000000000000,5"},
             {"intero di 15 cifre", [](Beneficiario& b) { b.DCIMPO = 100000000000000.0; }, 2318,
              "000100000000000000"},
             // Il testo più breve del numero conservato decide i centesimi.

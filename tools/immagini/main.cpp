@@ -2,9 +2,9 @@
 // Uso: velta-immagini CARTELLA
 #include "avvio/dichiarazioni.h"
 #include "beneficiaries/beneficiari.h"
-#include "common/formati.h"
 #include "beneficiaries/fanap.h"
 #include "beneficiaries/fimporta.h"
+#include "common/formati.h"
 #include "communication/creazione.h"
 #include "communication/distinta.h"
 #include "communication/fregistro.h"
