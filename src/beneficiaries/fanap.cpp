@@ -341,8 +341,9 @@ QWidget* FANAP::CreaPagamento() {
     vDCVAL = Centrata(CasellaConSuggerimento("vDCVAL", 3, " Campo Obbligatorio", riquadro));
     Ammetti(vDCVAL, "[A-Za-z]{0,3}");
     rDCVAL = Piccolo(Pulsante("rDCVAL", "Ricerca", riquadro));
+    // Diciotto cifre mostrate con i punti delle migliaia e i decimali: 26 caratteri.
     vDCIMPO = CasellaConSuggerimento(
-        "vDCIMPO", 20, " Campo Obbligatorio. Indicare l'importo in VALUTA senza decimali",
+        "vDCIMPO", 26, " Campo Obbligatorio. Indicare l'importo in VALUTA senza decimali",
         riquadro);
     vDCIMPO->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Ammetti(vDCIMPO, "[0-9.,]*");

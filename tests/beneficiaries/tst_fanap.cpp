@@ -13,6 +13,7 @@
 #include "supporto/tastiera.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -317,6 +318,14 @@ private slots:
                                                  << "1.500"
                                                  << "1.500,00"
                                                  << "";
+        QTest::newRow("mese di una cifra") << "vDCMESE"
+                                           << "6"
+                                           << "06"
+                                           << "";
+        QTest::newRow("giorno di una cifra") << "vDCGIO"
+                                             << "5"
+                                             << "05"
+                                             << "";
     }
     void usciteDaiCampi() {
         FANAP* f = Apri(2);
@@ -355,6 +364,108 @@ private slots:
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(f->vDCANNO->hasFocus());
         QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Mese e giorno di una cifra si salvano con lo zero anche quando l'Invio arriva
+    // nella casella stessa, prima dell'uscita che li riscrive.
+    void meseEGiornoDiUnaCifraSalvati_data() {
+        QTest::addColumn<bool>("invioNelMese");
+        QTest::newRow("invio nel mese") << true;
+        QTest::newRow("invio nel giorno") << false;
+    }
+    void meseEGiornoDiUnaCifraSalvati() {
+        Inserisci(1, {{"DCMESE", "12"}, {"DCGIO", "31"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QFETCH(bool, invioNelMese);
+        QLineEdit* ultimo = invioNelMese ? f->vDCMESE : f->vDCGIO;
+        QLineEdit* primo = invioNelMese ? f->vDCGIO : f->vDCMESE;
+        Scrivi(primo, invioNelMese ? "5" : "6");
+        Scrivi(ultimo, invioNelMese ? "6" : "5");
+        QCOMPARE(ultimo->text().size(), 1); // riscritto solo dal salvataggio
+        QTest::keyClick(ultimo, Qt::Key_Return);
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QCOMPARE(Colonna(1, "DCMESE").toString(), QString("06"));
+        QCOMPARE(Colonna(1, "DCGIO").toString(), QString("05"));
+        QCOMPARE(f->vDCMESE->text(), QString("06"));
+        QCOMPARE(f->vDCGIO->text(), QString("05"));
+    }
+
+    // Il controllo al salvataggio con le tabelle dei codici e il calendario: un valore
+    // rifiutato resta sul campo, rosso durante il messaggio, e nulla si scrive; uno buono
+    // si scrive. valori: "campo=testo" scritti nell'ordine.
+    void controlloAlSalvataggio_data() {
+        QTest::addColumn<QStringList>("valori");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("valuta fuori tabella")
+            << QStringList{"vDCVAL=ats"} << "vDCVAL"
+            << "Valuta «ATS» non presente nella tabella delle valute";
+        QTest::newRow("31 settembre")
+            << QStringList{"vDCANNO=2025", "vDCMESE=09", "vDCGIO=31"} << "vDCGIO"
+            << "Giorno del pagamento non valido: il 31/09/2025 non esiste";
+        QTest::newRow("29 febbraio 2025")
+            << QStringList{"vDCANNO=2025", "vDCMESE=02", "vDCGIO=29"} << "vDCGIO"
+            << "Giorno del pagamento non valido: il 29/02/2025 non esiste";
+        QTest::newRow("importo più lungo del campo")
+            << QStringList{"vDCIMPO=123.456.789.012.345.678,50"} << "vDCIMPO"
+            << "Importo 123.456.789.012.345.678,50 più lungo dei 18 caratteri del campo";
+        QTest::newRow("29 febbraio 2024")
+            << QStringList{"vDCANNO=2024", "vDCMESE=02", "vDCGIO=29"} << ""
+            << "";
+        QTest::newRow("30 settembre")
+            << QStringList{"vDCANNO=2025", "vDCMESE=09", "vDCGIO=30"} << ""
+            << "";
+    }
+    void controlloAlSalvataggio() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        QString fuoco;
+        bool rosso = false;
+        dialoghi->durante = [&](const DialoghiProva::Mostrato&) {
+            QWidget* w = QApplication::focusWidget();
+            fuoco = w ? w->objectName() : QString();
+            rosso = w && w->palette().color(QPalette::Base) == QColor(Qt::red);
+        };
+        QFETCH(QStringList, valori);
+        for (const QString& v : valori)
+            Scrivi(f->findChild<QLineEdit*>(v.section('=', 0, 0)), v.section('=', 1));
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QFETCH(QString, messaggio);
+        if (messaggio.isEmpty()) {
+            QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+            for (const QString& v : valori)
+                QCOMPARE(Colonna(1, v.section('=', 0, 0).mid(1)).toString(),
+                         v.section('=', 1).toUpper());
+            return;
+        }
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), messaggio);
+        QFETCH(QString, campo);
+        QCOMPARE(fuoco, campo);
+        QVERIFY(rosso);
+        QVERIFY(f->findChild<QLineEdit*>(campo)->hasFocus());
+        QCOMPARE(Fotografia(c()), prima);
+        // Quanto scritto resta sullo schermo, in maiuscolo.
+        for (const QString& v : valori)
+            QCOMPARE(f->findChild<QLineEdit*>(v.section('=', 0, 0))->text(),
+                     v.section('=', 1).toUpper());
+    }
+
+    // Un importo grande conservato si mostra intero e non impedisce di salvare la riga.
+    void importoGrandeConservato() {
+        Inserisci(1, {{"DCIMPO", 1e15}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(f->vDCIMPO->text(), QString("1.000.000.000.000.000,00"));
+        Scrivi(f->vANOME, "luca");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QCOMPARE(Colonna(1, "ANOME").toString(), QString("LUCA"));
+        QCOMPARE(Colonna(1, "DCIMPO").toDouble(), 1e15);
     }
 
     // Invio nella barra del filtro applica il filtro; F4 apre la ricerca del campo.
