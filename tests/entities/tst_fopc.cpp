@@ -325,6 +325,8 @@ private slots:
     void comunicazioneDalSoggettoCorrente() {
         Inserisci("A1", "1", "A1");
         InserisciBeneficiario(db->c(), "A1", 1);
+        // Lo stato di nascita del beneficiario di prova deve essere nella tabella.
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'DE', 'GERMANIA')");
         Apri();
         QTemporaryDir uscita;
         dialoghi->DaiFile(uscita.path() + "/c.TXT");
