@@ -833,7 +833,11 @@ void FANAP::RegolaADACO(bool inclusa) {
         TCD->setCurrentIndex(-1);
         return;
     }
-    if (!ControllaDettaglio()) {
+    // Il controllo legge le tabelle dei codici: un errore del database non deve uscire.
+    bool passa = false;
+    if (!Protetta("Impossibile controllare il beneficiario.",
+                  [this, &passa] { passa = ControllaDettaglio(); }) ||
+        !passa) {
         vADACO->setChecked(false);
         return;
     }

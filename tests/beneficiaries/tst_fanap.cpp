@@ -550,6 +550,22 @@ private slots:
         QCOMPARE(f->TCD->currentText(), QString());
     }
 
+    // Le tabelle dei codici che non si leggono: la casella d'inclusione dà il messaggio e
+    // resta tolta, senza far cadere il programma.
+    void inclusioneSenzaTabelleLeggibili() {
+        Inserisci(1, {{"ADACO", "0"}, {"ADACOD", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        c().Esegui("DROP TABLE DTAB");
+        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY2(dialoghi->mostrati[0].testo.startsWith("Impossibile controllare il beneficiario."),
+                 qPrintable(dialoghi->mostrati[0].testo));
+        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(f->TCD->currentText(), QString());
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
+    }
+
     // "Seleziona" su tre righe: l'inclusa esce, quella con errori resta, la completa entra.
     void selezionaSuTreRighe() {
         Inserisci(1, {{"CONOME", "A"}});
