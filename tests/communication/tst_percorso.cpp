@@ -3,15 +3,22 @@
 // segnalata, o va nel file con un record che il controllo trova corretto; la creazione non
 // finisce mai con un file sbagliato registrato.
 
+#include "beneficiaries/importazione.h"
 #include "beneficiaries/selezione.h"
+#include "common/beneficiario.h"
+#include "common/controllo.h"
 #include "common/regolefile.h"
+#include "common/schedabeneficiario.h"
+#include "communication/controllorighe.h"
 #include "communication/creazione.h"
+#include "communication/tracciato.h"
 #include "communication/verifica.h"
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
@@ -99,6 +106,16 @@ QMap<QString, QVariant> RigaGenerata(QRandomGenerator& g, bool server) {
     return riga;
 }
 
+using Cambiati = QMap<QString, QString>;
+
+// Una riga completa, come la scriverebbe la finestra, con i valori cambiati.
+const QMap<QString, QString> RigaBuona{
+    {"ACF", "DE12345"},     {"ASTATO", "DE"},  {"ACOG", "MÜLLER"},      {"ANOME", "HANS"},
+    {"TRC", "1"},           {"TIPOSOG", "1"},  {"ANASD", "05/03/1970"}, {"ANASSTA", "DE"},
+    {"DCANNO", "2008"},     {"DCMESE", "06"},  {"DCGIO", "30"},         {"DCVAL", "EUR"},
+    {"DCIMPO", "1500"},     {"DCTIPO", "2"},   {"ATP1", "0"},           {"A1VIA", "HAUPTSTRASSE 1"},
+    {"A1CITTA", "BERLINO"}, {"A1STATO", "DE"}, {"IDCREDITO", "IBAN: X"}};
+
 QStringList RigheDiDana(Connessione& c) {
     QStringList righe;
     for (RecordSet rs =
@@ -151,6 +168,108 @@ class TestPercorso : public QObject {
 
 private slots:
     void initTestCase_data() { Prova::RighePerMotore(); }
+
+    // Un valore che non può andare nel file è rifiutato allo stesso modo dal controllo
+    // completo, dall'importazione con inclusione, dal controllo silenzioso, da quello prima
+    // di scrivere e dal controllo del file.
+    void unValoreRifiutatoDaOgniControllo_data() {
+        QTest::addColumn<Cambiati>("cambiati");
+        QTest::addColumn<QString>("campo"); // la colonna nominata prima di scrivere
+        QTest::newRow("valuta ats") << QMap<QString, QString>{{"DCVAL", "ats"}} << "DCVAL";
+        QTest::newRow("valuta fuori tabella")
+            << QMap<QString, QString>{{"DCVAL", "XYZ"}} << "DCVAL";
+        QTest::newRow("stato XX") << QMap<QString, QString>{{"ASTATO", "XX"}, {"A1STATO", "XX"}}
+                                  << "ASTATO";
+        QTest::newRow("stato di nascita ZZ")
+            << QMap<QString, QString>{{"ANASSTA", "ZZ"}} << "ANASSTA";
+        QTest::newRow("31/09") << QMap<QString, QString>{{"DCMESE", "09"}, {"DCGIO", "31"}}
+                               << "DCGIO";
+        QTest::newRow("29/02 non bisestile")
+            << QMap<QString, QString>{{"DCANNO", "2007"}, {"DCMESE", "02"}, {"DCGIO", "29"}}
+            << "DCGIO";
+        QTest::newRow("mese 13") << QMap<QString, QString>{{"DCMESE", "13"}} << "DCMESE";
+    }
+    void unValoreRifiutatoDaOgniControllo() {
+        QFETCH(Cambiati, cambiati);
+        QFETCH(QString, campo);
+        Connessione& c = db->c();
+        QMap<QString, QString> valori = RigaBuona;
+        for (auto it = cambiati.begin(); it != cambiati.end(); ++it)
+            valori.insert(it.key(), it.value());
+        const TabelleCodici tabelle = LeggiTabelleCodici(c);
+        const ContestoRegole contesto{&tabelle, Ocod};
+
+        // La finestra: il testo in maiuscolo, come al salvataggio.
+        SchedaBeneficiario scheda = SchedaDaColonne([&](const char* nome) -> QVariant {
+            if (QByteArray(nome) == "DCIMPO")
+                return valori.value(nome).toDouble();
+            return valori.value(nome).toUpper();
+        });
+        scheda.TIPOSOG = "1", scheda.ATP1 = "0", scheda.TRC = true, scheda.ADACO = true;
+        scheda.ADACOD = "Prima Comunicazione";
+        QVERIFY(!Controlla(scheda, contesto).valido);
+
+        // L'importazione con inclusione: la riga entra segnalata, o il file è rifiutato.
+        const QString csv = uscita->path() + "/righe.csv";
+        {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write((QStringList(valori.keys()).join(';') + "\r\n" +
+                        QStringList(valori.values()).join(';') + "\r\n")
+                           .toUtf8());
+        }
+        try {
+            const EsitoImportazione importate =
+                ImportaBeneficiari(c, Ocod, csv, OpzioniImportazione{true, false});
+            QCOMPARE(importate.segnalate, 1);
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("colonna DC") || e.messaggio().contains("colonna A"),
+                     qPrintable(e.messaggio()));
+        }
+
+        // Nel database il valore come è (anche minuscolo, da un altro programma).
+        QMap<QString, QVariant> riga;
+        for (auto it = valori.begin(); it != valori.end(); ++it)
+            if (it.key() != "ANASD" && it.key() != "DCIMPO" && it.key() != "TRC")
+                riga.insert(it.key(), it.value());
+        c.Esegui("DELETE FROM DANA");
+        InserisciBeneficiario(c, Ocod, 1, riga);
+        const EsitoSelezione scelta = Seleziona(c, Ocod, std::nullopt, ModoSelezione::Verifica);
+        QCOMPARE(scelta.segnalate, 1);
+
+        // Segnata a forza: il controllo prima di scrivere la rifiuta e nomina la colonna.
+        c.Esegui("UPDATE DANA SET ADACO='1', ADACOT='1', AERR='0'");
+        const EsitoControlloRighe prima = ControllaRigheDaComunicare(c, Ocod, "2008");
+        QVERIFY(!prima.Valido());
+        QVERIFY2(prima.problemi.value(0).contains("campo " + campo),
+                 qPrintable(prima.problemi.value(0)));
+
+        // Il record che ne verrebbe: il controllo del file lo rifiuta.
+        Beneficiario b;
+        b.APROG = 1, b.ADACOT = "1", b.TIPOSOG = "1", b.DCTIPO = "2", b.ATP1 = "0", b.TRC = 1;
+        b.ASTATO = valori.value("ASTATO"), b.ACF = valori.value("ACF");
+        b.ACOG = valori.value("ACOG"), b.ANOME = valori.value("ANOME");
+        b.ANASSTA = valori.value("ANASSTA"), b.A1VIA = valori.value("A1VIA");
+        b.A1CITTA = valori.value("A1CITTA"), b.A1STATO = valori.value("A1STATO");
+        b.DCANNO = valori.value("DCANNO"), b.DCMESE = valori.value("DCMESE");
+        b.DCGIO = valori.value("DCGIO"), b.DCVAL = valori.value("DCVAL"), b.DCIMPO = 1500;
+        b.IDCREDITO = valori.value("IDCREDITO");
+        Soggetto soggetto;
+        soggetto.OCOD = Ocod, soggetto.ORAG = "BANCA DI PROVA", soggetto.OSsta = "IT";
+        const QString testa = CreaRecordTesta(soggetto, "2008", QDate(2009, 4, 1));
+        QByteArray contenuto =
+            RigaDelFile(testa) +
+            RigaDelFile(CreaRecordBeneficiario(b, testa, Identificativo(Ocod, "2008", 1))) +
+            RigaDelFile(CreaRecordCoda(testa));
+        QBuffer buffer(&contenuto);
+        buffer.open(QIODevice::ReadOnly);
+        OpzioniVerifica opzioni;
+        opzioni.tabelle = tabelle;
+        const EsitoVerifica verifica = VerificaComunicazione(buffer, opzioni);
+        QVERIFY(!verifica.Pulito());
+        QCOMPARE(verifica.errori.first().record, 2);
+    }
+
     void init() {
         QFETCH_GLOBAL(QString, motore);
         db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
