@@ -9,6 +9,7 @@
 #include "pavimento.h"
 
 #include "communication/creazione.h"
+#include "communication/verifica.h"
 #include "data/connessione.h"
 #include "data/creadatabase.h"
 #include "data/schema.h"
@@ -138,9 +139,21 @@ int main(int argc, char* argv[]) {
             creazione, Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); }));
     }
     Controlla(Richiesta(dir.path()).percorso, n);
+    // Il controllo del file da solo, come lo fa la creazione prima di confermare.
+    const double controllo = Misure::Migliore(3, [&] {
+        QFile file(Richiesta(dir.path()).percorso);
+        file.open(QIODevice::ReadOnly);
+        if (!VerificaComunicazione(file, {}).Pulito())
+            qFatal("il file creato non passa il controllo");
+    });
 
     out << QString("Comunicazione di %1 beneficiari (SQLite)\n").arg(n);
-    out << Misure::Confronto("creazione (controllo e quick_check compresi)", creazione, shell, 0);
+    out << Misure::Confronto("creazione (controlli prima e dopo la scrittura e quick_check "
+                             "compresi)",
+                             creazione, shell, 0);
+    out << QString("  controllo del file da solo: %1 ms, %2 della creazione\n")
+               .arg(controllo, 0, 'f', 0)
+               .arg(controllo / creazione, 0, 'f', 2);
     out << QString("  memoria di picco: %1 MB (prima della creazione %2 MB)\n")
                .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)
                .arg(memoriaPrima, 0, 'f', 0);

@@ -55,13 +55,13 @@ QByteArray Codifica(const QString& testo, bool* nonValidi) {
 }
 
 QString Decodifica(const QByteArray& byte) {
-    QString risultato(byte.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < byte.size(); ++i) {
-        const auto b = static_cast<unsigned char>(byte.at(i));
-        char16_t c = b;
-        if (b >= 0x80 && b < 0xA0)
-            c = Tabella80[b - 0x80] ? Tabella80[b - 0x80] : 0xFFFD;
-        risultato[i] = QChar(c);
+    // Come per la codifica: Latin-1 con la conversione di Qt, poi i byte 0x80-0x9F.
+    QString risultato = QString::fromLatin1(byte);
+    char16_t* uscita = reinterpret_cast<char16_t*>(risultato.data());
+    for (qsizetype i = 0; i < risultato.size(); ++i) {
+        const char16_t c = uscita[i];
+        if (c >= 0x80 && c < 0xA0)
+            uscita[i] = Tabella80[c - 0x80] ? Tabella80[c - 0x80] : 0xFFFD;
     }
     return risultato;
 }

@@ -140,6 +140,14 @@ std::optional<Importo> ImportoDaTesto(QStringView testo) {
 std::optional<Importo> ImportoDaDoppio(double numero) {
     if (!std::isfinite(numero))
         return std::nullopt;
+    // Un intero che la doppia precisione tiene esatto è già il suo testo decimale.
+    constexpr double InteroEsatto = 9007199254740992.0; // 2^53
+    if (numero == std::trunc(numero) && std::fabs(numero) < InteroEsatto) {
+        Importo importo;
+        importo.unita = qint64(std::fabs(numero));
+        importo.negativo = numero < 0;
+        return importo;
+    }
     return DaDecimale(QString::number(numero, 'f', QLocale::FloatingPointShortest), u'.', QChar());
 }
 

@@ -119,8 +119,9 @@ QString ImportoNelCampo(const std::optional<Importo>& importo) {
         return "importo negativo (" + importo->Testo() + ")";
     if (importo->TestoNelFile().size() > LarghezzaImporto)
         return "importo " + importo->Testo() + " più lungo dei 18 caratteri del campo";
-    // Il numero conservato deve ridare gli stessi centesimi.
-    if (ImportoDaDoppio(importo->Doppio()) != importo)
+    // Il numero conservato deve ridare gli stessi centesimi: sempre vero fino a 15 cifre.
+    constexpr qint64 SempreEsatto = 10'000'000'000'000; // 13 cifre intere e 2 decimali
+    if (importo->unita >= SempreEsatto && ImportoDaDoppio(importo->Doppio()) != importo)
         return "importo " + importo->Testo() +
                " con troppe cifre per essere conservato al centesimo";
     return {};

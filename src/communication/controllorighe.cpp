@@ -71,14 +71,13 @@ public:
         tipoImporto = record.indexOf("tipoimporto");
     }
     QVariant Grezzo(const char* nome) const {
-        const auto posto = posti.constFind(QLatin1String(nome));
-        return posto == posti.constEnd() ? QVariant() : l.Valore(posto->indice);
+        const Posto posto = Cerca(nome);
+        return posto.indice < 0 ? QVariant() : l.Valore(posto.indice);
     }
     // Come lo leggono le finestre e la creazione.
     QVariant Letto(const char* nome) const {
-        const auto posto = posti.constFind(QLatin1String(nome));
-        return posto == posti.constEnd() ? QVariant()
-                                         : d.ValoreLetto(l.Valore(posto->indice), posto->tipo);
+        const Posto posto = Cerca(nome);
+        return posto.indice < 0 ? QVariant() : d.ValoreLetto(l.Valore(posto.indice), posto.tipo);
     }
     QString TipoImporto() const {
         return tipoImporto < 0 ? QString() : l.Valore(tipoImporto).toString();
@@ -89,9 +88,22 @@ private:
         int indice;
         TipoColonna tipo;
     };
+    // I nomi arrivano come costanti del programma: dopo la prima volta si cercano per
+    // indirizzo, senza confrontare testi a ogni riga.
+    Posto Cerca(const char* nome) const {
+        const auto trovato = perIndirizzo.constFind(nome);
+        if (trovato != perIndirizzo.constEnd())
+            return *trovato;
+        const Posto posto =
+            posti.value(QString::fromLatin1(nome).toUpper(), {-1, TipoColonna::Testo});
+        perIndirizzo.insert(nome, posto);
+        return posto;
+    }
+
     const Lettore& l;
     const Dialetto& d;
     QHash<QString, Posto> posti;
+    mutable QHash<const char*, Posto> perIndirizzo;
     int tipoImporto = -1;
 };
 

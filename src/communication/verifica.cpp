@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -24,6 +25,13 @@ bool Cifre(const QString& testo) {
 
 bool Vuoto(const QString& testo) {
     return std::all_of(testo.begin(), testo.end(), [](QChar c) { return c == ' '; });
+}
+
+QString SenzaSpaziFinali(const QString& testo) {
+    qsizetype n = testo.size();
+    while (n > 0 && testo.at(n - 1) == u' ')
+        --n;
+    return testo.left(n);
 }
 
 bool ByteNonDefinito(uchar b) {
@@ -64,11 +72,18 @@ public:
             Errore(n, 1, int(qMax<qsizetype>(lunghezza, 1)), "lunghezza del record",
                    QString("%1 caratteri invece di %2").arg(lunghezza).arg(LunghezzaRecord), "");
         QString r = Cp1252::Decodifica(byte);
+        static const std::array<bool, 256> sospetto = [] {
+            std::array<bool, 256> t{};
+            for (int b = 0; b < 256; ++b)
+                t[b] = ByteNonDefinito(uchar(b)) || b < 0x20 || b == 0x7F;
+            return t;
+        }();
+        const uchar* dati = reinterpret_cast<const uchar*>(byte.constData());
         for (qsizetype i = 0; i < byte.size(); ++i) {
-            const uchar b = uchar(byte.at(i));
-            const bool nonDefinito = ByteNonDefinito(b), controllo = b < 0x20 || b == 0x7F;
-            if (!nonDefinito && !controllo)
+            const uchar b = dati[i];
+            if (!sospetto[b])
                 continue;
+            const bool nonDefinito = ByteNonDefinito(b);
             Errore(n, int(i) + 1, int(i) + 1, "carattere",
                    nonDefinito ? "byte non definito in Windows-1252" : "carattere di controllo",
                    Esadecimale(b));
@@ -128,8 +143,12 @@ private:
         Errore(n, c.da, c.a, c.nome, motivo, testo);
     }
     void Spazi(qint64 n, const QString& r, const QList<CampoRecord>& campi) {
-        for (const auto& [da, a] : PosizioniVuote(campi)) {
-            if (Vuoto(r.mid(da - 1, a - da + 1)))
+        static const QList<std::pair<int, int>> vuotiTesta = PosizioniVuote(CampiTesta()),
+                                                vuotiBeneficiario =
+                                                    PosizioniVuote(CampiBeneficiario());
+        for (const auto& [da, a] : &campi == &CampiTesta() ? vuotiTesta : vuotiBeneficiario) {
+            const QStringView parte = QStringView(r).mid(da - 1, a - da + 1);
+            if (std::all_of(parte.begin(), parte.end(), [](QChar c) { return c == u' '; }))
                 continue;
             int primo = da, ultimo = a;
             while (r.at(primo - 1) == ' ')
@@ -169,11 +188,11 @@ private:
     // I controlli che il genere di ogni campo dice da solo.
     void Campi(qint64 n, const QString& r, const QList<CampoRecord>& campi) {
         for (const CampoRecord& c : campi) {
-            const QString t = Parte(r, c);
+            const QStringView t = QStringView(r).mid(c.da - 1, c.Larghezza());
             switch (c.genere) {
             case Genere::Costante:
                 if (t != c.ammessi.value(0))
-                    Errore(n, c, "atteso «" + c.ammessi.value(0) + "»", t);
+                    Errore(n, c, "atteso «" + c.ammessi.value(0) + "»", t.toString());
                 break;
             case Genere::Scelta:
                 if (!c.ammessi.contains(t))
@@ -183,7 +202,7 @@ private:
                                    .replaceInStrings(QRegularExpression("^ +$"), "vuoto")
                                    .join(", ") +
                                ")",
-                           t);
+                           t.toString());
                 break;
             case Genere::Data:
                 Data(n, r, c);
@@ -297,7 +316,7 @@ private:
     void Identificativi(qint64 n, const QString& r, bool correzione) {
         const CampoRecord& campo = Ben(CB::Identificativo);
         const QString id = Parte(r, campo);
-        const QString t = QString(id).remove(QRegularExpression(" +$"));
+        const QString t = SenzaSpaziFinali(id);
         const QRegularExpressionMatch m = FormaIdentificativo().match(t);
         if (!m.hasMatch()) {
             Errore(n, campo, "non ha la forma CODICE-ANNO-NNNNN", id);
@@ -319,7 +338,7 @@ private:
                 Errore(n, corretto, "va lasciato vuoto in una prima comunicazione", vecchio);
             return;
         }
-        const QString v = QString(vecchio).remove(QRegularExpression(" +$"));
+        const QString v = SenzaSpaziFinali(vecchio);
         if (const QString p = Regola::Correzione(v, testa.isEmpty() ? QString() : ocod);
             !p.isEmpty())
             Errore(n, corretto, p, vecchio);
@@ -351,7 +370,7 @@ IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod) 
     noti.ocod = ocod;
     RecordSet rs = c.Apri("SELECT IDREC FROM DSTO WHERE OCOD=?", {ocod});
     for (; !rs.Fine(); rs.Successivo())
-        noti.storico.insert(rs.Campo(0).toString().remove(QRegularExpression(" +$")));
+        noti.storico.insert(SenzaSpaziFinali(rs.Campo(0).toString()));
     // Lo storico porta l'ultimo identificativo di ogni riga: quelli di prima stanno negli
     // intervalli del registro.
     for (const VoceRegistro& v : RegistroComunicazioni::Leggi(c, ocod))
