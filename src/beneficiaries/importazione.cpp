@@ -52,15 +52,6 @@ std::optional<bool> Casella(const QString& testo) {
     return std::nullopt;
 }
 
-// Un numero di una o due cifre fra minimo e massimo, riscritto con due cifre.
-std::optional<QString> DueCifre(const QString& testo, int minimo, int massimo) {
-    bool ok = false;
-    const int n = testo.toInt(&ok);
-    if (!ok || testo.size() > 2 || n < minimo || n > massimo)
-        return std::nullopt;
-    return QString("%1").arg(n, 2, 10, QChar('0'));
-}
-
 // Le colonne importabili, descritte una volta: larghezza e testo della scheda che riempiono.
 struct ColonnaImportabile {
     QString nome;
@@ -207,32 +198,24 @@ private:
             scheda.*membro = v;
     }
 
+    // Le regole del file per valuta e data del pagamento; mese e giorno con due cifre.
     void Pagamento() {
         static const int dcval = Indice("DCVAL"), dcanno = Indice("DCANNO"),
                          dcmese = Indice("DCMESE"), dcgio = Indice("DCGIO");
         const QString& valuta = Letto(dcval);
-        if (!valuta.isEmpty() &&
-            (valuta.size() != 3 ||
-             !std::all_of(valuta.begin(), valuta.end(), [](QChar ch) { return ch.isLetter(); })))
+        if (const QString p = Regola::Codice("valuta", valuta, TabellaCodice::Valute, nullptr);
+            !p.isEmpty())
             Problema("DCVAL", Virgolette(valuta) + " non è un codice di valuta di tre lettere");
         const QString &anno = Letto(dcanno), &mese = Letto(dcmese), &giorno = Letto(dcgio);
-        if (!anno.isEmpty() &&
-            (anno.size() != 4 ||
-             !std::all_of(anno.begin(), anno.end(), [](QChar ch) { return ch.isDigit(); })))
-            Problema("DCANNO", Virgolette(anno) + " non è un anno di quattro cifre");
+        if (const QString p = Regola::AnnoPagamento(anno); !anno.isEmpty() && !p.isEmpty())
+            Problema("DCANNO", p);
         scheda.DCANNO = anno;
-        if (!mese.isEmpty()) {
-            if (const auto m = DueCifre(mese, 1, 12))
-                scheda.DCMESE = *m;
-            else
-                Problema("DCMESE", Virgolette(mese) + " non è un mese da 1 a 12");
-        }
-        if (!giorno.isEmpty()) {
-            if (const auto g = DueCifre(giorno, 1, 31))
-                scheda.DCGIO = *g;
-            else
-                Problema("DCGIO", Virgolette(giorno) + " non è un giorno da 1 a 31");
-        }
+        if (const QString p = Regola::MesePagamento(mese); !p.isEmpty())
+            Problema("DCMESE", p);
+        else if (const QString g = Regola::GiornoPagamento(anno, mese, giorno); !g.isEmpty())
+            Problema("DCGIO", g);
+        scheda.DCMESE = ::DueCifre(mese);
+        scheda.DCGIO = ::DueCifre(giorno);
     }
 
     void LeggiImporto() {
