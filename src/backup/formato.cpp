@@ -3,13 +3,44 @@
 #include "common/valori.h"
 #include "data/errore.h"
 
-#include <QHash>
+#include <QByteArrayView>
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
+// Il valore nel messaggio: un testo lungo (anche di un megabyte) solo nel suo inizio.
 QString Virgolette(const QString& testo) {
-    return QString::fromUtf8("«") + testo + QString::fromUtf8("»");
+    constexpr int Mostrati = 40;
+    const QString mostrato =
+        testo.size() > Mostrati ? testo.left(Mostrati) + QString::fromUtf8("…") : testo;
+    return QString::fromUtf8("«") + mostrato + QString::fromUtf8("»");
+}
+
+// Perché un carattere non sta nel file; fuori dal giro dei caratteri, che resta breve.
+Q_DECL_COLD_FUNCTION Q_NEVER_INLINE bool CarattereRifiutato(char16_t u, QString* problema) {
+    if (u == QChar::ReplacementCharacter)
+        *problema = "un byte che Windows-1252 non definisce";
+    else
+        *problema = "un carattere di controllo (U+" +
+                    QString::number(u, 16).toUpper().rightJustified(4, u'0') + ")";
+    return false;
+}
+
+// I caratteri di controllo (U+0000-U+001F, U+007F-U+009F) non stanno in nessun valore del
+// file, e neppure U+FFFD, il byte che Windows-1252 non definisce. Il salvataggio passa di qui
+// ogni carattere del file: il caso comune (ASCII stampabile) costa un solo confronto.
+inline bool CaratteriAccettati(const QString& testo, QString* problema) {
+    const QChar* const fine = testo.constData() + testo.size();
+    for (const QChar* c = testo.constData(); c != fine; ++c) {
+        const char16_t u = c->unicode();
+        if (char16_t(u - 0x20) < 0x5F)
+            continue;
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == QChar::ReplacementCharacter)
+            return CarattereRifiutato(u, problema);
+    }
+    return true;
 }
 
 // Un numero con la virgola decimale: -1234,5 · 1234, · ,25 · , (zero).
@@ -34,28 +65,17 @@ QVariant Numero(const QString& testo, QString* problema) {
         *problema = Virgolette(testo) + " non è un numero";
         return {};
     }
-    QString conPunto = t;
-    conPunto.replace(',', '.');
-    if (conPunto == "." || conPunto == "-.")
+    // Cifre, segno e virgola: in ASCII con il punto, letti senza passare dal locale.
+    QVarLengthArray<char, 32> ascii(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i)
+        ascii[i] = t.at(i) == u',' ? '.' : char(t.at(i).unicode());
+    const QByteArrayView cifre(ascii.data(), ascii.size());
+    if (cifre == "." || cifre == "-.")
         return 0.0;
-    bool ok = false;
-    const double numero = conPunto.toDouble(&ok);
-    if (!ok || !std::isfinite(numero)) {
+    double numero = 0;
+    const auto [fine, errore] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), numero);
+    if (errore != std::errc() || fine != ascii.data() + ascii.size() || !std::isfinite(numero)) {
         *problema = Virgolette(testo) + " non è un numero";
-        return {};
-    }
-    return numero;
-}
-
-QVariant Intero(const QString& testo, const Colonna& colonna, QString* problema) {
-    bool ok = false;
-    const int numero = testo.trimmed().toInt(&ok);
-    if (!ok) {
-        *problema = Virgolette(testo) + " non è un numero intero";
-        return {};
-    }
-    if (colonna.tipo == TipoColonna::Check && numero != 0 && numero != 1) {
-        *problema = Virgolette(testo) + " non è 0 o 1";
         return {};
     }
     return numero;
@@ -69,6 +89,23 @@ int Cifre(QStringView t) {
         n = n * 10 + (c.unicode() - u'0');
     }
     return n;
+}
+
+QVariant Intero(const QString& testo, const Colonna& colonna, QString* problema) {
+    // Le poche cifre che il programma scrive si leggono senza passare dal testo generale.
+    int numero = testo.size() <= 9 ? Cifre(testo) : -1;
+    bool ok = numero >= 0;
+    if (!ok)
+        numero = testo.trimmed().toInt(&ok);
+    if (!ok) {
+        *problema = Virgolette(testo) + " non è un numero intero";
+        return {};
+    }
+    if (colonna.tipo == TipoColonna::Check && numero != 0 && numero != 1) {
+        *problema = Virgolette(testo) + " non è 0 o 1";
+        return {};
+    }
+    return numero;
 }
 
 QVariant Data(const QString& testo, QString* problema) {
@@ -98,21 +135,42 @@ bool Vuoto(const QString& testo) {
 
 namespace Backup {
 
+namespace {
+
+Q_DECL_COLD_FUNCTION Q_NEVER_INLINE bool TroppoLungo(const QString& testo, const Colonna& colonna,
+                                                     QString* problema) {
+    *problema = QString("%1 caratteri, al massimo %2").arg(testo.size()).arg(colonna.larghezza);
+    return false;
+}
+
+// Il controllo di ValoreDaTesto senza il valore; i testi, che sono quasi tutti, senza altre
+// chiamate.
+Q_ALWAYS_INLINE bool Accettato(const QString& testo, const Colonna& colonna, QString* problema) {
+    if (colonna.tipo != TipoColonna::Testo && colonna.tipo != TipoColonna::Flag)
+        return ValoreDaTesto(testo, colonna, problema).isValid();
+    if (testo.size() > colonna.larghezza)
+        return TroppoLungo(testo, colonna, problema);
+    return CaratteriAccettati(testo, problema);
+}
+
+} // namespace
+
 const QStringList& Tabelle() {
     static const QStringList tabelle{"DOPE", "DANA", "DSTO", "DTAB"};
     return tabelle;
 }
 
 const QList<Colonna>& Colonne(const QString& tabella) {
-    static const QHash<QString, QList<Colonna>> colonne = [] {
-        QHash<QString, QList<Colonna>> h;
+    // Si cerca per ogni riga: fra quattro nomi un confronto costa meno di un hash.
+    static const QList<QList<Colonna>> colonne = [] {
+        QList<QList<Colonna>> c;
         for (const QString& t : Tabelle())
-            h.insert(t, Schema::TrovaTabella(t)->colonne);
-        return h;
+            c.append(Schema::TrovaTabella(t)->colonne);
+        return c;
     }();
     static const QList<Colonna> nessuna;
-    const auto it = colonne.constFind(tabella);
-    return it == colonne.constEnd() ? nessuna : *it;
+    const qsizetype i = Tabelle().indexOf(tabella);
+    return i < 0 ? nessuna : colonne.at(i);
 }
 
 QString TestoNumero(double numero) {
@@ -153,19 +211,11 @@ QString TestoValore(const QVariant& valore, TipoColonna tipo) {
 }
 
 QVariant ValoreDaTesto(const QString& testo, const Colonna& colonna, QString* problema) {
+    if (colonna.tipo == TipoColonna::Testo || colonna.tipo == TipoColonna::Flag)
+        return TestoAccettato(testo, colonna, problema) ? QVariant(testo) : QVariant();
+    if (!CaratteriAccettati(testo, problema))
+        return {};
     switch (colonna.tipo) {
-    case TipoColonna::Testo:
-    case TipoColonna::Flag:
-        if (testo.size() > colonna.larghezza) {
-            *problema =
-                QString("%1 caratteri, al massimo %2").arg(testo.size()).arg(colonna.larghezza);
-            return {};
-        }
-        if (testo.contains(QChar::ReplacementCharacter)) {
-            *problema = "un byte che Windows-1252 non definisce";
-            return {};
-        }
-        return testo;
     case TipoColonna::Doppio:
         return Vuoto(testo) ? QVariant(0.0) : Numero(testo, problema);
     case TipoColonna::Intero:
@@ -173,8 +223,23 @@ QVariant ValoreDaTesto(const QString& testo, const Colonna& colonna, QString* pr
         return Vuoto(testo) ? QVariant(0) : Intero(testo, colonna, problema);
     case TipoColonna::Data:
         return Vuoto(testo) ? QVariant(DataZero()) : Data(testo, problema);
+    case TipoColonna::Testo:
+    case TipoColonna::Flag:
+        break;
     }
     return testo;
+}
+
+bool TestoAccettato(const QString& testo, const Colonna& colonna, QString* problema) {
+    return Accettato(testo, colonna, problema);
+}
+
+qsizetype ValoreRifiutato(const QStringList& valori, const QList<Colonna>& colonne, qsizetype da,
+                          QString* problema) {
+    for (qsizetype i = da; i < valori.size() && i < colonne.size(); ++i)
+        if (!Accettato(valori.at(i), colonne.at(i), problema))
+            return i;
+    return -1;
 }
 
 QString NomeProposto(const QString& ocod, const QDate& oggi) {

@@ -30,8 +30,16 @@ QString TestoNumero(double numero);
 
 // Il valore da scrivere nella colonna per il testo letto dal file: un testo vuoto (o di soli
 // spazi) resta com'è nelle colonne di testo, vale 0 nei numeri e la data zero nelle date.
-// Quando il testo non va bene per la colonna il valore non è valido e problema lo spiega.
+// Quando il testo non va bene per la colonna (troppo lungo, un carattere di controllo, un
+// numero o una data illeggibile) il valore non è valido e problema lo spiega.
 QVariant ValoreDaTesto(const QString& testo, const Colonna& colonna, QString* problema);
+// Lo stesso controllo senza costruire il valore: lo usano il controllo del file e il
+// salvataggio, per ogni valore che scrive (nel file va solo quello che il ripristino accetta).
+bool TestoAccettato(const QString& testo, const Colonna& colonna, QString* problema);
+// Il primo valore di una riga, dalla posizione da in poi, che TestoAccettato rifiuta; -1 se
+// vanno tutti bene. Un solo giro per riga, per chi le controlla tutte.
+qsizetype ValoreRifiutato(const QStringList& valori, const QList<Colonna>& colonne, qsizetype da,
+                          QString* problema);
 
 // "SAVE_" + codice + "_" + AAAAMMGG + ".DRS"
 QString NomeProposto(const QString& ocod, const QDate& oggi);

@@ -5,7 +5,8 @@
 #include "data/errore.h"
 #include "data/spiegaerrore.h"
 
-#include <QHash>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,13 +41,16 @@ QString SoggettoDellaRiga(const RigaBackup& riga) {
     return riga.valori.value(riga.tabella == "DTAB" ? 1 : 0);
 }
 
-void ControllaValori(const RigaBackup& riga, Problemi& problemi) {
-    const QList<Colonna>& colonne = Backup::Colonne(riga.tabella);
-    for (qsizetype i = 0; i < colonne.size(); ++i) {
-        QString problema;
-        if (!Backup::ValoreDaTesto(riga.valori.at(i), colonne.at(i), &problema).isValid())
-            problemi.Aggiungi(riga, "colonna " + colonne.at(i).nome + ": " + problema);
-    }
+// La colonna dell'anno nelle righe dello storico.
+qsizetype ColonnaAnno() {
+    static const qsizetype colonna = [] {
+        const QList<Colonna>& colonne = Backup::Colonne("DSTO");
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            if (colonne.at(i).nome == "UCANNO")
+                return i;
+        return qsizetype(-1);
+    }();
+    return colonna;
 }
 
 class Controllo {
@@ -57,31 +61,16 @@ public:
         c.nome = intestazione.valori.value(2).trimmed();
         if (c.nome.isEmpty())
             c.nome = (intestazione.valori.value(4) + " " + intestazione.valori.value(5)).trimmed();
-        if (!Backup::CodiceUsabileNelNome(c.ocod))
-            problemi.Aggiungi(intestazione, "il codice del soggetto «" + c.ocod +
-                                                "» non può stare nel nome di un file");
     }
 
-    void Riga(const RigaBackup& riga, bool prima) {
-        if (!Backup::Tabelle().contains(riga.tabella)) {
-            problemi.Aggiungi(riga, "«" + riga.tabella +
-                                        "» non è una tabella del backup (DOPE, DANA, DSTO, DTAB)");
+    void Riga(const RigaBackup& riga) {
+        const QList<Colonna>& colonne = Backup::Colonne(riga.tabella);
+        for (const DifettoRiga& d : righe.Riga(riga))
+            problemi.Aggiungi(riga, d.colonna < 0
+                                        ? d.testo
+                                        : "colonna " + colonne.at(d.colonna).nome + ": " + d.testo);
+        if (colonne.isEmpty())
             return;
-        }
-        const qsizetype attesi = Backup::Colonne(riga.tabella).size();
-        if (riga.valori.size() != attesi) {
-            problemi.Aggiungi(
-                riga, QString("%1 valori invece di %2").arg(riga.valori.size()).arg(attesi));
-            return;
-        }
-        if (riga.tabella == "DOPE" && !prima)
-            problemi.Aggiungi(riga, "una seconda riga del soggetto obbligato");
-        if (SoggettoDellaRiga(riga) != c.ocod)
-            problemi.Aggiungi(riga, "la riga è del soggetto «" + SoggettoDellaRiga(riga) +
-                                        "», non di «" + c.ocod + "» della prima riga");
-        ControllaValori(riga, problemi);
-        if (riga.tabella == "DANA")
-            ControllaProgressivo(riga);
         c.righe[riga.tabella] += 1;
         ++c.totaleRighe;
     }
@@ -89,19 +78,8 @@ public:
     Problemi problemi;
 
 private:
-    void ControllaProgressivo(const RigaBackup& riga) {
-        const int aprog = riga.valori.at(1).trimmed().toInt();
-        const auto precedente = progressivi.constFind(aprog);
-        if (precedente != progressivi.constEnd())
-            problemi.Aggiungi(riga, QString("il numero progressivo %1 compare già alla riga %2")
-                                        .arg(aprog)
-                                        .arg(*precedente));
-        else
-            progressivi.insert(aprog, riga.numero);
-    }
-
     ContenutoBackup& c;
-    QHash<int, qint64> progressivi;
+    ControlloRighe righe;
 };
 
 bool Vuota(const QString& riga) {
@@ -119,7 +97,103 @@ bool Intestazione(const QString& riga) {
     return false;
 }
 
+// L'anno di una riga dello storico in 64 bit (si veda ChiaveStorico).
+quint64 AnnoInBit(const QString& anno) {
+    Q_ASSERT(anno.size() <= 4);
+    quint64 bit = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        bit = bit << 16 | (i < anno.size() ? anno.at(i).unicode() : 0);
+    return bit;
+}
+
+// Il numero progressivo che il ripristino scriverebbe.
+int Progressivo(const RigaBackup& riga, const QList<Colonna>& colonne) {
+    QString problema;
+    return Backup::ValoreDaTesto(riga.valori.at(1), colonne.at(1), &problema).toInt();
+}
+
 } // namespace
+
+QList<DifettoRiga> ControlloRighe::Riga(const RigaBackup& riga) {
+    QList<DifettoRiga> difetti;
+    const bool primaRiga = std::exchange(prima, false);
+    if (primaRiga) {
+        ocod = SoggettoDellaRiga(riga);
+        if (!Backup::CodiceUsabileNelNome(ocod))
+            difetti.append(
+                {-1, "il codice del soggetto «" + ocod + "» non può stare nel nome di un file"});
+    }
+    if (!Backup::Tabelle().contains(riga.tabella)) {
+        difetti.append(
+            {-1, "«" + riga.tabella + "» non è una tabella del backup (DOPE, DANA, DSTO, DTAB)"});
+        return difetti;
+    }
+    const QList<Colonna>& colonne = Backup::Colonne(riga.tabella);
+    if (riga.valori.size() != colonne.size()) {
+        difetti.append(
+            {-1, QString("%1 valori invece di %2").arg(riga.valori.size()).arg(colonne.size())});
+        return difetti;
+    }
+    if (riga.tabella == "DOPE" && !primaRiga)
+        difetti.append({-1, "una seconda riga del soggetto obbligato"});
+    if (SoggettoDellaRiga(riga) != ocod)
+        difetti.append({-1, "la riga è del soggetto «" + SoggettoDellaRiga(riga) + "», non di «" +
+                                ocod + "» della prima riga"});
+    QString problema;
+    for (qsizetype i = Backup::ValoreRifiutato(riga.valori, colonne, 0, &problema); i >= 0;
+         i = Backup::ValoreRifiutato(riga.valori, colonne, i + 1, &problema))
+        difetti.append({i, problema});
+    // Le chiavi ripetute si cercano fra le righe che per il resto vanno bene.
+    if (difetti.isEmpty())
+        Ripetizioni(riga, colonne, difetti);
+    return difetti;
+}
+
+template <typename Chiave>
+qint64 ControlloRighe::ChiaviViste<Chiave>::Vista(const Chiave& chiave, qint64 riga) {
+    // Una chiave dell'hash è minore di una dell'elenco già al suo arrivo: una chiave più grande
+    // dell'ultima dell'elenco è nuova.
+    if (ordinate.isEmpty() || ordinate.constLast().first < chiave) {
+        ordinate.append({chiave, riga});
+        return 0;
+    }
+    const auto it =
+        std::lower_bound(ordinate.cbegin(), ordinate.cend(), chiave,
+                         [](const auto& vista, const Chiave& c) { return vista.first < c; });
+    if (it->first == chiave)
+        return it->second;
+    if (const auto altra = sparse.constFind(chiave); altra != sparse.constEnd())
+        return altra.value();
+    sparse.insert(chiave, riga);
+    return 0;
+}
+
+// Una riga che ripete la chiave di una precedente: il ripristino la scriverebbe due volte.
+void ControlloRighe::Ripetizioni(const RigaBackup& riga, const QList<Colonna>& colonne,
+                                 QList<DifettoRiga>& difetti) {
+    if (riga.tabella == "DANA") {
+        const int aprog = Progressivo(riga, colonne);
+        if (const qint64 precedente = progressivi.Vista(aprog, riga.numero))
+            difetti.append({-1, QString("il numero progressivo %1 compare già alla riga %2")
+                                    .arg(aprog)
+                                    .arg(precedente)});
+    } else if (riga.tabella == "DSTO") {
+        const int aprog = Progressivo(riga, colonne);
+        const QString& anno = riga.valori.at(ColonnaAnno());
+        if (const qint64 precedente = storico.Vista({aprog, AnnoInBit(anno)}, riga.numero))
+            difetti.append({-1, QString("il beneficiario %1 dell'anno %2 compare già alla riga %3")
+                                    .arg(aprog)
+                                    .arg(anno)
+                                    .arg(precedente)});
+    } else if (riga.tabella == "DTAB" && riga.valori.at(0) == "IDFUNI") {
+        if (contatore != 0)
+            difetti.append(
+                {-1, QString("il contatore degli identificativi compare già alla riga %1")
+                         .arg(contatore)});
+        else
+            contatore = riga.numero;
+    }
+}
 
 LettoreBackup::LettoreBackup(const QString& percorso) : file(percorso) {
     if (!file.open(QIODevice::ReadOnly))
@@ -169,9 +243,9 @@ VerificaBackup VerificaFileBackup(const QString& percorso, const AvanzamentoBack
         RigaBackup riga;
         lettore.Avanti(riga);
         Controllo controllo(riga, v.contenuto);
-        controllo.Riga(riga, true);
+        controllo.Riga(riga);
         while (lettore.Avanti(riga)) {
-            controllo.Riga(riga, false);
+            controllo.Riga(riga);
             if (avanzamento && riga.numero % 1000 == 0)
                 avanzamento(lettore.Letti(), lettore.Dimensione());
         }

@@ -24,11 +24,23 @@ QString Ordine(const QString& tabella) {
     return {};
 }
 
-// Chi è la riga, per i messaggi: il numero del beneficiario, o la tabella.
+// Chi è la riga, per i messaggi: il beneficiario con il suo numero e, se si può mostrare, il
+// suo nome; o la tabella.
 QString DescriviRiga(const QString& tabella, const QStringList& valori) {
-    if (tabella == "DANA" || tabella == "DSTO")
-        return "del beneficiario " + valori.value(1) + " (" + tabella + ")";
-    return "della riga di " + tabella;
+    if (tabella != "DANA" && tabella != "DSTO")
+        return "della riga di " + tabella;
+    constexpr int Aprog = 1, Cognome = 4, Nome = 5; // le colonne in DANA e DSTO
+    const QList<Colonna>& colonne = Backup::Colonne(tabella);
+    QString nome;
+    for (int i : {Cognome, Nome}) {
+        QString problema;
+        if (!Backup::TestoAccettato(valori.value(i), colonne.at(i), &problema))
+            return "del beneficiario " + valori.value(Aprog) + " (" + tabella + ")";
+        nome += " " + valori.value(i);
+    }
+    nome = nome.simplified();
+    return "del beneficiario " + valori.value(Aprog) +
+           (nome.isEmpty() ? QString() : " «" + nome + "»") + " (" + tabella + ")";
 }
 
 [[noreturn]] void ValoreNonScrivibile(const QString& tabella, const Colonna& colonna,
@@ -39,54 +51,71 @@ QString DescriviRiga(const QString& tabella, const QStringList& valori) {
                       "ripetere il salvataggio.");
 }
 
-// La riga del file, già codificata e con il suo CR LF. Il controllo dei valori si fa sulla
-// riga intera: solo quando qualcosa non va si cerca la colonna da nominare.
+// Quello che il ripristino rifiuterebbe non va nel file.
+[[noreturn]] void RigaRifiutata(const RigaBackup& riga, const DifettoRiga& difetto) {
+    const QString chi = DescriviRiga(riga.tabella, riga.valori);
+    if (difetto.colonna < 0)
+        throw ErroreVelta("Nei dati " + chi +
+                          " c'è un difetto che il ripristino non accetterebbe: " + difetto.testo +
+                          ". Correggere i dati e ripetere il salvataggio.");
+    throw ErroreVelta("Nella colonna " + Backup::Colonne(riga.tabella).at(difetto.colonna).nome +
+                      " " + chi + " c'è un valore che il ripristino non accetterebbe: " +
+                      difetto.testo + ". Correggere il valore e ripetere il salvataggio.");
+}
+
+// La riga del file, già codificata e con il suo CR LF. Il separatore, gli a capo e i
+// caratteri fuori da Windows-1252 si cercano sulla riga intera (solo quando qualcosa non va
+// si cerca la colonna da nominare); poi la riga passa dagli stessi controlli della lettura.
 class RigaInCodifica {
 public:
-    RigaInCodifica(const QString& tabella, const QList<Colonna>& colonne)
-        : tabella(tabella), colonne(colonne) {}
+    explicit RigaInCodifica(ControlloRighe& controllo) : controllo(controllo) {}
 
-    const QByteArray& Codifica(const QStringList& valori) {
+    const QByteArray& Codifica(const RigaBackup& riga) {
+        const QStringList& valori = riga.valori;
         testo.resize(0);
         testo += QChar(Backup::Separatore);
-        testo += tabella;
+        testo += riga.tabella;
         for (const QString& v : valori) {
             testo += QChar(Backup::Separatore);
             testo += v;
         }
         if (testo.count(QChar(Backup::Separatore)) != valori.size() + 1 || testo.contains('\r') ||
             testo.contains('\n'))
-            CercaSeparatore(valori);
+            CercaSeparatore(riga);
         bool nonValidi = false;
         byte = Cp1252::Codifica(testo, &nonValidi);
         if (nonValidi)
-            CercaCarattereNonValido(valori);
+            CercaCarattereNonValido(riga);
+        const QList<DifettoRiga> difetti = controllo.Riga(riga);
+        if (!difetti.isEmpty())
+            RigaRifiutata(riga, difetti.first());
         byte += "\r\n";
         return byte;
     }
 
 private:
-    void CercaSeparatore(const QStringList& valori) const {
-        for (qsizetype i = 0; i < valori.size(); ++i) {
-            const QString& v = valori.at(i);
+    static void CercaSeparatore(const RigaBackup& riga) {
+        for (qsizetype i = 0; i < riga.valori.size(); ++i) {
+            const QString& v = riga.valori.at(i);
             if (v.contains(QChar(Backup::Separatore)) || v.contains('\r') || v.contains('\n'))
-                ValoreNonScrivibile(tabella, colonne.at(i), valori, "un a capo o il carattere ¦");
+                ValoreNonScrivibile(riga.tabella, Backup::Colonne(riga.tabella).at(i), riga.valori,
+                                    "un a capo o il carattere ¦");
         }
     }
-    void CercaCarattereNonValido(const QStringList& valori) const {
-        for (qsizetype i = 0; i < valori.size(); ++i)
-            if (!Cp1252::Rappresentabile(valori.at(i)))
-                ValoreNonScrivibile(tabella, colonne.at(i), valori,
+    static void CercaCarattereNonValido(const RigaBackup& riga) {
+        for (qsizetype i = 0; i < riga.valori.size(); ++i)
+            if (!Cp1252::Rappresentabile(riga.valori.at(i)))
+                ValoreNonScrivibile(riga.tabella, Backup::Colonne(riga.tabella).at(i), riga.valori,
                                     "un carattere fuori da Windows-1252");
     }
 
-    const QString tabella;
-    const QList<Colonna>& colonne;
+    ControlloRighe& controllo;
     QString testo;
     QByteArray byte;
 };
 
-int SalvaTabella(Connessione& c, FileCompleto& file, const QString& tabella, const QString& ocod,
+int SalvaTabella(Connessione& c, FileCompleto& file, RigaInCodifica& codifica,
+                 const QString& tabella, const QString& ocod, qint64& numero,
                  const std::function<void()>& avanza) {
     const QList<Colonna>& colonne = Backup::Colonne(tabella);
     QStringList nomi;
@@ -95,13 +124,15 @@ int SalvaTabella(Connessione& c, FileCompleto& file, const QString& tabella, con
     Lettore righe(
         c, "SELECT " + nomi.join(", ") + " FROM " + tabella + Condizione(tabella) + Ordine(tabella),
         {ocod});
-    RigaInCodifica riga(tabella, colonne);
+    RigaBackup riga;
+    riga.tabella = tabella;
+    riga.valori.resize(colonne.size());
     int scritte = 0;
-    QStringList valori(colonne.size());
     while (righe.Avanti()) {
         for (qsizetype i = 0; i < colonne.size(); ++i)
-            valori[i] = Backup::TestoValore(righe.Valore(int(i)), colonne.at(i).tipo);
-        file.Scrivi(riga.Codifica(valori));
+            riga.valori[i] = Backup::TestoValore(righe.Valore(int(i)), colonne.at(i).tipo);
+        riga.numero = ++numero;
+        file.Scrivi(codifica.Codifica(riga));
         ++scritte;
         avanza();
     }
@@ -130,9 +161,12 @@ RighePerTabella CreaBackup(Connessione& c, const QString& ocod, const QString& p
             avanzamento(fatte, totale);
     };
     FileCompleto file(percorso, "Impossibile scrivere il file di backup");
+    ControlloRighe controllo;
+    RigaInCodifica codifica(controllo);
+    qint64 numero = 0;
     RighePerTabella scritte;
     for (const QString& tabella : Backup::Tabelle())
-        scritte[tabella] = SalvaTabella(c, file, tabella, ocod, avanza);
+        scritte[tabella] = SalvaTabella(c, file, codifica, tabella, ocod, numero, avanza);
     file.Completa();
     if (avanzamento)
         avanzamento(totale, totale);

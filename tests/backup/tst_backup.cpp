@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("intero") << 1234.0 << "1234,";
         QTest::newRow("sotto l'unità") << 0.25 << ",25";
         QTest::newRow("negativo") << -1500.75 << "-1500,75";
+        QTest::newRow("negativo sotto l'unità") << -0.5 << "-,5";
         QTest::newRow("arrotondato a due decimali") << 2.499 << "2,5";
     }
     void numeri() {
@@ -137,6 +138,14 @@ private slots:
                                               << "  " << QVariant(QString("  "));
         QTest::newRow("testo troppo lungo") << "ASTATO"
                                             << "ITA" << QVariant();
+        // I limiti: U+001F, U+007F, U+009F e U+FFFD (il byte non definito) no; U+007E e U+00A0 sì.
+        const auto conCarattere = [](char16_t c) { return QString("A") + QChar(c); };
+        for (char16_t c : {u'\x1F', u'\x7F', u'\x9F', u'\xFFFD'})
+            QTest::newRow(qPrintable(QString("U+%1").arg(int(c), 4, 16, QChar('0'))))
+                << "ACOG" << conCarattere(c) << QVariant();
+        for (char16_t c : {u'~', u'\xA0'})
+            QTest::newRow(qPrintable(QString("U+%1").arg(int(c), 4, 16, QChar('0'))))
+                << "ACOG" << conCarattere(c) << QVariant(conCarattere(c));
     }
     void valoriLetti() {
         QFETCH(QString, colonna);
@@ -254,7 +263,8 @@ private slots:
     }
 
     // Sopra un soggetto che esiste: le sue righe sostituite, il contatore aggiornato (non
-    // raddoppiato), l'altro soggetto intatto; la forma con "#" e le righe vuote accettate.
+    // raddoppiato), l'altro soggetto intatto; la forma con "#" e le righe vuote accettate,
+    // lo storico dello stesso beneficiario in due anni.
     void ripristinoSopraUnSoggettoEsistente() {
         QFETCH_GLOBAL(QString, motore);
         BancaDatiProva db(motore, &SenzaRiferimenti);
@@ -267,12 +277,13 @@ private slots:
                RigaFile("DOPE", {{0, Ocod}, {1, "0"}, {2, "ROSSI MARIO"}, {6, "02/01/1950"}}, v) +
                    "\r\n\r\n   \r\n" +
                    RigaFile("DANA", {{0, Ocod}, {1, "9"}, {4, "VERDI"}, {27, "1500,"}}, v) +
-                   "\r\n" + RigaFile("DTAB", {{0, "IDFUNI"}, {1, Ocod}, {2, "00044"}}, v) +
-                   "\r\n\r\n");
+                   "\r\n" + RigaFile("DSTO", {{0, Ocod}, {1, "9"}, {39, "2008"}}, v) + "\r\n" +
+                   RigaFile("DSTO", {{0, Ocod}, {1, "9"}, {39, "2009"}}, v) + "\r\n" +
+                   RigaFile("DTAB", {{0, "IDFUNI"}, {1, Ocod}, {2, "00044"}}, v) + "\r\n\r\n");
         const EsitoRipristino esito = RipristinaBackup(c, file, db.programma(), Oggi);
         QCOMPARE(esito.prima.value("DANA"), 3);
         QCOMPARE(esito.dopo.value("DANA"), 1);
-        QCOMPARE(esito.dopo.value("DSTO"), 0);
+        QCOMPARE(esito.dopo.value("DSTO"), 2);
         QCOMPARE(esito.contenuto.secondo, QString("0"));
         QCOMPARE(c.Apri("SELECT ORAG FROM DOPE WHERE OCOD=?", {Ocod}).Campo(0).toString(),
                  QString("ROSSI MARIO"));
@@ -310,12 +321,31 @@ private slots:
         QTest::newRow("numero progressivo ripetuto")
             << dana({}) + "\r\n" + dana({})
             << "riga 3 (DANA): il numero progressivo 5 compare già alla riga 2";
+        QTest::newRow("numero progressivo ripetuto fuori ordine")
+            << dana({}) + "\r\n" + dana({{1, "3"}}) + "\r\n" + dana({{1, "6"}}) + "\r\n" +
+                   dana({{1, "3"}})
+            << "riga 5 (DANA): il numero progressivo 3 compare già alla riga 3";
         QTest::newRow("importo illeggibile")
             << dana({{27, "12a"}}) << "colonna DCIMPO: «12a» non è un numero";
         QTest::newRow("data illeggibile")
             << dana({{7, "32/01/1970"}}) << "colonna ANASD: «32/01/1970»";
         QTest::newRow("casella illeggibile") << dana({{11, "2"}}) << "colonna COI: «2» non è 0 o 1";
         QTest::newRow("testo troppo lungo") << dana({{3, "ITA"}}) << "colonna ASTATO: 3 caratteri";
+        QTest::newRow("NUL in un testo") << dana({{15, QString("VIA") + QChar(0) + "X"}})
+                                         << "riga 2 (DANA): colonna A1VIA: un carattere di "
+                                            "controllo (U+0000)";
+        QTest::newRow("carattere di controllo in un testo")
+            << dana({{4, "ROSSI\x7F"}}) << "colonna ACOG: un carattere di controllo (U+007F)";
+        QTest::newRow("tabulazione in un importo")
+            << dana({{27, "\t12,5"}}) << "colonna DCIMPO: un carattere di controllo (U+0009)";
+        const QString storico = RigaFile("DSTO", {{0, "A1"}, {1, "5"}, {39, "2008"}});
+        QTest::newRow("storico ripetuto")
+            << storico + "\r\n" + storico
+            << "riga 3 (DSTO): il beneficiario 5 dell'anno 2008 compare già alla riga 2";
+        const QString contatore = RigaFile("DTAB", {{0, "IDFUNI"}, {1, "A1"}, {2, "00001"}});
+        QTest::newRow("secondo contatore")
+            << contatore + "\r\n" + contatore
+            << "riga 3 (DTAB): il contatore degli identificativi compare già alla riga 2";
     }
     void fileDifettosi() {
         QFETCH_GLOBAL(QString, motore);
@@ -493,36 +523,113 @@ private slots:
         QCOMPARE(presenti, QStringList{"b.DRS"});
     }
 
-    // Un valore che il file non può portare ferma il salvataggio: il file che c'era resta.
+    // Un valore che il file non può portare, o che il ripristino rifiuterebbe, ferma il
+    // salvataggio con la riga e la colonna: il file che c'era resta. La copia di sicurezza si
+    // scrive allo stesso modo, e allora il ripristino non parte. Solo SQLite conserva alcuni
+    // di questi valori (larghezze non imposte, testi e numeri nelle date).
     void valoriNonScrivibili_data() {
-        QTest::addColumn<QString>("valore");
+        QTest::addColumn<QString>("colonna");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<bool>("soloSqlite");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("separatore") << "A¦B"
-                                    << "un a capo o il carattere ¦";
-        QTest::newRow("a capo") << "A\r\nB"
-                                << "un a capo o il carattere ¦";
-        QTest::newRow("fuori da Windows-1252") << "ŁÓDŹ"
-                                               << "fuori da Windows-1252";
+        const QString aCapo = "un a capo o il carattere ¦";
+        const QString controllo = "un carattere di controllo";
+        QTest::newRow("separatore") << "A1VIA" << QVariant("A¦B") << false << aCapo;
+        QTest::newRow("a capo") << "A1VIA" << QVariant("A\r\nB") << false << aCapo;
+        QTest::newRow("fuori da Windows-1252")
+            << "A1VIA" << QVariant("ŁÓDŹ") << false << "fuori da Windows-1252";
+        QTest::newRow("tabulazione") << "A1VIA" << QVariant("A\tB") << false << controllo;
+        QTest::newRow("NUL") << "A1VIA" << QVariant(QString("A") + QChar(0) + "B") << true
+                             << controllo + " (U+0000)";
+        QTest::newRow("cognome di 1 MB") << "ACOG" << QVariant(QString(1 << 20, 'X')) << true
+                                         << "1048576 caratteri, al massimo 70";
+        QTest::newRow("indirizzo libero di 100 000 caratteri")
+            << "A2LIBERO" << QVariant(QString(100000, 'Y')) << true
+            << "100000 caratteri, al massimo 149";
+        QTest::newRow("casella a 7") << "TRC" << QVariant(7) << false << "«7» non è 0 o 1";
+        QTest::newRow("testo in una data")
+            << "ANASD" << QVariant("ieri") << true << "«ieri» non è una data";
+        QTest::newRow("numero in una data")
+            << "ANASD" << QVariant(12345) << true << "«12345» non è una data";
+        QTest::newRow("testo lungo in una data")
+            << "DCDATA" << QVariant(QString(100000, 'x')) << true << "xxxxx…» non è una data";
     }
     void valoriNonScrivibili() {
         QFETCH_GLOBAL(QString, motore);
-        QFETCH(QString, valore);
+        QFETCH(QString, colonna);
+        QFETCH(QVariant, valore);
+        QFETCH(bool, soloSqlite);
         QFETCH(QString, atteso);
+        if (soloSqlite && motore != "sqlite")
+            QSKIP("il server non conserva questo valore");
         BancaDatiProva db(motore, &SenzaRiferimenti);
-        InserisciSoggetto(db.c(), Ocod);
-        InserisciBeneficiario(db.c(), Ocod, 4, {{"A1VIA", valore}});
+        Connessione& c = db.c();
+        InserisciSoggetto(c, Ocod);
+        InserisciBeneficiario(c, Ocod, 4, {{colonna, valore}});
+        // Riga, colonna e problema; il nome, se non è lui il valore sbagliato; mai un valore
+        // lungo per intero.
+        const auto nomina = [&](const QString& messaggio) {
+            return messaggio.contains("colonna " + colonna + " del beneficiario 4") &&
+                   messaggio.contains("(DANA)") && messaggio.contains(atteso) &&
+                   (colonna == "ACOG" || messaggio.contains("«COGNOME4 NOME»")) &&
+                   messaggio.size() < 1000;
+        };
         const QString file = db.cartella() + "/b.DRS";
         Scrivi(file, "il backup di ieri");
         try {
-            CreaBackup(db.c(), Ocod, file);
+            CreaBackup(c, Ocod, file);
             QFAIL("scritto un valore che il file non può portare");
         } catch (const ErroreVelta& e) {
-            QVERIFY2(e.messaggio().contains("colonna A1VIA del beneficiario 4 (DANA)") &&
-                         e.messaggio().contains(atteso),
-                     qPrintable(e.messaggio()));
+            QVERIFY2(nomina(e.messaggio()), qPrintable(e.messaggio().left(1000)));
         }
         QCOMPARE(ContenutoDelFile(file), QByteArray("il backup di ieri"));
         QCOMPARE(QDir(db.cartella()).entryList({"b.DRS*"}, QDir::Files | QDir::Hidden).size(), 1);
+
+        const QStringList prima = Fotografia(c);
+        Scrivi(file, RigaFile("DOPE", {{0, Ocod}}) + "\r\n");
+        try {
+            RipristinaBackup(c, file, db.programma(), Oggi);
+            QFAIL("ripristino eseguito senza una copia di sicurezza fedele");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(nomina(e.messaggio()), qPrintable(e.messaggio().left(1000)));
+            QVERIFY(e.messaggio().contains("com'era prima del ripristino"));
+        }
+        QCOMPARE(Fotografia(c), prima);
+        QVERIFY(!QFile::exists(db.programma().CopiaDiSicurezza(Ocod, Oggi)));
+    }
+
+    // Lo storico tiene una riga per beneficiario e anno: due righe dello stesso anno non
+    // entrano nel file (il ripristino le rifiuterebbe), due anni diversi sì.
+    void storicoRipetuto_data() {
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<bool>("scritto");
+        QTest::newRow("stesso anno") << "2008" << false;
+        QTest::newRow("anni diversi") << "2009" << true;
+    }
+    void storicoRipetuto() {
+        QFETCH_GLOBAL(QString, motore);
+        QFETCH(QString, anno);
+        QFETCH(bool, scritto);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        InserisciSoggetto(c, Ocod);
+        InserisciBeneficiario(c, Ocod, 4, {{"UCANNO", "2008"}});
+        c.Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        c.Esegui("UPDATE DANA SET UCANNO=?", {anno});
+        c.Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        const QString file = db.cartella() + "/b.DRS";
+        Scrivi(file, "il backup di ieri");
+        try {
+            CreaBackup(c, Ocod, file);
+            QVERIFY2(scritto, "scritte due righe di storico dello stesso anno");
+            QVERIFY(VerificaFileBackup(file).esito == VerificaBackup::Esito::Valido);
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(!scritto, qPrintable(e.messaggio()));
+            QVERIFY2(e.messaggio().contains("beneficiario 4 «COGNOME4 NOME» (DSTO)") &&
+                         e.messaggio().contains("dell'anno 2008"),
+                     qPrintable(e.messaggio()));
+            QCOMPARE(ContenutoDelFile(file), QByteArray("il backup di ieri"));
+        }
     }
 };
 
