@@ -1,11 +1,9 @@
 #include "backup/formato.h"
 
+#include "common/formati.h"
 #include "common/valori.h"
 #include "data/errore.h"
 
-#include <QByteArrayView>
-#include <QVarLengthArray>
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -18,29 +16,11 @@ QString Virgolette(const QString& testo) {
     return QString::fromUtf8("«") + mostrato + QString::fromUtf8("»");
 }
 
-// Perché un carattere non sta nel file; fuori dal giro dei caratteri, che resta breve.
-Q_DECL_COLD_FUNCTION Q_NEVER_INLINE bool CarattereRifiutato(char16_t u, QString* problema) {
-    if (u == QChar::ReplacementCharacter)
-        *problema = "un byte che Windows-1252 non definisce";
-    else
-        *problema = "un carattere di controllo (U+" +
-                    QString::number(u, 16).toUpper().rightJustified(4, u'0') + ")";
-    return false;
-}
-
-// I caratteri di controllo (U+0000-U+001F, U+007F-U+009F) non stanno in nessun valore del
-// file, e neppure U+FFFD, il byte che Windows-1252 non definisce. Il salvataggio passa di qui
-// ogni carattere del file: il caso comune (ASCII stampabile) costa un solo confronto.
+// I caratteri di controllo e U+FFFD, il byte che Windows-1252 non definisce, non stanno in
+// nessun valore del file: la regola dei testi di tutto il programma.
 inline bool CaratteriAccettati(const QString& testo, QString* problema) {
-    const QChar* const fine = testo.constData() + testo.size();
-    for (const QChar* c = testo.constData(); c != fine; ++c) {
-        const char16_t u = c->unicode();
-        if (char16_t(u - 0x20) < 0x5F)
-            continue;
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == QChar::ReplacementCharacter)
-            return CarattereRifiutato(u, problema);
-    }
-    return true;
+    *problema = ProblemaCaratteri(testo);
+    return problema->isEmpty();
 }
 
 // Un numero con la virgola decimale: -1234,5 · 1234, · ,25 · , (zero).
@@ -65,20 +45,15 @@ QVariant Numero(const QString& testo, QString* problema) {
         *problema = Virgolette(testo) + " non è un numero";
         return {};
     }
-    // Cifre, segno e virgola: in ASCII con il punto, letti senza passare dal locale.
-    QVarLengthArray<char, 32> ascii(t.size());
-    for (qsizetype i = 0; i < t.size(); ++i)
-        ascii[i] = t.at(i) == u',' ? '.' : char(t.at(i).unicode());
-    const QByteArrayView cifre(ascii.data(), ascii.size());
-    if (cifre == "." || cifre == "-.")
+    if (t == u"," || t == u"-,")
         return 0.0;
-    double numero = 0;
-    const auto [fine, errore] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), numero);
-    if (errore != std::errc() || fine != ascii.data() + ascii.size() || !std::isfinite(numero)) {
+    // Arrotondato ai centesimi dal testo decimale, come ogni importo letto.
+    const std::optional<Importo> importo = ImportoDaTesto(t);
+    if (!importo) {
         *problema = Virgolette(testo) + " non è un numero";
         return {};
     }
-    return numero;
+    return importo->Doppio();
 }
 
 int Cifre(QStringView t) {
@@ -174,8 +149,13 @@ const QList<Colonna>& Colonne(const QString& tabella) {
 }
 
 QString TestoNumero(double numero) {
-    // Due decimali arrotondati, poi via gli zeri in coda e lo zero della parte intera.
-    const QString testo = QString::number(std::fabs(numero), 'f', 2);
+    // I centesimi dal testo decimale del numero (1,005 dà 1,01), poi via gli zeri in coda e
+    // lo zero della parte intera. Un numero che non è un importo resta com'è, con due decimali.
+    const std::optional<Importo> importo = ImportoDaDoppio(numero);
+    const QString testo =
+        importo ? QString("%1.%2").arg(importo->unita).arg(importo->centesimi, 2, 10, QChar('0'))
+                : QString::number(std::fabs(numero), 'f', 2);
+    const bool negativo = importo ? importo->negativo : numero < 0;
     const qsizetype punto = testo.indexOf('.');
     QString intera = testo.left(punto);
     if (intera == "0")
@@ -184,7 +164,7 @@ QString TestoNumero(double numero) {
     while (decimali.endsWith('0'))
         decimali.chop(1);
     const QString risultato = intera + ',' + decimali;
-    return numero < 0 && risultato != "," ? '-' + risultato : risultato;
+    return negativo && risultato != "," ? '-' + risultato : risultato;
 }
 
 QString TestoValore(const QVariant& valore, TipoColonna tipo) {

@@ -3,6 +3,7 @@
 #include "common/cp1252.h"
 
 #include <QDate>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -33,15 +34,22 @@ std::optional<Importo> DaDecimale(QStringView t, QChar decimali, QChar migliaia)
     const QStringView frazione = virgola < 0 ? QStringView() : t.mid(virgola + 1);
     if (intera.isEmpty() && frazione.isEmpty())
         return std::nullopt;
-    QString cifre;
+    // Le cifre intere si sommano man mano, senza zeri iniziali e al più 18.
+    int cifre = 0; // significative
+    bool vistaCifra = false;
     int gruppo = -1; // cifre dall'ultimo separatore delle migliaia; -1 se non ce ne sono
     for (QChar c : intera) {
         if (!migliaia.isNull() && c == migliaia) {
-            if (cifre.isEmpty() || (gruppo >= 0 && gruppo != 3))
+            if (!vistaCifra || (gruppo >= 0 && gruppo != 3))
                 return std::nullopt;
             gruppo = 0;
         } else if (Cifra(c)) {
-            cifre += c;
+            vistaCifra = true;
+            if (importo.unita > 0 || c != u'0')
+                ++cifre;
+            if (cifre > CifreIntereMassime)
+                return std::nullopt;
+            importo.unita = importo.unita * 10 + (c.unicode() - u'0');
             if (gruppo >= 0)
                 ++gruppo;
         } else {
@@ -53,21 +61,18 @@ std::optional<Importo> DaDecimale(QStringView t, QChar decimali, QChar migliaia)
     for (QChar c : frazione)
         if (!Cifra(c))
             return std::nullopt;
-    while (cifre.size() > 1 && cifre.startsWith(u'0'))
-        cifre.remove(0, 1);
-    if (cifre.size() > CifreIntereMassime)
-        return std::nullopt;
-    importo.unita = cifre.isEmpty() ? 0 : cifre.toLongLong();
-    const QString dec = (frazione.left(3).toString() + "000").left(3);
-    importo.centesimi = dec.left(2).toInt();
+    const auto decimale = [&](qsizetype i) {
+        return i < frazione.size() ? frazione.at(i).unicode() - u'0' : 0;
+    };
+    importo.centesimi = decimale(0) * 10 + decimale(1);
     // Metà lontano da zero: conta solo la terza cifra, le altre non possono arrivare a metà
     // se la terza è sotto il 5.
-    if (dec.at(2) >= u'5' && ++importo.centesimi == 100) {
+    constexpr qint64 Massimo = 999'999'999'999'999'999; // 18 cifre
+    if (decimale(2) >= 5 && ++importo.centesimi == 100) {
         importo.centesimi = 0;
-        ++importo.unita;
+        if (++importo.unita > Massimo)
+            return std::nullopt;
     }
-    if (QString::number(importo.unita).size() > CifreIntereMassime)
-        return std::nullopt;
     if (importo.unita == 0 && importo.centesimi == 0)
         importo.negativo = false;
     return importo;
@@ -106,7 +111,14 @@ const QLocale& ItalianoSenzaMigliaia() {
 }
 
 double Importo::Doppio() const {
-    const double numero = QString("%1.%2").arg(unita).arg(centesimi, 2, 10, QChar('0')).toDouble();
+    // Il testo decimale letto dalla libreria standard: il doppio più vicino, senza locale.
+    char testo[32];
+    char* fine = std::to_chars(testo, testo + 24, unita).ptr;
+    *fine++ = '.';
+    *fine++ = char('0' + centesimi / 10);
+    *fine++ = char('0' + centesimi % 10);
+    double numero = 0;
+    std::from_chars(testo, fine, numero);
     return negativo ? -numero : numero;
 }
 
@@ -148,6 +160,15 @@ std::optional<Importo> ImportoDaDoppio(double numero) {
         importo.negativo = numero < 0;
         return importo;
     }
+    // Il testo decimale con meno cifre significative che ridà lo stesso numero. Sotto 2^53
+    // la libreria standard lo scrive senza esponente; sopra, le cifre oltre le significative
+    // sono zeri (999999999999999872 si legge 999999999999999900).
+    if (std::fabs(numero) < InteroEsatto) {
+        char testo[64];
+        const auto fine =
+            std::to_chars(testo, testo + sizeof testo, numero, std::chars_format::fixed);
+        return DaDecimale(QString::fromLatin1(testo, fine.ptr - testo), u'.', QChar());
+    }
     return DaDecimale(QString::number(numero, 'f', QLocale::FloatingPointShortest), u'.', QChar());
 }
 
@@ -177,9 +198,14 @@ bool DataEsiste(int anno, int mese, int giorno) {
 }
 
 QString ProblemaCaratteri(const QString& testo) {
-    const char16_t* c = reinterpret_cast<const char16_t*>(testo.utf16());
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        if ((c[i] >= 0x20 && c[i] < 0x7F) || (c[i] >= 0xA0 && c[i] <= 0xFF))
+    const char16_t* c = reinterpret_cast<const char16_t*>(testo.constData());
+    const qsizetype n = testo.size();
+    // Il caso comune, ASCII stampabile, con un solo confronto per carattere.
+    qsizetype i = 0;
+    while (i < n && char16_t(c[i] - 0x20) < 0x5F)
+        ++i;
+    for (; i < n; ++i) {
+        if (char16_t(c[i] - 0x20) < 0x5F || (c[i] >= 0xA0 && c[i] <= 0xFF))
             continue;
         const QString posizione = QString(" al carattere %1").arg(i + 1);
         if (Controllo(c[i]))
@@ -187,7 +213,7 @@ QString ProblemaCaratteri(const QString& testo) {
         if (Cp1252::Rappresentabile(QChar(c[i])))
             continue;
         char32_t punto = c[i];
-        if (QChar::isHighSurrogate(c[i]) && i + 1 < testo.size() && QChar::isLowSurrogate(c[i + 1]))
+        if (QChar::isHighSurrogate(c[i]) && i + 1 < n && QChar::isLowSurrogate(c[i + 1]))
             punto = QChar::surrogateToUcs4(c[i], c[i + 1]);
         return QString("contiene il carattere \"%1\" (U+%2)%3, che Windows-1252 non può scrivere")
             .arg(QString::fromUcs4(&punto, 1),

@@ -5,6 +5,7 @@
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
 #include "common/cp1252.h"
+#include "common/formati.h"
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
@@ -85,25 +86,34 @@ void Archivio(Connessione& c) {
 class TestBackup : public QObject {
     Q_OBJECT
 private slots:
+    // Gli importi ai centesimi dal loro testo decimale, metà lontano da zero, nei due versi:
+    // il numero conservato scritto nel file e il testo del file letto (anche con tre
+    // decimali, da un file di un altro programma).
     void numeri_data() {
         QTest::addColumn<double>("numero");
         QTest::addColumn<QString>("testo");
-        QTest::newRow("zero") << 0.0 << ",";
-        QTest::newRow("decimale") << 1234.5 << "1234,5";
-        QTest::newRow("intero") << 1234.0 << "1234,";
-        QTest::newRow("sotto l'unità") << 0.25 << ",25";
-        QTest::newRow("negativo") << -1500.75 << "-1500,75";
-        QTest::newRow("negativo sotto l'unità") << -0.5 << "-,5";
-        QTest::newRow("arrotondato a due decimali") << 2.499 << "2,5";
+        QTest::addColumn<double>("letto");
+        QTest::newRow("zero") << 0.0 << "," << 0.0;
+        QTest::newRow("decimale") << 1234.5 << "1234,5" << 1234.5;
+        QTest::newRow("intero") << 1234.0 << "1234," << 1234.0;
+        QTest::newRow("sotto l'unità") << 0.25 << ",25" << 0.25;
+        QTest::newRow("negativo") << -1500.75 << "-1500,75" << -1500.75;
+        QTest::newRow("negativo sotto l'unità") << -0.5 << "-,5" << -0.5;
+        QTest::newRow("arrotondato a due decimali") << 2.499 << "2,5" << 2.5;
+        QTest::newRow("metà di 1,005") << 1.005 << "1,01" << 1.01;
+        QTest::newRow("metà di 12345,675") << 12345.675 << "12345,68" << 12345.68;
     }
     void numeri() {
         QFETCH(double, numero);
         QFETCH(QString, testo);
+        QFETCH(double, letto);
         QCOMPARE(Backup::TestoNumero(numero), testo);
         QString problema;
         const Colonna importo{"DCIMPO", TipoColonna::Doppio};
-        QCOMPARE(Backup::ValoreDaTesto(testo, importo, &problema).toDouble(),
-                 std::round(numero * 100) / 100);
+        QCOMPARE(Backup::ValoreDaTesto(testo, importo, &problema).toDouble(), letto);
+        QCOMPARE(
+            Backup::ValoreDaTesto(TestoImporto(numero).remove('.'), importo, &problema).toDouble(),
+            letto);
     }
 
     void valoriLetti_data() {
@@ -332,12 +342,13 @@ private slots:
         QTest::newRow("casella illeggibile") << dana({{11, "2"}}) << "colonna COI: «2» non è 0 o 1";
         QTest::newRow("testo troppo lungo") << dana({{3, "ITA"}}) << "colonna ASTATO: 3 caratteri";
         QTest::newRow("NUL in un testo") << dana({{15, QString("VIA") + QChar(0) + "X"}})
-                                         << "riga 2 (DANA): colonna A1VIA: un carattere di "
-                                            "controllo (U+0000)";
+                                         << "riga 2 (DANA): colonna A1VIA: contiene un carattere "
+                                            "nullo (NUL) al carattere 4";
         QTest::newRow("carattere di controllo in un testo")
-            << dana({{4, "ROSSI\x7F"}}) << "colonna ACOG: un carattere di controllo (U+007F)";
+            << dana({{4, "ROSSI\x7F"}})
+            << "colonna ACOG: contiene il carattere di controllo U+007F al carattere 6";
         QTest::newRow("tabulazione in un importo")
-            << dana({{27, "\t12,5"}}) << "colonna DCIMPO: un carattere di controllo (U+0009)";
+            << dana({{27, "\t12,5"}}) << "colonna DCIMPO: contiene una tabulazione (TAB)";
         const QString storico = RigaFile("DSTO", {{0, "A1"}, {1, "5"}, {39, "2008"}});
         QTest::newRow("storico ripetuto")
             << storico + "\r\n" + storico
@@ -533,14 +544,15 @@ private slots:
         QTest::addColumn<bool>("soloSqlite");
         QTest::addColumn<QString>("atteso");
         const QString aCapo = "un a capo o il carattere ¦";
-        const QString controllo = "un carattere di controllo";
+        const QString controllo = "contiene ";
         QTest::newRow("separatore") << "A1VIA" << QVariant("A¦B") << false << aCapo;
         QTest::newRow("a capo") << "A1VIA" << QVariant("A\r\nB") << false << aCapo;
         QTest::newRow("fuori da Windows-1252")
             << "A1VIA" << QVariant("ŁÓDŹ") << false << "fuori da Windows-1252";
-        QTest::newRow("tabulazione") << "A1VIA" << QVariant("A\tB") << false << controllo;
+        QTest::newRow("tabulazione")
+            << "A1VIA" << QVariant("A\tB") << false << controllo + "una tabulazione (TAB)";
         QTest::newRow("NUL") << "A1VIA" << QVariant(QString("A") + QChar(0) + "B") << true
-                             << controllo + " (U+0000)";
+                             << controllo + "un carattere nullo (NUL)";
         QTest::newRow("cognome di 1 MB") << "ACOG" << QVariant(QString(1 << 20, 'X')) << true
                                          << "1048576 caratteri, al massimo 70";
         QTest::newRow("indirizzo libero di 100 000 caratteri")

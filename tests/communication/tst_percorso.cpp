@@ -3,18 +3,23 @@
 // segnalata, o va nel file con un record che il controllo trova corretto; la creazione non
 // finisce mai con un file sbagliato registrato.
 
+#include "backup/ripristino.h"
+#include "backup/scrittura.h"
 #include "beneficiaries/importazione.h"
 #include "beneficiaries/selezione.h"
 #include "common/beneficiario.h"
 #include "common/controllo.h"
+#include "common/formati.h"
 #include "common/regolefile.h"
 #include "common/schedabeneficiario.h"
+#include "common/valori.h"
 #include "communication/controllorighe.h"
 #include "communication/creazione.h"
 #include "communication/tracciato.h"
 #include "communication/verifica.h"
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "data/schema.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -91,12 +96,21 @@ const QMap<QString, Valori>& Scelte() {
 
 // Una riga: ogni colonna prende quasi sempre un valore buono (il primo della lista), a
 // volte uno qualunque, così che molte righe passino e le altre abbiano pochi guasti.
-QMap<QString, QVariant> RigaGenerata(QRandomGenerator& g, bool server) {
+// perBackup: senza i valori che nessuno dei due file porta (caratteri di controllo, caselle
+// diverse da 0 e 1).
+QMap<QString, QVariant> RigaGenerata(QRandomGenerator& g, bool server, bool perBackup = false) {
     QMap<QString, QVariant> riga{{"ADACO", "0"}, {"AERR", "0"}, {"ADACOT", ""}, {"ADACOD", ""}};
     for (auto it = Scelte().begin(); it != Scelte().end(); ++it) {
         QList<QVariant> possibili = it->comuni;
         if (!server)
             possibili << it->soloSqlite;
+        if (perBackup && (it.key() == "TRC" || it.key() == "COI"))
+            possibili = {0, 1}; // le caselle del backup valgono 0 o 1
+        if (perBackup)
+            possibili.removeIf([](const QVariant& v) {
+                return v.typeId() == QMetaType::QString &&
+                       !ProblemaCaratteri(v.toString()).isEmpty();
+            });
         const bool buono = g.bounded(100) < 85;
         riga.insert(it.key(),
                     buono ? possibili.first() : possibili.at(g.bounded(int(possibili.size()))));
@@ -164,6 +178,41 @@ class TestPercorso : public QObject {
                                                       : TestoErrore(verifica.errori.first())));
         QCOMPARE(verifica.recordPerTipo.value("1") + verifica.recordPerTipo.value("2"),
                  qint64(attese));
+    }
+
+    // Il backup si ripristina: quello scritto dopo il ripristino è uguale a quello di prima,
+    // e così le tabelle. Prima i Null diventano quello che il ripristino ne fa (testo vuoto,
+    // zero, data zero), perché il file non li distingue.
+    void CopiaERipristino() {
+        Connessione& c = db->c();
+        for (const char* tabella : {"DOPE", "DANA", "DSTO"})
+            for (const Colonna& colonna : Schema::TrovaTabella(tabella)->colonne) {
+                const QVariant vuoto =
+                    colonna.tipo == TipoColonna::Data ? QVariant(DataZero())
+                    : colonna.tipo == TipoColonna::Testo || colonna.tipo == TipoColonna::Flag
+                        ? QVariant(QString(""))
+                        : QVariant(0);
+                c.Esegui(QString("UPDATE ") + tabella + " SET " + colonna.nome + "=? WHERE " +
+                             colonna.nome + " IS NULL",
+                         {vuoto});
+            }
+        // Il file porta gli importi ai centesimi.
+        for (const char* tabella : {"DANA", "DSTO"}) {
+            QList<QVariantList> importi;
+            for (RecordSet rs = c.Apri(QString("SELECT DCIMPO, APROG FROM ") + tabella); !rs.Fine();
+                 rs.Successivo())
+                importi << QVariantList{ImportoDaDoppio(rs.Campo(0).toDouble())->Doppio(),
+                                        rs.Campo(1)};
+            c.EseguiPerOgniRiga(QString("UPDATE ") + tabella + " SET DCIMPO=? WHERE APROG=?",
+                                importi);
+        }
+        const QStringList tabelle = Fotografia(c);
+        const QString prima = uscita->path() + "/prima.DRS", dopo = uscita->path() + "/dopo.DRS";
+        CreaBackup(c, Ocod, prima);
+        RipristinaBackup(c, prima, db->programma());
+        CreaBackup(c, Ocod, dopo);
+        QCOMPARE(ContenutoDelFile(dopo), ContenutoDelFile(prima));
+        QCOMPARE(Fotografia(c), tabelle);
     }
 
 private slots:
@@ -304,6 +353,35 @@ private slots:
         QVERIFY(correzioni.incluse >= scelta.incluse / 2);
         CreaEControlla("correzioni.TXT", correzioni.incluse);
         QVERIFY(RigheDiDana(c).size() == quante);
+    }
+
+    // Un archivio generato (senza testi che nessun file porta) dopo selezione e creazione:
+    // il suo backup si ripristina e ridà lo stesso backup. Un valore che il backup non può
+    // portare lo ferma prima di scrivere.
+    void copiaDiUnArchivioGenerato() {
+        Connessione& c = db->c();
+        QRandomGenerator g(20261214);
+        {
+            Transazione t(c);
+            for (int aprog = 1; aprog <= 500; ++aprog)
+                InserisciBeneficiario(c, Ocod, aprog, RigaGenerata(g, true, true));
+            t.Conferma();
+        }
+        const EsitoSelezione scelta = Seleziona(c, Ocod, std::nullopt, ModoSelezione::Verifica);
+        CreaEControlla("prima.TXT", scelta.incluse);
+        CopiaERipristino();
+
+        c.Esegui("UPDATE DANA SET ACOG=? WHERE OCOD=? AND APROG=7",
+                 {QString("A") + QChar(0) + "B", Ocod});
+        const QString rifiutato = uscita->path() + "/rifiutato.DRS";
+        try {
+            CreaBackup(c, Ocod, rifiutato);
+            QFAIL("il backup ha scritto un valore che il ripristino rifiuterebbe");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().contains("ACOG") && e.messaggio().contains("7"),
+                     qPrintable(e.messaggio()));
+        }
+        QVERIFY(!QFile::exists(rifiutato));
     }
 };
 
