@@ -1,6 +1,5 @@
 #include "common/controllo.h"
 
-#include "common/codicefiscale.h"
 #include "common/formati.h"
 #include "common/regolefile.h"
 #include "common/schedabeneficiario.h"
@@ -125,7 +124,9 @@ QString PrimoStato(const SchedaBeneficiario& s) {
 
 const QList<RegolaBeneficiario>& RegoleBeneficiario() {
     static const QList<RegolaBeneficiario> regole{
-        {[](const SchedaBeneficiario& s) { return !s.ACF.isEmpty() && ControllaCF(s.ACF) == 0; },
+        {[](const SchedaBeneficiario& s) {
+             return !s.ACF.isEmpty() && !Regola::CodiceFiscaleEstero(s.ACF).isEmpty();
+         },
          "vACF",
          "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare il "
          "codice fiscale ESTERO"},

@@ -58,7 +58,10 @@ QString Lungo(int n) {
 
 const QMap<QString, Valori>& Scelte() {
     static const QMap<QString, Valori> scelte{
-        {"ACF", {{"", "DE12345", "01234567897", "RSSMRA80A01H501U", "A\tB", "73658943011"}, {}}},
+        {"ACF",
+         {{"", "DE12345", "01234567897", " 01234567897", "RSSMRA80A01H501U", "A\tB",
+           "73658943011"},
+          {}}},
         {"ASTATO", {{"DE", "FR", "IT", "de", "XX", "", "GB"}, {}}},
         {"ACOG", {{"MÜLLER", "", "ROSSI", "A\u0001B", "WAŁĘSA", Lungo(70)}, {Lungo(200)}}},
         {"ANOME", {{"ANDRÈ", "", "MARIO", QString("NO") + QChar(0) + "ME"}, {}}},
