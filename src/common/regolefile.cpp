@@ -102,7 +102,11 @@ QString CodiceFiscaleEstero(const QString& tin) {
 }
 
 QString Correzione(const QString& idrec, const QString& ocod) {
-    const QString id = idrec.trimmed();
+    // Gli spazi in coda sono quelli del campo di 32 caratteri; davanti non ce ne sono.
+    qsizetype fine = idrec.size();
+    while (fine > 0 && idrec.at(fine - 1) == u' ')
+        --fine;
+    const QString id = idrec.left(fine);
     if (id.isEmpty())
         return "correzione senza l'identificativo del record da correggere";
     const QRegularExpressionMatch m = FormaIdentificativo().match(id);

@@ -140,6 +140,11 @@ private slots:
         riga("correzione di un altro soggetto", {{"ADACOT", "2"}, {"IDREC", "X-2007-00001"}},
              "IDREC: la correzione indica «X-2007-00001», che non è un identificativo di questo "
              "soggetto (codice-anno-numero)");
+        riga("correzione con uno spazio davanti",
+             {{"ADACOT", "2"}, {"IDREC", " " + Ocod + "-2007-00001"}},
+             "IDREC: la correzione indica « " + Ocod +
+                 "-2007-00001», che non è un identificativo di questo soggetto "
+                 "(codice-anno-numero)");
         riga("TRC 5", {{"TRC", 5}}, "TRC: valore 5 non ammesso: la casella vale 0 o 1");
         riga("COI 2", {{"COI", 2}}, "COI: valore 2 non ammesso: la casella vale 0 o 1");
         riga("DCANNO 20088", {{"DCANNO", "20088"}}, "DCANNO: Anno del pagamento errato", true);

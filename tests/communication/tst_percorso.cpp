@@ -59,8 +59,7 @@ QString Lungo(int n) {
 const QMap<QString, Valori>& Scelte() {
     static const QMap<QString, Valori> scelte{
         {"ACF",
-         {{"", "DE12345", "01234567897", " 01234567897", "RSSMRA80A01H501U", "A\tB",
-           "73658943011"},
+         {{"", "DE12345", "01234567897", " 01234567897", "RSSMRA80A01H501U", "A\tB", "73658943011"},
           {}}},
         {"ASTATO", {{"DE", "FR", "IT", "de", "XX", "", "GB"}, {}}},
         {"ACOG", {{"MÜLLER", "", "ROSSI", "A\u0001B", "WAŁĘSA", Lungo(70)}, {Lungo(200)}}},
@@ -92,7 +91,8 @@ const QMap<QString, Valori>& Scelte() {
         {"DCMESE", {{"", "6", "06", "13", "0", " 6", "02", "09"}, {}}},
         {"DCGIO", {{"", "5", "31", "29", "30", "32", "1 "}, {}}},
         {"IDCREDITO", {{"IBAN: DE89", "", "A\nB"}, {}}},
-        {"IDREC", {{"", Ocod + "-2007-00001", "X-2007-00001", "GARBAGE"}, {}}},
+        {"IDREC",
+         {{"", Ocod + "-2007-00001", " " + Ocod + "-2007-00002", "X-2007-00001", "GARBAGE"}, {}}},
     };
     return scelte;
 }
