@@ -375,7 +375,7 @@ private slots:
         CopiaERipristino();
 
         c.Esegui("UPDATE DANA SET ACOG=? WHERE OCOD=? AND APROG=7",
-                 {QString("A") + QChar(0) + "B", Ocod});
+                 {QString("A\tB"), Ocod}); // il server non conserva NUL: una tabulazione
         const QString rifiutato = uscita->path() + "/rifiutato.DRS";
         try {
             CreaBackup(c, Ocod, rifiutato);
