@@ -156,6 +156,20 @@ private slots:
         QVERIFY2(righe.at(2).contains("|0|Prima Comunicazione|1|"), qPrintable(righe.at(2)));
     }
 
+    // Gli importi ai centesimi dal testo, metà lontano da zero, come nella finestra.
+    void importiArrotondati() {
+        const QString uno = QString(Completa).replace("1.500,50", "12345,675");
+        const QString due = QString(Completa).replace("1.500,50", "1,005").replace("TIN1", "TIN9");
+        Scrivi(File("b.csv"), Utf8(Titoli + "\r\n" + uno + "\r\n" + due + "\r\n"));
+        ImportaBeneficiari(db->c(), Ocod, File("b.csv"), {});
+        RecordSet r = db->c().Apri(
+            "SELECT DCIMPO FROM DANA WHERE OCOD=? AND ACF IN ('TIN1', 'TIN9') ORDER BY ACF",
+            {Ocod});
+        QCOMPARE(r.Campo(0).toDouble(), 12345.68);
+        r.Successivo();
+        QCOMPARE(r.Campo(0).toDouble(), 1.01);
+    }
+
     // Lo stesso file due volte: rifiutato con le righe doppie, a meno di volerle.
     void stessoFileDueVolte() {
         Scrivi(File("b.csv"), Utf8(Titoli + "\r\n" + Completa + "\r\n" + Incompleta + "\r\n"));
