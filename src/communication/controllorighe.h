@@ -9,7 +9,9 @@ class Connessione;
 // scrivere: l'anno di riferimento, la riga del soggetto in DOPE, il suo contatore degli
 // identificativi in DTAB e ogni riga di DANA che la comunicazione prende (ADACO "1" e AERR
 // "0" o Null). I dati possono venire da un'importazione, da un backup vecchio o da un altro
-// programma: qui non si dà per buono quello che le finestre avrebbero controllato.
+// programma: qui non si dà per buono quello che le finestre avrebbero controllato. Ogni riga
+// passa dai controlli dei valori conservati e dalle regole del controllo silenzioso: quello
+// che lui lascia passare, qui passa.
 
 // Problemi conservati nell'esito e mostrati nel messaggio; gli altri sono solo contati.
 constexpr int ProblemiMostrati = 50;
