@@ -12,12 +12,6 @@ namespace {
 
 using R = RegolaBeneficiario;
 
-bool Numero(const QString& testo, int da, int a) {
-    bool ok = false;
-    const int n = testo.toInt(&ok);
-    return ok && n >= da && n <= a;
-}
-
 bool Correzione(const SchedaBeneficiario& s) {
     return s.ADACO && s.ADACOD.left(3) != "Pri";
 }
@@ -205,7 +199,8 @@ const QList<RegolaBeneficiario>& RegoleBeneficiario() {
              s.DCMESE = DueCifre(s.DCMESE);
          }},
         {[](const SchedaBeneficiario& s) {
-             return !s.DCGIO.isEmpty() && (!SoloCifre(s.DCGIO, 1, 2) || !Numero(s.DCGIO, 1, 31));
+             return !s.DCGIO.isEmpty() &&
+                    (!SoloCifre(s.DCGIO, 1, 2) || s.DCGIO.toInt() < 1 || s.DCGIO.toInt() > 31);
          },
          "vDCGIO", "Giorno del pagamento errato", "", R::Entrambi,
          [](SchedaBeneficiario& s) { s.DCGIO = DueCifre(s.DCGIO); }},

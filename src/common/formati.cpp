@@ -94,11 +94,11 @@ QString NomeControllo(char16_t c) {
     }
 }
 
-bool Controllo(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
 } // namespace
+
+bool CarattereDiControllo(QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
 
 const QLocale& Italiano() {
     static const QLocale italiano = LocaleItaliano(true);
@@ -208,7 +208,7 @@ QString ProblemaCaratteri(const QString& testo) {
         if (char16_t(c[i] - 0x20) < 0x5F || (c[i] >= 0xA0 && c[i] <= 0xFF))
             continue;
         const QString posizione = QString(" al carattere %1").arg(i + 1);
-        if (Controllo(c[i]))
+        if (CarattereDiControllo(QChar(c[i])))
             return "contiene " + NomeControllo(c[i]) + posizione;
         if (Cp1252::Rappresentabile(QChar(c[i])))
             continue;

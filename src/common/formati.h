@@ -49,6 +49,9 @@ bool SoloCifre(QStringView testo, int minimo, int massimo);
 // Il giorno esiste nel calendario (anni da 1 a 9999).
 bool DataEsiste(int anno, int mese, int giorno);
 
+// CR, LF, TAB, NUL e gli altri caratteri di controllo (U+0000-U+001F, U+007F-U+009F).
+bool CarattereDiControllo(QChar c);
+
 // Il primo carattere che i file del programma non possono portare: un carattere di
 // controllo (CR, LF, TAB, NUL…) o uno che Windows-1252 non ha. Vuoto se il testo va bene;
 // altrimenti una frase come "contiene un a capo (LF) al carattere 3".

@@ -13,15 +13,9 @@ namespace {
 // I numeri del programma sono interi di 16 bit.
 constexpr int NumeroMassimo = 32767;
 
-bool Controllo(char16_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
 QString NumeroItaliano(double valore) {
     return ItalianoSenzaMigliaia().toString(valore, 'f', QLocale::FloatingPointShortest);
 }
-
-QString Citato(const QString& testo);
 
 } // namespace
 
@@ -29,16 +23,14 @@ QString Citato(const QString& testo);
 QString Visibile(const QString& testo) {
     QString t = testo.left(40);
     for (QChar& c : t)
-        if (Controllo(c.unicode()))
+        if (CarattereDiControllo(c))
             c = QChar('?');
     return testo.size() > 40 ? t + "…" : t;
 }
 
-namespace {
 QString Citato(const QString& testo) {
     return "\"" + Visibile(testo) + "\"";
 }
-} // namespace
 
 // Un valore qualunque nel messaggio.
 QString Leggibile(const QVariant& valore) {

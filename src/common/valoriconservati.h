@@ -28,6 +28,8 @@ QString ProblemaCasella(const QVariant& valore);
 
 // Un testo nei messaggi: i caratteri di controllo come "?", al più 40 caratteri.
 QString Visibile(const QString& testo);
+// Lo stesso fra virgolette.
+QString Citato(const QString& testo);
 // Un valore qualunque nei messaggi.
 QString Leggibile(const QVariant& valore);
 // Il numero intero conservato, se lo è davvero: falso per Null, testi che non sono numeri e

@@ -32,10 +32,6 @@ QString Testo(const QVariant& valore) {
     return valore.isNull() ? QString() : valore.toString();
 }
 
-QString Citato(const QString& testo) {
-    return "\"" + Visibile(testo) + "\"";
-}
-
 // Raccoglie i problemi: tutti quelli della richiesta, del soggetto e del contatore (pochi),
 // i primi delle righe e il numero degli altri.
 class Raccolta {
@@ -269,12 +265,16 @@ void ControllaContatore(Connessione& c, const QString& ocod, int righe, Raccolta
 
 EsitoControlloRighe ControllaRigheDaComunicare(Connessione& c, const QString& ocod,
                                                const QString& anno) {
+    return ControllaRigheDaComunicare(c, ocod, anno, LeggiTabelleCodici(c));
+}
+
+EsitoControlloRighe ControllaRigheDaComunicare(Connessione& c, const QString& ocod,
+                                               const QString& anno, const TabelleCodici& tabelle) {
     EsitoControlloRighe esito;
     Raccolta raccolta;
     if (!SoloCifre(anno, 4, 4))
         raccolta.Generale("Anno di riferimento " + Citato(anno) +
                           " non valido: indicare l'anno con quattro cifre");
-    const TabelleCodici tabelle = LeggiTabelleCodici(c);
     esito.soggettoTrovato = ControllaSoggetto(c, ocod, tabelle, raccolta);
     if (esito.soggettoTrovato) {
         esito.righe = ControllaRighe(c, ocod, {&tabelle, ocod}, raccolta);

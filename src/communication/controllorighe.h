@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class Connessione;
+struct TabelleCodici;
 
 // Il controllo di tutto quello che la comunicazione di un soggetto scriverà, prima di
 // scrivere: l'anno di riferimento, la riga del soggetto in DOPE, il suo contatore degli
@@ -31,6 +32,9 @@ struct EsitoControlloRighe {
 // Chi crea la comunicazione la rifiuta se l'esito non è valido, prima di scrivere.
 EsitoControlloRighe ControllaRigheDaComunicare(Connessione& c, const QString& ocod,
                                                const QString& anno);
+// Con le tabelle dei codici già lette.
+EsitoControlloRighe ControllaRigheDaComunicare(Connessione& c, const QString& ocod,
+                                               const QString& anno, const TabelleCodici& tabelle);
 
 // I problemi conservati, uno per riga, e "... e altri N problemi" per quelli non conservati.
 QString ElencoProblemi(const EsitoControlloRighe& esito);

@@ -314,7 +314,9 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
         return esito;
     }
     ControllaNomeLibero(c, r);
-    const EsitoControlloRighe controllo = ControllaRigheDaComunicare(c, r.ocod, r.anno);
+    // Le tabelle dei codici, lette una volta per i due controlli.
+    const TabelleCodici tabelle = LeggiTabelleCodici(c);
+    const EsitoControlloRighe controllo = ControllaRigheDaComunicare(c, r.ocod, r.anno, tabelle);
     if (!controllo.Valido())
         throw ErroreVelta("La comunicazione non è stata creata: questi dati non si possono "
                           "scrivere nel file così come sono. Correggerli e ripetere la "
@@ -337,7 +339,7 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
     scrittura.file.SulDisco();
     // Il file intero, come andrà all'Agenzia, passa il controllo prima che la comunicazione
     // sia registrata: un errore annulla tutto.
-    ControllaFileCreato(voce.provvisorio, LeggiTabelleCodici(c));
+    ControllaFileCreato(voce.provvisorio, tabelle);
     voce.record1 = scrittura.record1;
     voce.record2 = scrittura.record2;
     voce.totali = TestoTotali(scrittura.totali);

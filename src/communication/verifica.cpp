@@ -19,10 +19,6 @@ namespace {
 namespace CT = CampoTesta;
 namespace CB = CampoBeneficiario;
 
-bool Cifre(const QString& testo) {
-    return SoloCifre(testo, 1, int(testo.size()));
-}
-
 bool Vuoto(const QString& testo) {
     return std::all_of(testo.begin(), testo.end(), [](QChar c) { return c == ' '; });
 }
@@ -223,7 +219,7 @@ private:
         testa = r;
         ocod = Parte(r, DellaTesta(CT::CodiceFiscale)).trimmed();
         const QString a = Parte(r, DellaTesta(CT::Anno));
-        anno = Cifre(a) ? a : QString();
+        anno = SoloCifre(a, 4, 4) ? a : QString();
         pagatore = BloccoPagatore(r);
         if (o.noti && !ocod.isEmpty() && o.noti->ocod != ocod)
             Errore(n, DellaTesta(CT::CodiceFiscale),
