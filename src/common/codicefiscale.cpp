@@ -3,6 +3,8 @@
 #include "data/connessione.h"
 #include "data/recordset.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString CifrePari = QStringLiteral("0123456789");
@@ -85,6 +87,27 @@ void LuogoDiNascita(const QString& catastale, Connessione& db, DatiNascita& dati
 }
 
 } // namespace
+
+bool PartitaIvaConCifraGiusta(const QString& codice) {
+    return codice.size() == 11 && ControllaPartitaIva(codice) == 0;
+}
+
+bool PartitaIvaItaliana(const QString& codice) {
+    if (!PartitaIvaConCifraGiusta(codice))
+        return false;
+    const int ufficio = codice.mid(7, 3).toInt();
+    return (ufficio >= 1 && ufficio <= 100) || ufficio == 120 || ufficio == 121 || ufficio == 888 ||
+           ufficio == 999;
+}
+
+bool CodiceFiscaleValido(const QString& codice) {
+    static const QRegularExpression forma(
+        QStringLiteral("^[A-Z]{6}[0-9LMNPQRSTUV]{2}[ABCDEHLMPRST][0-9LMNPQRSTUV]{2}[A-Z][0-"
+                       "9LMNPQRSTUV]{3}[A-Z]$"));
+    if (codice.size() == 11)
+        return PartitaIvaConCifraGiusta(codice);
+    return forma.match(codice).hasMatch() && ControllaCF(codice) == 0;
+}
 
 qint16 ControllaCF(const QString& codice) {
     if (codice.size() == 11) {

@@ -12,6 +12,15 @@ class Connessione;
 // (2 per 11 caratteri che non sono tutte cifre).
 qint16 ControllaCF(const QString& codice);
 
+// 11 cifre con la cifra di controllo giusta.
+bool PartitaIvaConCifraGiusta(const QString& codice);
+// Una partita IVA italiana ben formata: la cifra di controllo e il codice dell'ufficio
+// (cifre 8-10) fra quelli assegnati, da 001 a 100, 120, 121, 888 e 999.
+bool PartitaIvaItaliana(const QString& codice);
+// Un codice fiscale di 16 caratteri nella forma delle persone fisiche (anche di omocodia)
+// con il carattere di controllo giusto, oppure 11 cifre con la cifra di controllo giusta.
+bool CodiceFiscaleValido(const QString& codice);
+
 struct DatiNascita {
     QString data; // gg/mm/aaaa come si legge dal codice, non controllata
     bool comuneTrovato = false;

@@ -31,6 +31,31 @@ private slots:
         QTEST(int(ControllaCF(codice)), "esito");
     }
 
+    // Il codice di un soggetto obbligato e la partita IVA italiana ben formata.
+    void formaDelCodice_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<bool>("valido");
+        QTest::addColumn<bool>("partitaIvaItaliana");
+        QTest::newRow("codice fiscale") << "XXXYYY80A01H501D" << true << false;
+        QTest::newRow("omocodia") << "ZZZKKKTRE4MF2LRC" << true << false;
+        QTest::newRow("controllo errato") << "XXXYYY80A01H501Z" << false << false;
+        QTest::newRow("16 senza forma") << "1XXYYY80A01H5016" << false << false;
+        QTest::newRow("mese che non c'è") << "XXXYYY80Z01H501D" << false << false;
+        QTest::newRow("minuscolo") << "xxxyyy80a01h501d" << false << false;
+        QTest::newRow("partita IVA, ufficio 015") << "03456780158" << true << true;
+        QTest::newRow("ufficio 121") << "00000001214" << true << true;
+        QTest::newRow("ufficio 301 (IdNr tedesco)") << "73658943011" << true << false;
+        QTest::newRow("ufficio 000") << "12345670009" << true << false;
+        QTest::newRow("cifra errata") << "03456780159" << false << false;
+        QTest::newRow("10 caratteri") << "0345678015" << false << false;
+        QTest::newRow("vuoto") << "" << false << false;
+    }
+    void formaDelCodice() {
+        QFETCH(QString, codice);
+        QTEST(CodiceFiscaleValido(codice), "valido");
+        QTEST(PartitaIvaItaliana(codice), "partitaIvaItaliana");
+    }
+
     void datiDiNascita_data() {
         QTest::addColumn<QString>("codice");
         QTest::addColumn<QString>("data");
