@@ -156,16 +156,19 @@ void FSalva::Conferma() {
     bAnnulla->setEnabled(false);
     const auto avanza = [this](qint64 fatti, qint64 totale) { Avanza(fatti, totale); };
     bool riuscito;
+    QString avviso;
     if (salvataggio)
         riuscito = AzioneProtetta(ctx, this, "Impossibile creare il file di backup.", [&] {
             CreaBackup(ctx.Db(), ctx.nav.OcodCorrente, percorso, avanza);
         });
     else
         riuscito = AzioneProtetta(ctx, this, QString(), [&] {
-            RipristinaBackup(ctx.Db(), percorso, CartellaProgramma(ctx.programma.cartella), oggi,
-                             avanza);
+            avviso = RipristinaBackup(ctx.Db(), percorso, CartellaProgramma(ctx.programma.cartella),
+                                      oggi, avanza)
+                         .avvisoContatore;
         });
     done(riuscito ? QDialog::Accepted : QDialog::Rejected);
     if (riuscito)
-        Informa(salvataggio ? "Creazione file di BackUP terminata" : "Ripristino terminato");
+        Informa(salvataggio ? QString("Creazione file di BackUP terminata")
+                            : "Ripristino terminato" + (avviso.isEmpty() ? "" : "\n" + avviso));
 }

@@ -2,12 +2,15 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "backup/formato.h"
+#include "common/regolefile.h"
+#include "communication/contatore.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/inserimento.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 
 namespace {
@@ -37,10 +40,42 @@ void RipristinaContatore(Connessione& c, const RigaBackup& riga) {
         c.Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', ?, ?)", {cod, des});
 }
 
-void CaricaRighe(Connessione& c, const QString& percorso, const AvanzamentoBackup& avanzamento) {
+// Il numero più alto fra gli identificativi del soggetto che le righe del file portano.
+class IdentificativiDelFile {
+public:
+    explicit IdentificativiDelFile(const QString& ocod)
+        : ocod(ocod), inDana(PosizioneIdrec("DANA")), inDsto(PosizioneIdrec("DSTO")) {}
+    void Riga(const RigaBackup& riga) {
+        const qsizetype i =
+            riga.tabella == "DANA" ? inDana : (riga.tabella == "DSTO" ? inDsto : -1);
+        if (i < 0)
+            return;
+        const QRegularExpressionMatch m = FormaIdentificativo().match(riga.valori.at(i).trimmed());
+        if (m.hasMatch() && m.captured(1) == ocod)
+            massimo = qMax(massimo, m.captured(3).toInt());
+    }
+    int Massimo() const { return massimo; }
+
+private:
+    static qsizetype PosizioneIdrec(const QString& tabella) {
+        const QList<Colonna>& colonne = Backup::Colonne(tabella);
+        for (qsizetype i = 0; i < colonne.size(); ++i)
+            if (colonne.at(i).nome == "IDREC")
+                return i;
+        throw ErroreVelta("La tabella " + tabella + " del backup non ha IDREC.");
+    }
+    QString ocod;
+    qsizetype inDana, inDsto;
+    int massimo = 0;
+};
+
+// Carica le righe del file; restituisce il numero più alto degli identificativi che portano.
+int CaricaRighe(Connessione& c, const QString& percorso, const QString& ocod,
+                const AvanzamentoBackup& avanzamento) {
     std::map<QString, InserimentoRighe> inserimenti;
     for (const char* tabella : {"DOPE", "DANA", "DSTO"})
         inserimenti.try_emplace(tabella, c, tabella, Backup::Colonne(tabella));
+    IdentificativiDelFile identificativi(ocod);
     LettoreBackup lettore(percorso);
     RigaBackup riga;
     while (lettore.Avanti(riga)) {
@@ -48,11 +83,13 @@ void CaricaRighe(Connessione& c, const QString& percorso, const AvanzamentoBacku
             RipristinaContatore(c, riga);
         else
             inserimenti.at(riga.tabella).Aggiungi(Valori(riga));
+        identificativi.Riga(riga);
         if (avanzamento && riga.numero % 500 == 0)
             avanzamento(lettore.Letti(), lettore.Dimensione());
     }
     for (auto& [tabella, inserimento] : inserimenti)
         inserimento.Completa();
+    return identificativi.Massimo();
 }
 
 // L'avanzamento di una fase del lavoro, riportato alla sua parte del totale.
@@ -100,7 +137,9 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
-        CaricaRighe(c, percorso, Fase(avanzamento, 400, 1000));
+        const int storico = CaricaRighe(c, percorso, ocod, Fase(avanzamento, 400, 1000));
+        // Il contatore del file non riporta indietro quello degli identificativi già dati.
+        esito.avvisoContatore = ContatoreMaiIndietro(c, ocod, storico);
         esito.dopo = ContaRighe(c, ocod);
         transazione.Conferma();
     } catch (const ErroreVelta& e) {

@@ -51,5 +51,7 @@ void RipristinaComando(const CartellaProgramma& cartella, const QStringList& arg
     uscita << "Soggetto obbligato: " << esito.contenuto.ocod << " " << esito.contenuto.nome << "\n";
     uscita << "Copia di sicurezza dei dati sostituiti: " << esito.copia << "\n";
     StampaRighe(uscita, esito.prima, esito.dopo);
+    if (!esito.avvisoContatore.isEmpty())
+        uscita << esito.avvisoContatore << "\n";
     uscita << "Ripristino terminato\n";
 }

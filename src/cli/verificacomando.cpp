@@ -3,6 +3,7 @@
 #include "avvio/cartellaprogramma.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
+#include "common/impronta.h"
 #include "communication/verifica.h"
 #include "data/contesto.h"
 
@@ -16,8 +17,10 @@ void VerificaComando(const CartellaProgramma& cartella, const QStringList& argom
     AvviaComando(contesto, cartella, uscita);
     OpzioniVerifica o;
     o.tabelle = LeggiTabelleCodici(contesto.Db());
-    if (opzioni.Presente("--soggetto"))
+    if (opzioni.Presente("--soggetto")) {
         o.noti = LeggiIdentificativiNoti(contesto.Db(), opzioni.Valore("--soggetto"));
+        o.impronta = ImprontaDelFile(percorso);
+    }
 
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))

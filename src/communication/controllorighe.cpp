@@ -5,6 +5,7 @@
 #include "common/regolefile.h"
 #include "common/schedabeneficiario.h"
 #include "common/valoriconservati.h"
+#include "communication/contatore.h"
 #include "data/connessione.h"
 #include "data/lettore.h"
 #include "data/schema.h"
@@ -254,6 +255,8 @@ void ControllaContatore(Connessione& c, const QString& ocod, int righe, Raccolta
         if (testo.left(5).trimmed().toInt(&primeCinque) != valore || !primeCinque)
             return p(Citato(testo) + " più lungo di cinque cifre");
     }
+    // La creazione parte dal più alto fra il contatore e il registro.
+    valore = qMax(valore, UltimoDelRegistro(c, ocod).numero);
     if (qint64(valore) + righe > NumeroMassimo)
         p(QString("è a %1: con %2 righe da comunicare supererebbe il massimo di %3")
               .arg(valore)

@@ -5,6 +5,7 @@
 #include "common/regolefile.h"
 #include "common/soggetto.h"
 #include "common/valori.h"
+#include "communication/contatore.h"
 #include "communication/controllorighe.h"
 #include "communication/filecomunicazione.h"
 #include "communication/registro.h"
@@ -41,7 +42,8 @@ ErroreVelta ErroreContatore(int numero, const QString& descrizione) {
 }
 
 // Porta avanti di quanti il contatore degli identificativi del soggetto e restituisce
-// l'ultimo numero usato prima.
+// l'ultimo numero usato prima: il più alto fra il contatore e il registro, perché un contatore
+// tornato indietro (un ripristino, una modifica a mano) non ridia identificativi già inviati.
 int RiservaIdentificativi(Connessione& c, const QString& ocod, int quanti) {
     if (quanti == 0)
         return 0;
@@ -58,9 +60,10 @@ int RiservaIdentificativi(Connessione& c, const QString& ocod, int quanti) {
         throw ErroreContatore(-2147467259, e.messaggio());
     }
     bool numero = false;
-    const int ultimo = des.left(5).trimmed().toInt(&numero);
+    const int contatore = des.left(5).trimmed().toInt(&numero);
     if (!numero)
         throw ErroreContatore(13, "Tipo non corrispondente");
+    const int ultimo = qMax(contatore, UltimoDelRegistro(c, ocod).numero);
     if (ultimo + quanti > ContatoreMassimo)
         throw ErroreContatore(6, "Overflow");
     c.Esegui("UPDATE DTAB SET DES=? WHERE TIPO='IDFUNI' AND COD=?",

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -119,6 +120,7 @@ public:
             Errore(1, 1, 1, "tipo record", "il file è vuoto", "");
         else if (!codaVista)
             Errore(e.record + 1, 1, 1, "tipo record", "manca il record di coda (9)", "");
+        GiaDati();
     }
 
 private:
@@ -309,6 +311,23 @@ private:
             e.totali[valuta.trimmed()] += QString(importo).replace(',', '.').toDouble();
     }
 
+    // Gli identificativi che un'altra comunicazione registrata del soggetto ha già dato: il
+    // contatore è tornato indietro. La comunicazione di questo file (la stessa impronta, o lo
+    // stesso anno e tutti i suoi numeri) non conta.
+    void GiaDati() {
+        if (!o.noti || o.noti->ocod != ocod || identificativi.isEmpty())
+            return;
+        QMap<qint64, QString> perRecord;
+        for (auto it = identificativi.cbegin(); it != identificativi.cend(); ++it)
+            perRecord.insert(it.value(), it.key());
+        const int propria = o.noti->Propria(o.impronta, perRecord.values());
+        for (auto it = perRecord.cbegin(); it != perRecord.cend(); ++it)
+            if (const int altra = o.noti->GiaDato(it.value(), propria))
+                Errore(it.key(), Ben(CB::Identificativo),
+                       QString("già dato dalla comunicazione n. %1 del registro").arg(altra),
+                       it.value());
+    }
+
     void Identificativi(qint64 n, const QString& r, bool correzione) {
         const CampoRecord& campo = Ben(CB::Identificativo);
         const QString id = Parte(r, campo);
@@ -347,18 +366,61 @@ private:
 
 } // namespace
 
+namespace {
+
+// Anno e numero di un identificativo del soggetto; nessun valore per uno di un altro.
+std::optional<std::pair<QString, int>> AnnoENumero(const QString& identificativo,
+                                                   const QString& ocod) {
+    const QRegularExpressionMatch m = FormaIdentificativo().match(identificativo);
+    if (!m.hasMatch() || m.captured(1) != ocod)
+        return std::nullopt;
+    return std::pair{m.captured(2), m.captured(3).toInt()};
+}
+
+} // namespace
+
 bool IdentificativiNoti::Contiene(const QString& identificativo) const {
     if (storico.contains(identificativo))
         return true;
-    const QRegularExpressionMatch m = FormaIdentificativo().match(identificativo);
-    if (!m.hasMatch() || m.captured(1) != ocod)
+    const auto an = AnnoENumero(identificativo, ocod);
+    if (!an)
         return false;
-    const int numero = m.captured(3).toInt();
-    for (auto it = intervalli.constFind(m.captured(2));
-         it != intervalli.constEnd() && it.key() == m.captured(2); ++it)
-        if (numero >= it->first && numero <= it->second)
+    for (const Registrata& r : registrate)
+        if (r.inviata && r.anno == an->first && an->second >= r.primo && an->second <= r.ultimo)
             return true;
     return false;
+}
+
+int IdentificativiNoti::Propria(const QString& impronta, const QStringList& nuovi) const {
+    for (const Registrata& r : registrate)
+        if (!impronta.isEmpty() && r.sha256 == impronta)
+            return r.id;
+    // Un file cambiato dopo la creazione: la voce dello stesso anno con tutti i suoi numeri.
+    QString anno;
+    int primo = INT_MAX, ultimo = 0;
+    for (const QString& identificativo : nuovi) {
+        const auto an = AnnoENumero(identificativo, ocod);
+        if (!an || (!anno.isEmpty() && an->first != anno))
+            return 0;
+        anno = an->first;
+        primo = qMin(primo, an->second);
+        ultimo = qMax(ultimo, an->second);
+    }
+    for (const Registrata& r : registrate)
+        if (r.anno == anno && r.primo <= primo && ultimo <= r.ultimo)
+            return r.id;
+    return 0;
+}
+
+int IdentificativiNoti::GiaDato(const QString& identificativo, int propria) const {
+    const auto an = AnnoENumero(identificativo, ocod);
+    if (!an)
+        return 0;
+    for (const Registrata& r : registrate)
+        if (r.id != propria && r.anno == an->first && an->second >= r.primo &&
+            an->second <= r.ultimo)
+            return r.id;
+    return 0;
 }
 
 IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod) {
@@ -368,11 +430,12 @@ IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod) 
     for (; !rs.Fine(); rs.Successivo())
         noti.storico.insert(SenzaSpaziFinali(rs.Campo(0).toString()));
     // Lo storico porta l'ultimo identificativo di ogni riga: quelli di prima stanno negli
-    // intervalli del registro.
+    // intervalli del registro. Una voce interrotta ha dato i suoi identificativi, ma il suo
+    // file non è partito.
     for (const VoceRegistro& v : RegistroComunicazioni::Leggi(c, ocod))
-        if (v.stato != RegistroComunicazioni::InPreparazione &&
-            v.stato != RegistroComunicazioni::Interrotta && v.primo > 0)
-            noti.intervalli.insert(v.anno, {v.primo, v.ultimo});
+        if (v.stato != RegistroComunicazioni::InPreparazione && v.primo > 0)
+            noti.registrate.append({v.id, v.anno, v.primo, v.ultimo, v.sha256,
+                                    v.stato != RegistroComunicazioni::Interrotta});
     return noti;
 }
 

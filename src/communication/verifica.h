@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -26,15 +27,31 @@ struct ErroreVerifica {
 // Gli identificativi già comunicati da un soggetto: righe dello storico e intervalli del
 // registro delle comunicazioni.
 struct IdentificativiNoti {
+    // Gli identificativi dati da una comunicazione registrata.
+    struct Registrata {
+        int id = 0;
+        QString anno;
+        int primo = 0, ultimo = 0;
+        QString sha256;
+        bool inviata = false; // completata o in corso: il file è partito o sta per partire
+    };
     QString ocod;
     QSet<QString> storico;
-    QMultiHash<QString, std::pair<int, int>> intervalli; // anno -> primo, ultimo
+    QList<Registrata> registrate;
     bool Contiene(const QString& identificativo) const;
+    // La voce del registro di un file: quella con la sua impronta, altrimenti quella dello
+    // stesso anno che ne comprende tutti i numeri (un file cambiato dopo); 0 se nessuna.
+    int Propria(const QString& impronta, const QStringList& identificativi) const;
+    // La comunicazione registrata, diversa da propria, che ha già dato l'identificativo; 0 se
+    // nessuna.
+    int GiaDato(const QString& identificativo, int propria) const;
 };
 
 struct OpzioniVerifica {
     std::optional<TabelleCodici> tabelle;
-    std::optional<IdentificativiNoti> noti; // per gli identificativi delle correzioni
+    // Per gli identificativi delle correzioni e per quelli già dati da altre comunicazioni.
+    std::optional<IdentificativiNoti> noti;
+    QString impronta; // lo SHA-256 del file: la sua voce del registro non conta come un'altra
     // Chiamata per ogni record letto (testo decodificato, caratteri non ammessi come spazi),
     // per chi ne vuole i campi senza rileggere il file.
     std::function<void(qint64 numero, const QString& record)> ogniRecord;
