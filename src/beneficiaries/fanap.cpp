@@ -413,6 +413,8 @@ void FANAP::Collega() {
     });
     connect(vADACO, &QCheckBox::toggled, this, &FANAP::RegolaADACO);
     connect(TCD, &QComboBox::currentIndexChanged, this, &FANAP::RegolaTCD);
+    // Anche la stessa voce scelta di nuovo è una scelta dell'utente.
+    connect(TCD, &QComboBox::activated, this, &FANAP::TipoScelto);
     connect(CTC, &QComboBox::activated, this, &FANAP::ScegliTipoPerTutte);
     new CompletamentoComune(ctx.RsComuni(), CasellaComune::NascitaBeneficiario,
                             {vANASCOM, nullptr, nullptr, vANASSTA});
@@ -692,6 +694,7 @@ void FANAP::MostraScheda(const SchedaBeneficiario& s) {
             TCD->addItem(s.ADACOD);
         TCD->setCurrentIndex(TCD->findText(s.ADACOD));
     }
+    tipoLetto = TCD->currentIndex();
 }
 
 void FANAP::ScegliDaCodice(QButtonGroup* gruppo, const QString& codice) {
@@ -742,6 +745,7 @@ void FANAP::Aggiungi() {
     vADACO->setChecked(true);
     Evidenzia();
     TCD->setCurrentIndex(TCD->findText("Prima Comunicazione"));
+    tipoLetto = -1;
     TPSO1->setChecked(true);
     vASTATO->setToolTip("Campo Obbligatorio");
     for (QLineEdit* c : {vANASSTA, vA1STATO, vA2STATO, vDCVAL})
@@ -822,8 +826,28 @@ void FANAP::RegolaTCD(int voce) {
     vADACO->setChecked(voce > 0);
 }
 
+// Una voce scelta dall'utente, anche la stessa di prima: la riga entra con quel tipo. Una
+// prima comunicazione per un beneficiario già comunicato si manda solo se l'utente lo
+// conferma (è giusto solo dopo un file scartato); altrimenti resta la correzione.
+void FANAP::TipoScelto(int) {
+    const int voce = TCD->currentIndex();
+    if (voce <= 0 || DaDettaglio)
+        return;
+    tipoLetto = -1;
+    if (TCD->currentText().startsWith("Pri") && !vIDREC->text().trimmed().isEmpty() &&
+        Messaggi(ctx).Chiedi(this, "Tipo comunicazione",
+                             "Il beneficiario è già stato comunicato con l'identificativo " +
+                                 vIDREC->text().trimmed() +
+                                 ": inviarlo di nuovo come prima comunicazione?",
+                             Icona::Domanda, Risposta::No) == Risposta::No)
+        TCD->setCurrentIndex(TCD->findText("Correzione dati già inviati"));
+    vADACO->setChecked(true);
+}
+
 // La casella d'inclusione: tolta, il tipo si svuota; messa, il dettaglio deve passare il
-// controllo e prende il tipo che gli manca (correzione se è già stato comunicato).
+// controllo e prende il tipo secondo l'identificativo, come con "Seleziona" (correzione se è
+// già stato comunicato), se l'utente non ne ha scelto uno: il tipo letto con la riga è
+// quello dell'ultima comunicazione.
 void FANAP::RegolaADACO(bool inclusa) {
     if (DaDettaglio)
         return;
@@ -842,10 +866,12 @@ void FANAP::RegolaADACO(bool inclusa) {
         return;
     }
     Evidenzia();
-    if (TCD->currentIndex() <= 0) {
+    if (TCD->currentIndex() <= 0 || TCD->currentIndex() == tipoLetto) {
         const QSignalBlocker blocco(TCD);
-        TCD->setCurrentIndex(TCD->findText(
-            vIDREC->text().isEmpty() ? "Prima Comunicazione" : "Correzione dati già inviati"));
+        TCD->setCurrentIndex(TCD->findText(vIDREC->text().trimmed().isEmpty()
+                                               ? "Prima Comunicazione"
+                                               : "Correzione dati già inviati"));
+        tipoLetto = -1;
     }
 }
 

@@ -35,6 +35,7 @@ public:
     int EsportaCsv(const QString& percorso) override;
     void ScegliTipoPerTutte(int voce);
     void RegolaTCD(int voce);
+    void TipoScelto(int voce);
     void RegolaADACO(bool inclusa);
     bool ControllaDettaglio();
     QList<int> RigheScelte() const;
@@ -105,6 +106,9 @@ private:
     QVariantList parametriFiltro;
     QVariantList rigaLetta; // la riga come è stata caricata, per il salvataggio
     bool DaDettaglio = false;
+    // La voce del tipo mostrata con la riga letta, finché l'utente non ne sceglie una: è il
+    // tipo dell'ultima comunicazione, non una scelta per la prossima.
+    int tipoLetto = -1;
     // Mentre la conferma controlla e salva, le regole d'uscita dai campi tacciono: il
     // controllo sposta il fuoco e dice già lui che cosa non va.
     bool confermaInCorso = false;

@@ -250,6 +250,15 @@ int ContaEsclusePerErrori(Connessione& c, const QString& ocod) {
         .toInt();
 }
 
+int ContaPrimeGiaComunicate(Connessione& c, const QString& ocod) {
+    return c
+        .Apri("SELECT COUNT(*) FROM DANA WHERE " + Segnate +
+                  " AND OCOD=? AND COALESCE(ADACOT, '')<>'2' AND TRIM(COALESCE(IDREC, ''))<>''",
+              {ocod})
+        .Campo(0)
+        .toInt();
+}
+
 QString NomeFileProposto(const QString& ocod, const QString& anno) {
     return "CDR" + ocod + "_" + anno + ".TXT";
 }

@@ -29,6 +29,9 @@ using Avanzamento = std::function<void(int fatti, int totale)>;
 
 // Le righe che la comunicazione prende (segnate e senza errori) e quelle segnate ma con errori.
 int ContaDaComunicare(Connessione& c, const QString& ocod);
+// Fra quelle che la comunicazione prende, le righe già comunicate (con un identificativo) che
+// vanno di nuovo come prima comunicazione.
+int ContaPrimeGiaComunicate(Connessione& c, const QString& ocod);
 int ContaEsclusePerErrori(Connessione& c, const QString& ocod);
 // "CDR" + codice + "_" + anno + ".TXT"
 QString NomeFileProposto(const QString& ocod, const QString& anno);

@@ -42,8 +42,9 @@ QString EsitoDelRegistro(const VoceRegistro& v) {
 
 FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
     : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
-      TANA1(new QLabel(this)), Esclusi(new QLabel(this)), NOMEFILE1(new QLineEdit(this)),
-      PB1(new QProgressBar(this)), Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),
+      TANA1(new QLabel(this)), Esclusi(new QLabel(this)), Reinvii(new QLabel(this)),
+      NOMEFILE1(new QLineEdit(this)), PB1(new QProgressBar(this)),
+      Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),
       Command3(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno) {
     setObjectName("FCrea");
     setWindowTitle("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) ");
@@ -53,8 +54,11 @@ FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
     Cmd_Crea->setDefault(true);
     QFont grassetto = vRAG->font();
     grassetto.setBold(true);
-    for (QLabel* e : {vRAG, vPIVA, TANA1})
+    for (QLabel* e : {vRAG, vPIVA, TANA1, Reinvii})
         e->setFont(grassetto);
+    Reinvii->setObjectName("Reinvii");
+    Reinvii->setWordWrap(true);
+    Reinvii->hide();
 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel("Soggetto Obbligato:"), 0, 0);
@@ -67,11 +71,12 @@ FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
     g->addWidget(new QLabel("Totale Beneficiari"), 3, 0);
     g->addWidget(TANA1, 3, 1);
     g->addWidget(Esclusi, 3, 2, 1, 2);
-    g->addWidget(new QLabel("Archivio da comunicare"), 4, 0);
-    g->addWidget(NOMEFILE1, 4, 1, 1, 3);
-    g->addWidget(PB1, 5, 0, 1, 4);
-    g->addWidget(Cmd_Crea, 6, 0, 1, 2);
-    g->addWidget(Command3, 6, 2, 1, 2);
+    g->addWidget(Reinvii, 4, 0, 1, 4);
+    g->addWidget(new QLabel("Archivio da comunicare"), 5, 0);
+    g->addWidget(NOMEFILE1, 5, 1, 1, 3);
+    g->addWidget(PB1, 6, 0, 1, 4);
+    g->addWidget(Cmd_Crea, 7, 0, 1, 2);
+    g->addWidget(Command3, 7, 2, 1, 2);
 
     ColoriFuoco(CANNO);
     LimitaTesto(CANNO);
@@ -100,6 +105,7 @@ void FCrea::Carica() {
     const int esclusi = ContaEsclusePerErrori(ctx.Db(), ctx.nav.OcodCorrente);
     if (esclusi > 0)
         Esclusi->setText(QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
+    MostraReinvii(ContaPrimeGiaComunicate(ctx.Db(), ctx.nav.OcodCorrente));
     if (NumeroBeneficiari == 0) {
         Messaggi(ctx).Informa(this, "Nessuna anagrafica da spedire",
                               "Non sono stati selezionati beneficiari per la comunicazione",
@@ -108,6 +114,19 @@ void FCrea::Carica() {
     }
     TANA1->setText(QString::number(NumeroBeneficiari));
     ProponiNomeFile();
+}
+
+// Un beneficiario già comunicato che va di nuovo come prima comunicazione è giusto solo dopo
+// un file scartato: l'utente lo vede prima di creare.
+void FCrea::MostraReinvii(int quanti) {
+    Reinvii->setVisible(quanti > 0);
+    if (quanti == 1)
+        Reinvii->setText("Attenzione: 1 beneficiario già comunicato va di nuovo come PRIMA "
+                         "COMUNICAZIONE, non come correzione.");
+    else if (quanti > 1)
+        Reinvii->setText(QString("Attenzione: %1 beneficiari già comunicati vanno di nuovo come "
+                                 "PRIMA COMUNICAZIONE, non come correzione.")
+                             .arg(quanti));
 }
 
 void FCrea::ProponiNomeFile() {

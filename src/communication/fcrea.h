@@ -20,6 +20,7 @@ public:
     QLineEdit* CANNO;
     QLabel* TANA1;
     QLabel* Esclusi;
+    QLabel* Reinvii; // righe già comunicate che vanno come prima comunicazione
     QLineEdit* NOMEFILE1;
     QProgressBar* PB1;
     QPushButton* Cmd_Crea;
@@ -38,6 +39,7 @@ protected:
 
 private:
     void AvanzaProgresso();
+    void MostraReinvii(int quanti);
 
     Contesto& ctx;
     QDate oggi;

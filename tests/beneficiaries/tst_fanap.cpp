@@ -12,6 +12,7 @@
 #include "supporto/righeprova.h"
 #include "supporto/tastiera.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -548,6 +549,57 @@ private slots:
         QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Cognome non valido."));
         QVERIFY(!f->vADACO->isChecked());
         QCOMPARE(f->TCD->currentText(), QString());
+    }
+
+    // Un beneficiario già comunicato, con il tipo della sua ultima comunicazione: messo nella
+    // prossima prende la correzione e il suo identificativo, come con "Seleziona"; la prima
+    // comunicazione scelta di nuovo (anche la stessa voce) si chiede, No tiene la correzione.
+    void comunicatoRientraComeCorrezione() {
+        Comunicato(1, true);
+        Comunicato(2, true);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Clicca(1);
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(!f->vADACO->isChecked());
+        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QVERIFY(f->vADACO->isChecked());
+        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
+        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
+        QVERIFY(dialoghi->mostrati.isEmpty());
+
+        // Con la tastiera, la voce prima: la domanda, No come predefinito, No la rifiuta.
+        dialoghi->Rispondi(Risposta::No);
+        QTest::keyClick(f->TCD, Qt::Key_Up);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Il beneficiario è già stato comunicato con l'identificativo "
+                         "A1-2007-00001: inviarlo di nuovo come prima comunicazione?"));
+        QVERIFY(dialoghi->mostrati[0].domanda);
+        QCOMPARE(dialoghi->mostrati[0].predefinita, Risposta::No);
+        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
+        QVERIFY(f->vADACO->isChecked());
+        dialoghi->Rispondi(Risposta::Si);
+        QTest::keyClick(f->TCD, Qt::Key_Up);
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
+
+        // Un'altra riga comunicata, con il tipo letto: la stessa voce scelta di nuovo dal menu
+        // è una scelta, e chiede.
+        Clicca(2);
+        QCOMPARE(f->vAPROG->text(), QString("2"));
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(!f->vADACO->isChecked());
+        dialoghi->mostrati.clear();
+        dialoghi->Rispondi(Risposta::No);
+        f->TCD->showPopup();
+        QAbstractItemView* voci = f->TCD->view();
+        QTest::mouseClick(voci->viewport(), Qt::LeftButton, {},
+                          voci->visualRect(voci->model()->index(1, 0)).center());
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
+        QVERIFY(f->vADACO->isChecked());
     }
 
     // Le tabelle dei codici che non si leggono: la casella d'inclusione dà il messaggio e

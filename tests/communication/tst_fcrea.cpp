@@ -62,6 +62,7 @@ private slots:
         QCOMPARE(f->vPIVA->text(), Ocod);
         QCOMPARE(f->TANA1->text(), QString("2"));
         QVERIFY(f->Esclusi->text().contains("1 segnati con errori"));
+        QVERIFY(f->Reinvii->isHidden());
         QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2008.TXT");
         QVERIFY(!f->NOMEFILE1->isEnabled());
         QVERIFY(!f->PB1->isVisible());
@@ -76,6 +77,20 @@ private slots:
         QTest::keyClicks(f->CANNO, "2007");
         QTest::keyClick(f->CANNO, Qt::Key_Tab);
         QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2007.TXT");
+    }
+
+    // Le righe già comunicate che vanno di nuovo come prima comunicazione si contano prima di
+    // creare; una correzione no.
+    void giaComunicateComePrime() {
+        for (int aprog : {1, 2, 3})
+            InserisciBeneficiario(db->c(), Ocod, aprog,
+                                  {{"IDREC", QString("%1-2007-0000%2").arg(Ocod).arg(aprog)}});
+        db->c().Esegui("UPDATE DANA SET ADACOT='2' WHERE APROG=3");
+        auto f = Apri();
+        QVERIFY(!f->Reinvii->isHidden());
+        QCOMPARE(f->Reinvii->text(),
+                 QString("Attenzione: 2 beneficiari già comunicati vanno di "
+                         "nuovo come PRIMA COMUNICAZIONE, non come correzione."));
     }
 
     void nessunaRigaDaSpedire() {
