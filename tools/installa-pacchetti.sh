@@ -7,9 +7,10 @@ PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6s
     qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev fonts-dejavu-core unixodbc unixodbc-dev
     odbc-postgresql postgresql)
 # Con --prove anche quello che serve alle prove del programma vero sotto X e al controllo
-# del pacchetto Debian (tools/verifica-pacchetto.sh).
+# del pacchetto Debian (tools/verifica-pacchetto.sh), e python3-stdnum con cui la prova dei
+# codici fiscali esteri confronta le loro forme.
 [ "${1:-}" = "--prove" ] && PACCHETTI+=(xvfb xdotool poppler-utils
-    desktop-file-utils appstream lintian file dpkg-dev)
+    desktop-file-utils appstream lintian file dpkg-dev python3-stdnum)
 
 mancanti=()
 for p in "${PACCHETTI[@]}"; do

@@ -119,7 +119,7 @@ QString PrimoStato(const SchedaBeneficiario& s) {
 const QList<RegolaBeneficiario>& RegoleBeneficiario() {
     static const QList<RegolaBeneficiario> regole{
         {[](const SchedaBeneficiario& s) {
-             return !s.ACF.isEmpty() && !Regola::CodiceFiscaleEstero(s.ACF).isEmpty();
+             return !s.ACF.isEmpty() && !Regola::CodiceFiscaleEstero(s.ACF, s.ASTATO).isEmpty();
          },
          "vACF",
          "Il Codice fiscale è riconosciuto come codice fiscale italiano corretto. Indicare il "

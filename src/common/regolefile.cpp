@@ -1,6 +1,7 @@
 #include "common/regolefile.h"
 
 #include "common/codicefiscale.h"
+#include "common/codiciesteri.h"
 #include "data/connessione.h"
 #include "data/recordset.h"
 
@@ -26,6 +27,14 @@ int NumeroBreve(QStringView testo, bool nelFile) {
 
 bool Vuoto(QStringView testo, bool nelFile) {
     return nelFile ? testo == u"  " : testo.isEmpty();
+}
+
+// Undici caratteri sono italiani solo se sono una partita IVA ben formata che non è anche un
+// codice valido dello stato di residenza; le altre lunghezze come le giudica ControllaCF.
+bool CodiceItaliano(const QString& codice, const QString& statoResidenza) {
+    if (codice.size() != 11)
+        return ControllaCF(codice) == 0;
+    return PartitaIvaItaliana(codice) && !FormaDelCodiceDelloStato(statoResidenza, codice);
 }
 
 } // namespace
@@ -94,10 +103,11 @@ QString GiornoPagamento(QStringView anno, QStringView mese, QStringView giorno, 
         .arg(DueCifre(giorno.toString()), DueCifre(mese.toString()), anno.toString());
 }
 
-QString CodiceFiscaleEstero(const QString& tin) {
-    if (tin.trimmed().isEmpty() || ControllaCF(tin.trimmed()) != 0)
+QString CodiceFiscaleEstero(const QString& tin, const QString& statoResidenza) {
+    const QString codice = tin.trimmed();
+    if (codice.isEmpty() || !CodiceItaliano(codice, statoResidenza))
         return {};
-    return "codice fiscale estero " + Citato(tin.trimmed()) +
+    return "codice fiscale estero " + Citato(codice) +
            " riconosciuto come codice fiscale italiano: va indicato quello estero";
 }
 

@@ -43,8 +43,11 @@ QString MesePagamento(QStringView mese, bool nelFile = false);
 QString GiornoPagamento(QStringView anno, QStringView mese, QStringView giorno,
                         bool nelFile = false);
 
-// Il codice fiscale estero non deve essere un codice fiscale italiano.
-QString CodiceFiscaleEstero(const QString& tin);
+// Il codice fiscale estero non deve essere un codice fiscale italiano: lo è un codice di 16
+// caratteri con il carattere di controllo giusto, e una partita IVA italiana ben formata che
+// non ha la forma del codice fiscale dello stato di residenza (i codici tedeschi, polacchi,
+// belgi… di 11 cifre possono passare il controllo della partita IVA).
+QString CodiceFiscaleEstero(const QString& tin, const QString& statoResidenza);
 
 // Una correzione porta l'identificativo del record corretto, di questo soggetto.
 QString Correzione(const QString& idrec, const QString& ocod);

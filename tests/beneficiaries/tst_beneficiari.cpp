@@ -312,7 +312,7 @@ private slots:
         QFETCH(int, caso);
         const QList<std::function<void(SchedaBeneficiario&)>> modifiche{
             [](SchedaBeneficiario&) {},
-            [](SchedaBeneficiario& s) { s.ACF = "01234567897"; },
+            [](SchedaBeneficiario& s) { s.ACF = "03456780158"; },
             [](SchedaBeneficiario& s) { s.ACF.clear(), s.TRC = true; },
             [](SchedaBeneficiario& s) { s.ASTATO.clear(); },
             [](SchedaBeneficiario& s) { s.ACOG.clear(); },
