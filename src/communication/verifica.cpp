@@ -260,7 +260,8 @@ private:
     void Beneficiario(qint64 n, const QString& r) {
         Campi(n, r, CampiBeneficiario());
         const QString tin = Parte(r, Ben(CB::CodiceFiscaleEstero)).trimmed();
-        if (const QString problema = Regola::CodiceFiscaleEstero(tin); !problema.isEmpty())
+        const QString stato = Parte(r, Ben(CB::StatoResidenza));
+        if (const QString problema = Regola::CodiceFiscaleEstero(tin, stato); !problema.isEmpty())
             Errore(n, Ben(CB::CodiceFiscaleEstero), problema, tin);
         // Il segno dell'indirizzo libero c'è solo con il tipo del secondo indirizzo.
         const bool secondo = Parte(r, Ben(CB::TipoIndirizzo2)) != " ";
