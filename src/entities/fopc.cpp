@@ -264,6 +264,7 @@ void FOPC::Dettaglio() {
 }
 
 void FOPC::MostraSoggetto(const Soggetto& s) {
+    codiceLetto = s.OCOD;
     torag->setText(s.ORAG);
     topiva->setText(s.OCOD);
     vOOPZ->setChecked(s.OOPZ == 1);
@@ -326,6 +327,7 @@ void FOPC::LeggiCodiceFiscale() {
 }
 
 void FOPC::Aggiungi() {
+    codiceLetto.reset();
     PulisciCampi(this);
     // Un soggetto nuovo parte come non persona fisica: cornice e regole coincidono.
     o1->setChecked(true);
@@ -371,14 +373,35 @@ void FOPC::Aggiorna() {
         c->setText(SenzaSpaziIniziali(c->text().toUpper()));
     DatiValidi = false;
     const SchedaSoggetto scheda = Scheda();
-    const EsitoControllo esito = ControllaSoggetto(scheda);
-    if (!esito.valido) {
-        SegnalaErrore(ctx, findChild<QWidget*>(esito.campo), esito.messaggio);
+    // Prima le regole e il codice di un altro soggetto, poi la domanda sul codice.
+    if (!Accettato(ControllaSoggetto(scheda)) ||
+        !Accettato(ControllaCodiceLibero(ctx.Db(), scheda.codice, codiceLetto)) ||
+        !CodiceAccettato(scheda.codice) ||
+        !Accettato(SalvaSoggetto(ctx.Db(), SoggettoDaScheda(scheda), codiceLetto)))
         return;
-    }
-    SalvaSoggetto(ctx.Db(), SoggettoDaScheda(scheda));
+    codiceLetto = scheda.codice;
     ctx.nav.OcodCorrente = scheda.codice;
     DatiValidi = true;
+}
+
+// Un esito non valido si mostra sul suo campo.
+bool FOPC::Accettato(const EsitoControllo& esito) {
+    if (!esito.valido)
+        SegnalaErrore(ctx, findChild<QWidget*>(esito.campo), esito.messaggio);
+    return esito.valido;
+}
+
+// Un codice che non è un codice fiscale né una partita IVA si salva solo se l'utente
+// lo vuole; altrimenti il dettaglio resta com'è, con il fuoco sul codice.
+bool FOPC::CodiceAccettato(const QString& codice) {
+    if (CodiceFiscaleValido(codice) ||
+        Messaggi(ctx).Chiedi(this, "Richiesta conferma",
+                             "Il codice fiscale " + codice +
+                                 " non risulta valido. Salvare comunque?",
+                             Icona::Domanda, Risposta::No) == Risposta::Si)
+        return true;
+    topiva->setFocus();
+    return false;
 }
 
 void FOPC::Elimina() {

@@ -4,6 +4,7 @@
 #include "interfaccia/finestraarchivio.h"
 
 #include <functional>
+#include <optional>
 
 class ListaVista;
 class QCheckBox;
@@ -75,4 +76,9 @@ private:
     bool SelezioneProtetta();
     void LeggiCodiceFiscale();
     SchedaSoggetto Scheda() const;
+    bool Accettato(const EsitoControllo& esito);
+    bool CodiceAccettato(const QString& codice);
+
+    // Il codice del soggetto mostrato com'era letto; nessuno dopo "Aggiungi".
+    std::optional<QString> codiceLetto;
 };

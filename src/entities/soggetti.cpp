@@ -91,12 +91,31 @@ std::optional<Soggetto> LeggiSoggetto(Connessione& c, const QString& ocod) {
     return Soggetto::DaRecordSet(rs);
 }
 
-void SalvaSoggetto(Connessione& c, const Soggetto& s) {
+EsitoControllo ControllaCodiceLibero(Connessione& c, const QString& codice,
+                                     const std::optional<QString>& codiceLetto) {
+    if (codiceLetto && *codiceLetto == codice)
+        return {};
+    const std::optional<Soggetto> altro = LeggiSoggetto(c, codice);
+    if (!altro)
+        return {};
+    return {false, "topiva",
+            QString("Esiste già un soggetto obbligato con codice fiscale %1 (%2): sceglierlo "
+                    "nell'elenco per modificarlo")
+                .arg(codice, altro->ODES.trimmed())};
+}
+
+EsitoControllo SalvaSoggetto(Connessione& c, const Soggetto& s,
+                             const std::optional<QString>& codiceLetto) {
+    const EsitoControllo libero = ControllaCodiceLibero(c, s.OCOD, codiceLetto);
+    if (!libero.valido)
+        return libero;
     RecordSet rs = c.Apri("SELECT * From DOPE WHERE OCOD=?", {s.OCOD});
+    // Il soggetto letto che un'altra postazione ha eliminato si scrive di nuovo.
     if (rs.Fine())
         rs.Nuovo();
     s.ScriviIn(rs);
     rs.Aggiorna();
+    return {};
 }
 
 void EliminaSoggetto(Connessione& c, const QString& ocod) {

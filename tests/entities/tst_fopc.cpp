@@ -53,6 +53,14 @@ class TestFOPC : public QObject {
                        {ocod, ostp, ostp == "1" ? odes : "", odes, ostp == "0" ? odes : "",
                         ostp == "0" ? "N" : "", "COMUNE " + ocod});
     }
+    // Quello che le regole chiedono a una non persona fisica, con il codice dato.
+    static void CompilaBanca(FOPC* f, const QString& codice) {
+        Scrivi(f->topiva, codice);
+        Scrivi(f->torag, "banca nuova");
+        Scrivi(f->vOSCOM, "X");
+        Scrivi(f->vOSPRO, "XX");
+        Scrivi(f->vOSSTA, "IT");
+    }
     int Conta(const QString& tabella) {
         return db->c().Apri("SELECT COUNT(*) FROM " + tabella).Campo(0).toInt();
     }
@@ -95,7 +103,7 @@ private slots:
         Apri();
         FOPC* f = Finestra();
         fa->AzioneTB2("ADD")->trigger();
-        Scrivi(f->topiva, "01234567890");
+        Scrivi(f->topiva, "01234567897");
         Scrivi(f->torag, "  banca di prova");
         Scrivi(f->vOSCOM, "roma");
         f->vOSIND->setFocus();
@@ -103,7 +111,7 @@ private slots:
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
         QVERIFY(dialoghi->mostrati.isEmpty());
 
-        RecordSet r = db->c().Apri("SELECT * FROM DOPE WHERE OCOD = '01234567890'");
+        RecordSet r = db->c().Apri("SELECT * FROM DOPE WHERE OCOD = '01234567897'");
         QCOMPARE(r.Conteggio(), 1);
         QCOMPARE(r.Campo("OSTP").toString(), QString("1"));
         QCOMPARE(r.Campo("ORAG").toString(), QString("BANCA DI PROVA"));
@@ -113,9 +121,9 @@ private slots:
         QCOMPARE(r.Campo("OSsta").toString(), QString("IT"));
         QCOMPARE(f->LVOpe->Righe(), 2);
         const int riga = f->LVOpe->RigaSelezionata();
-        QCOMPARE(f->LVOpe->Testo(riga, 1), QString("01234567890"));
+        QCOMPARE(f->LVOpe->Testo(riga, 1), QString("01234567897"));
         QCOMPARE(riga, 0); // in ordine di ODES
-        QCOMPARE(Nav().OcodCorrente, QString("01234567890"));
+        QCOMPARE(Nav().OcodCorrente, QString("01234567897"));
         QCOMPARE(Nav().NomeSoggetto, QString("BANCA DI PROVA"));
         QVERIFY(!f->topiva->isEnabled());
     }
@@ -125,7 +133,7 @@ private slots:
         FOPC* f = Finestra();
         QTest::mouseClick(f->o2, Qt::LeftButton);
         QVERIFY(f->FPF->isVisible() && !f->FPNF->isVisible());
-        Scrivi(f->topiva, "drsmra65t71h501z");
+        Scrivi(f->topiva, "drsmra65t71h501n");
         Scrivi(f->vOCOG, "  de rossi");
         Scrivi(f->vONOME, "maria");
         Scrivi(f->vONDT, "311265");
@@ -141,7 +149,7 @@ private slots:
 
         RecordSet r = db->c().Apri("SELECT * FROM DOPE");
         QCOMPARE(r.Conteggio(), 1);
-        QCOMPARE(r.Campo("OCOD").toString(), QString("DRSMRA65T71H501Z"));
+        QCOMPARE(r.Campo("OCOD").toString(), QString("DRSMRA65T71H501N"));
         QCOMPARE(r.Campo("OSTP").toString(), QString("0"));
         QCOMPARE(r.Campo("ODES").toString(), QString("DE ROSSI MARIA"));
         QCOMPARE(r.Campo("OCOG").toString(), QString("DE ROSSI"));
@@ -157,7 +165,7 @@ private slots:
     void unMessaggioPerTentativo() {
         Apri();
         FOPC* f = Finestra();
-        Scrivi(f->topiva, "01234567890");
+        Scrivi(f->topiva, "01234567897");
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
@@ -178,6 +186,130 @@ private slots:
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 2);
         QCOMPARE(Conta("DOPE"), 1);
+    }
+
+    // "Aggiungi" non sovrascrive: con il codice di un soggetto che c'è già il messaggio va
+    // sul codice e nulla è scritto. Un codice non valido non fa domande prima del rifiuto.
+    void aggiungiConIlCodiceDiUnAltro_data() {
+        QTest::addColumn<QString>("codice");
+        QTest::newRow("partita IVA") << "01234567897";
+        QTest::newRow("codice non valido") << "0123456789";
+    }
+    void aggiungiConIlCodiceDiUnAltro() {
+        QFETCH(QString, codice);
+        Inserisci(codice, "1", "ZETA SPA");
+        Apri();
+        FOPC* f = Finestra();
+        fa->AzioneTB2("ADD")->trigger();
+        CompilaBanca(f, codice);
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(),
+                 "Esiste già un soggetto obbligato con codice fiscale " + codice +
+                     " (ZETA SPA): sceglierlo nell'elenco per modificarlo");
+        QVERIFY(f->topiva->hasFocus());
+        QCOMPARE(Conta("DOPE"), 1);
+        QCOMPARE(db->c().Apri("SELECT ODES FROM DOPE").Campo(0).toString(), QString("ZETA SPA"));
+        QCOMPARE(f->torag->text(), QString("BANCA NUOVA"));
+    }
+
+    // La persona fisica mostrata si salva con il suo codice; con il codice di un altro
+    // soggetto no.
+    void personaFisicaConIlCodiceDiUnAltro() {
+        Inserisci("01234567897", "1", "ZETA SPA");
+        Inserisci("BNCLCU80A01F205T", "0", "BIANCHI");
+        Apri();
+        FOPC* f = Finestra();
+        QCOMPARE(f->topiva->text(), QString("BNCLCU80A01F205T"));
+        QVERIFY(f->topiva->isEnabled());
+        Scrivi(f->vONDT, "01/01/1980");
+        Scrivi(f->vONCOM, "MILANO");
+        Scrivi(f->vONPRO, "MI");
+        Scrivi(f->vONSTA, "IT");
+        Scrivi(f->topiva, "01234567897");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.contains("01234567897 (ZETA SPA)"));
+        QVERIFY(f->topiva->hasFocus());
+        QCOMPARE(Conta("DOPE"), 2);
+        QVERIFY(db->c().Apri("SELECT ONCOM FROM DOPE WHERE OSTP = '0'").Campo(0).isNull());
+
+        Scrivi(f->topiva, "BNCLCU80A01F205T");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(Conta("DOPE"), 2);
+        QCOMPARE(db->c().Apri("SELECT ONCOM FROM DOPE WHERE OSTP = '0'").Campo(0).toString(),
+                 QString("MILANO"));
+    }
+
+    // Un codice che non è un codice fiscale né una partita IVA: dopo le regole della
+    // finestra, la domanda; "No" lascia tutto com'è, "Sì" salva.
+    void codiceNonValido() {
+        Apri();
+        FOPC* f = Finestra();
+        Scrivi(f->topiva, "0123456789");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(!dialoghi->mostrati[0].domanda);
+
+        CompilaBanca(f, "0123456789");
+        dialoghi->Rispondi(Risposta::No);
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        const DialoghiProva::Mostrato domanda = dialoghi->mostrati[1];
+        QVERIFY(domanda.domanda);
+        QCOMPARE(domanda.testo,
+                 QString("Il codice fiscale 0123456789 non risulta valido. Salvare comunque?"));
+        QCOMPARE(domanda.predefinita, Risposta::No);
+        QCOMPARE(Conta("DOPE"), 0);
+        QVERIFY(f->topiva->hasFocus());
+        QCOMPARE(f->topiva->text(), QString("0123456789"));
+        QCOMPARE(f->torag->text(), QString("BANCA NUOVA"));
+
+        dialoghi->Rispondi(Risposta::Si);
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 3);
+        QCOMPARE(Conta("DOPE"), 1);
+        QCOMPARE(Nav().OcodCorrente, QString("0123456789"));
+    }
+
+    // Nato all'estero: il comune di nascita scritto non si completa con un comune italiano
+    // e all'uscita non cambia la provincia; lo stato resta quello del codice o dell'utente.
+    void comuneDiNascitaAllEstero_data() {
+        QTest::addColumn<bool>("dalCodice");
+        QTest::addColumn<QString>("provincia");
+        QTest::newRow("stato dal codice fiscale") << true << "";
+        QTest::newRow("stato scritto") << false << "EE";
+    }
+    void comuneDiNascitaAllEstero() {
+        QFETCH(bool, dalCodice);
+        QFETCH(QString, provincia);
+        db->c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES ('PARABIAGO', 'MI', "
+                       "'20015')");
+        db->c().Esegui("INSERT INTO T_STATICF (key_tab, CD_STATO) VALUES ('Z110', 'FR')");
+        Apri();
+        FOPC* f = Finestra();
+        QTest::mouseClick(f->o2, Qt::LeftButton);
+        Scrivi(f->topiva, "DPNJNN70A01Z110Z");
+        if (dalCodice) {
+            QTest::mouseClick(f->Rs3, Qt::LeftButton);
+        } else {
+            Scrivi(f->vONPRO, provincia);
+            Scrivi(f->vONSTA, "FR");
+        }
+        QCOMPARE(f->vONSTA->text(), QString("FR"));
+        f->vONCOM->setFocus();
+        QTest::keyClicks(f->vONCOM, "PARIGI");
+        QCOMPARE(f->vONCOM->text(), QString("PARIGI"));
+        QCOMPARE(f->vONPRO->text(), provincia);
+        QCOMPARE(f->vONSTA->text(), QString("FR"));
+        Scrivi(f->vONCOM, "milano");
+        QTest::keyClick(f->vONCOM, Qt::Key_Tab);
+        QCOMPARE(f->vONCOM->text(), QString("MILANO"));
+        QCOMPARE(f->vONPRO->text(), provincia);
+        QCOMPARE(f->vONSTA->text(), QString("FR"));
+        QVERIFY(dialoghi->mostrati.isEmpty());
     }
 
     void dataCheNonEUnaData() {

@@ -180,15 +180,51 @@ private slots:
         QCOMPARE(pf.Campo("ORAG").toString(), QString(""));
         QCOMPARE(pf.Campo("ONDT"), QVariant(QDate(1965, 12, 31)));
 
-        // Lo stesso codice sovrascrive.
+        // Il soggetto letto, salvato con il suo codice, si sovrascrive.
         SchedaSoggetto cambiata = Banca();
         cambiata.ragioneSociale = "BANCA NUOVA";
         cambiata.opzione = true;
-        SalvaSoggetto(db.c(), SoggettoDaScheda(cambiata));
+        QVERIFY(SalvaSoggetto(db.c(), SoggettoDaScheda(cambiata), cambiata.codice).valido);
         QCOMPARE(Conta(db.c(), "DOPE"), 2);
         RecordSet nuova = db.c().Apri("SELECT * FROM DOPE WHERE OCOD = ?", {"01234567890"});
         QCOMPARE(nuova.Campo("ODES").toString(), QString("BANCA NUOVA"));
         QCOMPARE(nuova.Campo("OOPZ").toInt(), 1);
+    }
+
+    // Un soggetto nuovo, o letto e salvato con un altro codice, non prende il codice di un
+    // soggetto che c'è già: nulla è scritto e il messaggio va sul codice.
+    void codiceDiUnAltroSoggetto_data() { Prova::RighePerMotore(); }
+    void codiceDiUnAltroSoggetto() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        QVERIFY(SalvaSoggetto(db.c(), SoggettoDaScheda(Banca())).valido);
+        QVERIFY(SalvaSoggetto(db.c(), SoggettoDaScheda(Persona())).valido);
+        const QString atteso = "Esiste già un soggetto obbligato con codice fiscale %1 (%2): "
+                               "sceglierlo nell'elenco per modificarlo";
+
+        SchedaSoggetto nuova = Banca();
+        nuova.ragioneSociale = "ALTRA BANCA";
+        EsitoControllo esito = SalvaSoggetto(db.c(), SoggettoDaScheda(nuova));
+        QVERIFY(!esito.valido);
+        QCOMPARE(esito.campo, QString("topiva"));
+        QCOMPARE(esito.messaggio, atteso.arg("01234567890", "BANCA DI PROVA S.P.A."));
+
+        // La persona letta con il suo codice e salvata con quello della banca.
+        SchedaSoggetto persona = Persona();
+        persona.codice = Banca().codice;
+        esito = SalvaSoggetto(db.c(), SoggettoDaScheda(persona), Persona().codice);
+        QCOMPARE(esito.messaggio, atteso.arg("01234567890", "BANCA DI PROVA S.P.A."));
+        QCOMPARE(ControllaCodiceLibero(db.c(), Persona().codice, "ALTRO").messaggio,
+                 atteso.arg(Persona().codice, "DE ROSSI MARIA"));
+        QCOMPARE(Conta(db.c(), "DOPE"), 2);
+        QCOMPARE(db.c().Apri("SELECT ODES FROM DOPE WHERE OSTP = '1'").Campo(0).toString(),
+                 QString("BANCA DI PROVA S.P.A."));
+
+        // Con un codice libero la persona si aggiunge e quella del codice di prima resta.
+        persona.codice = "BNCLCU80A01F205T";
+        QVERIFY(SalvaSoggetto(db.c(), SoggettoDaScheda(persona), Persona().codice).valido);
+        QCOMPARE(Conta(db.c(), "DOPE"), 3);
+        QVERIFY(ControllaCodiceLibero(db.c(), "NUOVO", std::nullopt).valido);
     }
 
     void eliminazione_data() { Prova::RighePerMotore(); }
