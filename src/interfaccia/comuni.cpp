@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 void Scrivi(QLineEdit* casella, const QString& testo) {
@@ -22,40 +24,70 @@ void SfondoNormale(QLineEdit* casella) {
     casella->setPalette(p);
 }
 
+// Il nome si cerca fra i comuni italiani solo se lo stato lo permette: per la nascita del
+// beneficiario lo stato "IT", per quella del soggetto lo stato vuoto o "IT".
+bool ComuneItaliano(CasellaComune tipo, const CaselleComune& caselle) {
+    const QString stato = caselle.stato ? caselle.stato->text() : QString();
+    switch (tipo) {
+    case CasellaComune::SedeLegale:
+        return true;
+    case CasellaComune::Nascita:
+        return stato.trimmed().isEmpty() || stato == "IT";
+    case CasellaComune::NascitaBeneficiario:
+        return stato == "IT";
+    }
+    return false;
+}
+
+// Toglie gli spazi iniziali lasciando il cursore dopo la stessa lettera.
+void TogliSpaziIniziali(QLineEdit* box) {
+    const QString senza = SenzaSpaziIniziali(box->text());
+    const int tolti = int(box->text().size() - senza.size());
+    if (tolti == 0)
+        return;
+    const int cursore = std::max(0, box->cursorPosition() - tolti);
+    box->setText(senza);
+    box->setCursorPosition(cursore);
+}
+
 } // namespace
 
 void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle,
                     int tasto) {
     QLineEdit* box = caselle.comune;
-    if (tipo == CasellaComune::NascitaBeneficiario &&
-        (!caselle.stato || caselle.stato->text() != "IT"))
-        return;
-    if (tasto < Qt::Key_A || tasto > Qt::Key_Z)
+    if (!ComuneItaliano(tipo, caselle) || tasto < Qt::Key_A || tasto > Qt::Key_Z)
         return;
     if (tipo != CasellaComune::NascitaBeneficiario)
-        box->setText(SenzaSpaziIniziali(box->text()));
-    if (SenzaSpaziIniziali(box->text()).isEmpty())
-        return;
+        TogliSpaziIniziali(box);
+    const QString testo = box->text();
     const int n = box->cursorPosition();
-    if (n <= 0)
+    if (SenzaSpaziIniziali(testo).isEmpty() || n <= 0)
         return;
     comuni.Primo();
-    if (!comuni.Trova("COMUNE", RecordSet::Confronto::IniziaCon, box->text().left(n)))
+    if (!comuni.Trova("COMUNE", RecordSet::Confronto::IniziaCon, testo.left(n)))
         return;
     const QString nome = comuni.Campo("COMUNE").toString();
+    // In mezzo al nome le lettere dopo il cursore restano: vale solo un comune che le ha.
+    const bool inFondo = n == testo.size();
+    if (!inFondo && !nome.startsWith(testo, Qt::CaseInsensitive))
+        return;
     box->setText(nome);
     if (tipo != CasellaComune::NascitaBeneficiario)
         Scrivi(caselle.provincia, comuni.Campo("PRO").toString());
     if (tipo == CasellaComune::Nascita)
         Scrivi(caselle.stato, "IT");
-    box->setSelection(n, int(nome.size()) - n);
+    if (inFondo)
+        box->setSelection(n, int(nome.size()) - n);
+    else
+        box->setCursorPosition(n);
 }
 
 void VerificaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle) {
     QLineEdit* box = caselle.comune;
     SfondoNormale(box);
     box->setText(box->text().toUpper());
-    if (box->text().trimmed().isEmpty() || tipo == CasellaComune::NascitaBeneficiario)
+    if (box->text().trimmed().isEmpty() || tipo == CasellaComune::NascitaBeneficiario ||
+        !ComuneItaliano(tipo, caselle))
         return;
     comuni.Primo();
     if (!comuni.Trova("COMUNE", RecordSet::Confronto::Uguale, box->text()))

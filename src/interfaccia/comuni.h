@@ -7,8 +7,10 @@ class RecordSet;
 
 // Le tre caselle con il nome di un comune italiano e quello che ciascuna riempie.
 enum class CasellaComune {
-    SedeLegale,         // vOSCOM: completa comune e provincia; all'uscita provincia, CAP, "IT"
-    Nascita,            // vONCOM: completa comune, provincia e "IT"; all'uscita la provincia
+    SedeLegale, // vOSCOM: completa comune e provincia; all'uscita provincia, CAP, "IT"
+    // vONCOM: solo con lo stato vuoto o "IT" completa comune, provincia e "IT" e all'uscita
+    // scrive la provincia; con uno stato estero il nome resta com'è scritto
+    Nascita,
     NascitaBeneficiario // vANASCOM: completa solo se lo stato è "IT"; all'uscita nulla
 };
 
@@ -16,11 +18,12 @@ struct CaselleComune {
     QLineEdit* comune = nullptr;
     QLineEdit* provincia = nullptr;
     QLineEdit* cap = nullptr;
-    QLineEdit* stato = nullptr; // per vANASCOM: lo stato di nascita che abilita il completamento
+    QLineEdit* stato = nullptr; // per la nascita: lo stato che abilita il completamento
 };
 
 // Al rilascio di un tasto: completa il nome con il primo comune che comincia con ciò che
-// precede il cursore e seleziona la parte aggiunta.
+// precede il cursore e seleziona la parte aggiunta. Con il cursore in mezzo al nome il
+// cursore resta dov'è e il nome cambia solo con un comune che continua tutto il testo.
 void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle, int tasto);
 // All'uscita: maiuscolo e, se il nome esiste, le caselle collegate.
 void VerificaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle);

@@ -152,6 +152,87 @@ private slots:
         QCOMPARE(c.provincia->text(), QString("ZZ"));
     }
 
+    // Il luogo di nascita del soggetto si completa e si controlla solo per un comune
+    // italiano: stato vuoto o "IT". Un nome scritto con uno stato estero resta com'è, con
+    // la provincia e lo stato di prima.
+    void nascitaDelSoggetto_data() {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("completato");
+        QTest::addColumn<QString>("provincia");
+        QTest::addColumn<QString>("statoDopo");
+        QTest::addColumn<QString>("provinciaUscita");
+        QTest::newRow("vuoto") << ""
+                               << "MILANO"
+                               << "MI"
+                               << "IT"
+                               << "RM";
+        QTest::newRow("IT") << "IT"
+                            << "MILANO"
+                            << "MI"
+                            << "IT"
+                            << "RM";
+        QTest::newRow("estero") << "FR"
+                                << "MIL"
+                                << "ZZ"
+                                << "FR"
+                                << "ZZ";
+    }
+    void nascitaDelSoggetto() {
+        QFETCH(QString, stato);
+        Caselle c(comuni, CasellaComune::Nascita);
+        c.stato->setText(stato);
+        QTest::keyClicks(c.comune, "MIL");
+        QTEST(c.comune->text(), "completato");
+        QTEST(c.provincia->text(), "provincia");
+        QTEST(c.stato->text(), "statoDopo");
+        c.provincia->setText("ZZ");
+        c.comune->setText("roma");
+        c.Esci();
+        QCOMPARE(c.comune->text(), QString("ROMA"));
+        QTEST(c.provincia->text(), "provinciaUscita");
+        QTEST(c.stato->text(), "statoDopo");
+    }
+
+    // Una lettera scritta in mezzo al nome: il cursore resta subito dopo, il completamento
+    // cerca ciò che precede il cursore e non cancella le lettere che lo seguono.
+    void letteraInMezzoAlNome_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("cursore");
+        QTest::addColumn<char>("lettera");
+        QTest::addColumn<QString>("dopo");
+        QTest::addColumn<int>("cursoreDopo");
+        QTest::addColumn<QString>("provincia");
+        const int sede = int(CasellaComune::SedeLegale);
+        QTest::newRow("completa") << sede << "MIANO" << 2 << 'L' << "MILANO" << 3 << "MI";
+        QTest::newRow("minuscole") << sede << "miano" << 2 << 'l' << "MILANO" << 3 << "MI";
+        QTest::newRow("il primo comune non è quello scritto")
+            << sede << "MLAZZO" << 1 << 'I' << "MILAZZO" << 2 << "ZZ";
+        QTest::newRow("nessun comune") << sede << "ROMA" << 2 << 'X' << "ROXMA" << 3 << "ZZ";
+        QTest::newRow("spazi iniziali") << sede << "  MIANO" << 4 << 'L' << "MILANO" << 3 << "MI";
+        QTest::newRow("nascita") << int(CasellaComune::Nascita) << "MIANO" << 2 << 'L' << "MILANO"
+                                 << 3 << "MI";
+        QTest::newRow("nascita del beneficiario") << int(CasellaComune::NascitaBeneficiario)
+                                                  << "MIANO" << 2 << 'L' << "MILANO" << 3 << "ZZ";
+    }
+    void letteraInMezzoAlNome() {
+        QFETCH(int, tipo);
+        QFETCH(QString, testo);
+        QFETCH(int, cursore);
+        QFETCH(char, lettera);
+        Caselle c(comuni, CasellaComune(tipo));
+        c.stato->setText("IT");
+        c.comune->setText(testo);
+        QTest::keyClick(c.comune, Qt::Key_Home);
+        for (int i = 0; i < cursore; ++i)
+            QTest::keyClick(c.comune, Qt::Key_Right);
+        QTest::keyClick(c.comune, lettera);
+        QTEST(c.comune->text(), "dopo");
+        QTEST(c.comune->cursorPosition(), "cursoreDopo");
+        QVERIFY(!c.comune->hasSelectedText());
+        QTEST(c.provincia->text(), "provincia");
+    }
+
     void uscitaDallaSedeLegale_data() {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("dopo");
