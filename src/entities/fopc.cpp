@@ -391,10 +391,12 @@ bool FOPC::Accettato(const EsitoControllo& esito) {
     return esito.valido;
 }
 
-// Un codice che non è un codice fiscale né una partita IVA si salva solo se l'utente
-// lo vuole; altrimenti il dettaglio resta com'è, con il fuoco sul codice.
+// Un codice scritto ora (soggetto nuovo o codice cambiato) che non è un codice fiscale né
+// una partita IVA si salva solo se l'utente lo vuole; altrimenti il dettaglio resta com'è,
+// con il fuoco sul codice. Il codice del soggetto letto non si può correggere sul posto
+// (il codice cambiato aggiunge un soggetto): salvarlo non chiede nulla.
 bool FOPC::CodiceAccettato(const QString& codice) {
-    if (CodiceFiscaleValido(codice) ||
+    if (codice == codiceLetto || CodiceFiscaleValido(codice) ||
         Messaggi(ctx).Chiedi(this, "Richiesta conferma",
                              "Il codice fiscale " + codice +
                                  " non risulta valido. Salvare comunque?",

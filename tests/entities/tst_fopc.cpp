@@ -272,6 +272,12 @@ private slots:
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Nav().OcodCorrente, QString("0123456789"));
+        // Il soggetto salvato con il suo codice: nessuna domanda.
+        Scrivi(f->torag, "BANCA CAMBIATA");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 3);
+        QCOMPARE(db->c().Apri("SELECT ODES FROM DOPE").Campo(0).toString(),
+                 QString("BANCA CAMBIATA"));
     }
 
     // Nato all'estero: il comune di nascita scritto non si completa con un comune italiano
