@@ -327,9 +327,10 @@ private slots:
         });
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati.at(0).testo, "Distinta salvata in " + pdf);
+        // La comunicazione n. 1 del registro ha già dato gli identificativi fino a 1200.
         const QString testo = TestoDelPdf(pdf);
         QVERIFY2(testo.contains("Distinta della comunicazione n. 4 - anno 2008") &&
-                     testo.contains(A + "-2008-00001") && testo.contains("ÉTIENNE") &&
+                     testo.contains(A + "-2008-01201") && testo.contains("ÉTIENNE") &&
                      testo.contains("99,50"),
                  qPrintable(testo));
     }
