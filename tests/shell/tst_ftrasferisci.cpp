@@ -68,6 +68,8 @@ private slots:
     void init() {
         if (!Prova::Motori().contains("postgresql"))
             QSKIP("serve il server PostgreSQL di prova");
+        // Il server vuoto qualunque prova sia venuta prima: le prove partono da un file.
+        Prova::SvuotaServer();
     }
     void cleanup() {
         fa.reset();
