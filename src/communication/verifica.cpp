@@ -365,10 +365,6 @@ private:
     }
 };
 
-} // namespace
-
-namespace {
-
 // Anno e numero di un identificativo del soggetto; nessun valore per uno di un altro.
 std::optional<std::pair<QString, int>> AnnoENumero(const QString& identificativo,
                                                    const QString& ocod) {
