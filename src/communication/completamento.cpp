@@ -3,6 +3,7 @@
 #include "common/beneficiario.h"
 #include "communication/filecomunicazione.h"
 #include "communication/tracciato.h"
+#include "communication/vocesicura.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/lettore.h"
@@ -32,10 +33,18 @@ void Segna(Connessione& c, const VoceRegistro& voce, const QString& stato) {
     RegistroComunicazioni::ImpostaStato(c, voce.id, stato);
 }
 
+// Il file ha la dimensione e l'impronta registrate: è quello che la creazione ha scritto.
+bool FileRegistrato(const QString& percorso, const VoceRegistro& v) {
+    const QFileInfo info(percorso);
+    const qint64 dimensione = (qint64(v.Record()) + 2) * (LunghezzaRecord + 2);
+    return info.isFile() && info.size() == dimensione && ImprontaDelFile(percorso) == v.sha256;
+}
+
 } // namespace
 
 QByteArray RicostruisciComunicazione(Connessione& c, const VoceRegistro& v,
                                      const QDate& nuovaData) {
+    RifiutaVoceImpossibile(v);
     QString testa = v.testa;
     if (nuovaData.isValid()) {
         const CampoRecord& data = CampiTesta().at(CampoTesta::DataCreazione);
@@ -88,26 +97,61 @@ QByteArray RicostruisciComunicazione(Connessione& c, const VoceRegistro& v,
     return file + RigaDelFile(CreaRecordCoda(testa));
 }
 
+void RifiutaVoceImpossibile(const VoceRegistro& v) {
+    if (const QString problema = ProblemaVoce(v); !problema.isEmpty())
+        throw ErroreVelta("La comunicazione " + QString::number(v.id) +
+                          " ha nel registro valori impossibili (" + problema +
+                          "): non si usa, nessun file è stato toccato.");
+}
+
+namespace {
+
+// Il file non c'è né al suo posto né come provvisorio: si rifà dallo storico sotto un nome
+// provvisorio nuovo, e va al suo posto solo se ha l'impronta registrata.
+void RifaiDalloStorico(Connessione& c, const VoceRegistro& v) {
+    const QByteArray rifatto = RicostruisciComunicazione(c, v);
+    FileInAttesa file(
+        NomeProvvisorio(v.file, QuestaPostazione(), QCoreApplication::applicationPid()));
+    file.Scrivi(rifatto);
+    file.SulDisco();
+    if (file.Impronta() != v.sha256)
+        throw ErroreVelta("Il file rifatto dallo storico non è uguale a quello registrato: lo "
+                          "storico è cambiato.");
+    SpostaAlSuoPosto(file.Nome(), v.file, v.sovrascrivi);
+    file.Tieni();
+}
+
+// Il provvisorio registrato va al suo posto solo se è un file normale con la dimensione e
+// l'impronta registrate; altrimenti non è stato scritto dalla creazione e resta dov'è.
+void SpostaProvvisorio(const VoceRegistro& v) {
+    const QFileInfo provvisorio(v.provvisorio);
+    if (provvisorio.isSymLink() || !FileRegistrato(v.provvisorio, v))
+        throw ErroreVelta("Il file provvisorio " + v.provvisorio +
+                          " non è quello registrato (non è un file normale, o dimensione e "
+                          "impronta sono diverse): è stato lasciato dov'è.");
+    SpostaAlSuoPosto(v.provvisorio, v.file, v.sovrascrivi);
+}
+
+} // namespace
+
 QString CompletaComunicazione(Connessione& c, const VoceRegistro& v) {
     try {
-        if (QFileInfo::exists(v.file) && ImprontaDelFile(v.file) == v.sha256) {
-            QFile::remove(v.provvisorio);
-            Segna(c, v, RegistroComunicazioni::Completata);
-            return "Il file " + v.file + " era già al suo posto.";
-        }
-        QString fatto = "Il file " + v.file + " è stato portato al suo posto.";
-        if (ImprontaDelFile(v.provvisorio) != v.sha256) {
-            const QByteArray rifatto = RicostruisciComunicazione(c, v);
-            FileInAttesa file(v.provvisorio);
-            file.Scrivi(rifatto);
-            file.SulDisco();
-            if (file.Impronta() != v.sha256)
-                throw ErroreVelta("Il file rifatto dallo storico non è uguale a quello "
-                                  "registrato: lo storico è cambiato.");
-            file.Tieni();
+        RifiutaVoceImpossibile(v);
+        if (!ProvvisorioDellaVoce(v))
+            throw ErroreVelta("Il nome provvisorio registrato non è uno di quelli che la "
+                              "creazione di questa postazione dà accanto al file: nessun file è "
+                              "stato toccato.");
+        QString fatto;
+        if (FileRegistrato(v.file, v)) {
+            TogliFileNormale(v.provvisorio);
+            fatto = "Il file " + v.file + " era già al suo posto.";
+        } else if (const QFileInfo p(v.provvisorio); p.exists() || p.isSymLink()) {
+            SpostaProvvisorio(v);
+            fatto = "Il file " + v.file + " è stato portato al suo posto.";
+        } else {
+            RifaiDalloStorico(c, v);
             fatto = "Il file " + v.file + " è stato rifatto dallo storico e portato al suo posto.";
         }
-        SpostaAlSuoPosto(v.provvisorio, v.file, v.sovrascrivi);
         Segna(c, v, RegistroComunicazioni::Completata);
         return fatto;
     } catch (const ErroreVelta& e) {
@@ -122,12 +166,24 @@ QString CompletaComunicazione(Connessione& c, const VoceRegistro& v) {
 namespace {
 
 // Una creazione fermata prima della conferma: il database non ha nulla, il provvisorio via.
-void TogliPreparazioni(Connessione& c, const QString& postazione) {
+// Il provvisorio si toglie solo se il suo nome è uno di quelli della creazione ed è un file
+// normale; una voce con valori impossibili non si usa: diventa "interrotta" e si dice.
+void TogliPreparazioni(Connessione& c, const QString& postazione, QStringList& esiti) {
     for (const VoceRegistro& v :
          RegistroComunicazioni::Leggi(c, QString(), RegistroComunicazioni::InPreparazione)) {
         if (v.postazione != postazione || ProcessoVivo(v.processo))
             continue;
-        QFile::remove(v.provvisorio);
+        if (const QString problema = ProblemaVoce(v);
+            !problema.isEmpty() || !ProvvisorioDellaVoce(v)) {
+            Segna(c, v, RegistroComunicazioni::Interrotta);
+            esiti << QString("Comunicazione %1 in preparazione: il registro ha valori impossibili "
+                             "(%2); nessun file è stato toccato e la voce resta \"%3\".")
+                         .arg(v.id)
+                         .arg(problema.isEmpty() ? QString("nome provvisorio") : problema,
+                              RegistroComunicazioni::Interrotta);
+            continue;
+        }
+        TogliFileNormale(v.provvisorio);
         RegistroComunicazioni::Elimina(c, v.id);
     }
 }
@@ -137,7 +193,7 @@ void TogliPreparazioni(Connessione& c, const QString& postazione) {
 QStringList CompletaComunicazioniInterrotte(Connessione& c) {
     QStringList esiti;
     const QString postazione = QuestaPostazione();
-    TogliPreparazioni(c, postazione);
+    TogliPreparazioni(c, postazione, esiti);
     for (const VoceRegistro& v :
          RegistroComunicazioni::Leggi(c, QString(), RegistroComunicazioni::InCorso)) {
         if (v.postazione != postazione || ProcessoVivo(v.processo))

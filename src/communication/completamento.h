@@ -17,8 +17,11 @@ QString CompletaComunicazione(Connessione& c, const VoceRegistro& voce);
 // non c'è più si completano. Una riga per comunicazione, da mostrare all'utente.
 QStringList CompletaComunicazioniInterrotte(Connessione& c);
 
-// Il file della comunicazione rifatto dallo storico: la testa registrata (con la data di
-// oggi, se data) e i record delle righe di DSTO con i suoi identificativi. ErroreVelta, con
-// l'elenco, se qualche identificativo non è più nello storico.
+// ErroreVelta se la voce ha nel registro valori che la creazione non scrive mai.
+void RifiutaVoceImpossibile(const VoceRegistro& voce);
+
+// Il file della comunicazione rifatto dallo storico (ErroreVelta per una voce impossibile): la
+// testa registrata (con la data di oggi, se data) e i record delle righe di DSTO con i suoi
+// identificativi. ErroreVelta, con l'elenco, se qualche identificativo non è più nello storico.
 QByteArray RicostruisciComunicazione(Connessione& c, const VoceRegistro& voce,
                                      const QDate& nuovaData = QDate());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +29,10 @@ QString QuestaPostazione() {
 }
 
 QString NomeProvvisorio(const QString& percorso, const QString& postazione, qint64 processo) {
-    return percorso + ".in-corso-" + postazione + "-" + QString::number(processo);
+    // Una parte a caso: nessuno può preparare prima un file o un collegamento con quel nome.
+    const QString caso =
+        QString("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QChar('0'));
+    return percorso + ".in-corso-" + postazione + "-" + QString::number(processo) + "-" + caso;
 }
 
 void ControllaDestinazione(const QString& percorso, bool sovrascrivi) {
@@ -82,7 +86,9 @@ void SpostaAlSuoPosto(const QString& provvisorio, const QString& percorso, bool 
 }
 
 FileInAttesa::FileInAttesa(const QString& provvisorio) : file(provvisorio) {
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Solo un file nuovo, creato qui: un file o un collegamento che c'è già non si tocca.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         Errore();
 }
 

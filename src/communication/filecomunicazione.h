@@ -10,7 +10,8 @@
 // transazione registra; dopo la conferma prende il suo nome senza mai sostituire un file
 // che non si è chiesto di sovrascrivere.
 
-// Il nome provvisorio: nome del file + ".in-corso-" + postazione + "-" + processo.
+// Il nome provvisorio: nome del file + ".in-corso-" + postazione + "-" + processo + "-" e
+// sedici cifre esadecimali a caso.
 QString NomeProvvisorio(const QString& percorso, const QString& postazione, qint64 processo);
 QString QuestaPostazione();
 
@@ -22,8 +23,9 @@ void ControllaDestinazione(const QString& percorso, bool sovrascrivi);
 // ErroreVelta. Anche la cartella va sul disco.
 void SpostaAlSuoPosto(const QString& provvisorio, const QString& percorso, bool sovrascrivi);
 
-// Il file provvisorio in scrittura, con la sua impronta. Se il lavoro si interrompe prima
-// di Tieni(), il distruttore lo cancella.
+// Il file provvisorio in scrittura, con la sua impronta: creato qui, solo per il proprietario
+// (ErroreVelta se il nome c'è già, anche come collegamento). Se il lavoro si interrompe
+// prima di Tieni(), il distruttore lo cancella.
 class FileInAttesa {
 public:
     explicit FileInAttesa(const QString& provvisorio);
@@ -31,6 +33,7 @@ public:
     FileInAttesa(const FileInAttesa&) = delete;
     FileInAttesa& operator=(const FileInAttesa&) = delete;
 
+    QString Nome() const { return file.fileName(); }
     void Scrivi(const QByteArray& byte);
     // Tutto sul disco: file e cartella.
     void SulDisco();
