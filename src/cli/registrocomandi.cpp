@@ -6,9 +6,11 @@
 #include "common/filecompleto.h"
 #include "communication/completamento.h"
 #include "communication/registrocom.h"
+#include "communication/verifica.h"
 #include "data/contesto.h"
 #include "data/errore.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
 
@@ -47,7 +49,18 @@ void RicreaComando(const CartellaProgramma& cartella, const QStringList& argomen
         throw ErroreVelta("Il registro non ha la comunicazione " + QString::number(id) + ".");
     if (voce->stato == RegistroComunicazioni::InPreparazione)
         throw ErroreVelta("La comunicazione " + QString::number(id) + " non è stata registrata.");
-    const QByteArray byte = RicostruisciComunicazione(contesto.Db(), *voce, QDate::currentDate());
+    QByteArray byte = RicostruisciComunicazione(contesto.Db(), *voce, QDate::currentDate());
+    // Il file rifatto passa il controllo prima di essere scritto.
+    QBuffer contenuto(&byte);
+    contenuto.open(QIODevice::ReadOnly);
+    if (const ErroriTrovati errori =
+            ErroriDelContenuto(contenuto, LeggiTabelleCodici(contesto.Db()));
+        errori.quanti > 0)
+        throw ErroreVelta(QString("La comunicazione %1 rifatta dallo storico non passa il "
+                                  "controllo (%2 errori): il file non è stato scritto.\n")
+                              .arg(id)
+                              .arg(errori.quanti) +
+                          errori.elenco);
     FileCompleto file(percorso);
     file.Scrivi(byte);
     file.Completa();

@@ -5,11 +5,13 @@
 #include "common/impronta.h"
 #include "communication/completamento.h"
 #include "communication/tracciato.h"
+#include "communication/verifica.h"
 #include "data/errore.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -73,8 +75,7 @@ void SoggettoDallaTesta(Distinta& d) {
 }
 
 // Legge i record del contenuto con la loro impronta: un rigo per beneficiario, i record per
-// tipo e gli importi per valuta. Il contenuto è quello registrato (la sua impronta lo
-// dice), già controllato quando è stato scritto: qui non si controlla di nuovo.
+// tipo e gli importi per valuta.
 QString LeggiRecordEImpronta(QIODevice& contenuto, Distinta& d) {
     ImprontaSha256 impronta;
     d.righe.clear();
@@ -100,12 +101,29 @@ QString LeggiRecordEImpronta(QIODevice& contenuto, Distinta& d) {
     return impronta.Esadecimale();
 }
 
-// Il file, se ha ancora l'impronta registrata; altrimenti lo storico.
+// Quello che la distinta stampa passa il controllo del file.
+void ControllaContenuto(Connessione& c, QIODevice& contenuto, const VoceRegistro& v) {
+    contenuto.seek(0);
+    const ErroriTrovati errori = ErroriDelContenuto(contenuto, LeggiTabelleCodici(c));
+    if (errori.quanti > 0)
+        throw ErroreVelta(QString("La distinta della comunicazione %1 non si prepara: i suoi "
+                                  "record non passano il controllo (%2 errori).\n")
+                              .arg(v.id)
+                              .arg(errori.quanti) +
+                          errori.elenco);
+}
+
+// Il file, se ha ancora la dimensione e l'impronta registrate; altrimenti lo storico.
 void LeggiRecord(Connessione& c, Distinta& d) {
     const VoceRegistro& v = d.voce;
+    RifiutaVoceImpossibile(v);
     QFile file(v.file);
-    if (file.open(QIODevice::ReadOnly) && LeggiRecordEImpronta(file, d) == v.sha256) {
+    const qint64 dimensione = (qint64(v.Record()) + 2) * (LunghezzaRecord + 2);
+    const QFileInfo info(v.file);
+    if (info.isFile() && info.size() == dimensione && file.open(QIODevice::ReadOnly) &&
+        LeggiRecordEImpronta(file, d) == v.sha256) {
         d.fonte = "il file della comunicazione, con l'impronta registrata";
+        ControllaContenuto(c, file, v);
         return;
     }
     QByteArray rifatto = RicostruisciComunicazione(c, v);
@@ -115,6 +133,7 @@ void LeggiRecord(Connessione& c, Distinta& d) {
                   ? "lo storico (il file non è più quello registrato); stessa impronta"
                   : "lo storico (il file non è più quello registrato); ATTENZIONE: impronta "
                     "diversa da quella registrata";
+    ControllaContenuto(c, buffer, v);
 }
 
 QString DataOra(const QString& creata) {

@@ -488,24 +488,28 @@ QStringList Riepilogo(const EsitoVerifica& esito) {
             "Importi: " + (importi.isEmpty() ? QString("nessuno") : importi.join("; "))};
 }
 
-void ControllaFileCreato(const QString& percorso, const TabelleCodici& tabelle) {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ErroreVelta("Il file scritto non si è potuto rileggere per il controllo: " +
-                          file.errorString());
+ErroriTrovati ErroriDelContenuto(QIODevice& contenuto, const TabelleCodici& tabelle) {
     OpzioniVerifica opzioni;
     opzioni.tabelle = tabelle;
-    const EsitoVerifica esito = VerificaComunicazione(file, opzioni);
-    if (esito.Pulito())
-        return;
+    const EsitoVerifica esito = VerificaComunicazione(contenuto, opzioni);
     QStringList righe;
     for (const ErroreVerifica& errore : esito.errori.mid(0, 50))
         righe << TestoErrore(errore);
     if (esito.errori.size() > 50)
         righe << QString("... e altri %1 errori").arg(esito.errori.size() - 50);
-    throw ErroreVelta(QString("La comunicazione non è stata creata: il controllo del file "
-                              "scritto ha trovato %1 errori; nulla è stato cambiato. È un errore "
-                              "del programma: segnalarlo con questo elenco.\n")
-                          .arg(esito.errori.size()) +
-                      righe.join('\n'));
+    return {esito.errori.size(), righe.join('\n')};
+}
+
+void ControllaFileCreato(const QString& percorso, const TabelleCodici& tabelle) {
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ErroreVelta("Il file scritto non si è potuto rileggere per il controllo: " +
+                          file.errorString());
+    const ErroriTrovati errori = ErroriDelContenuto(file, tabelle);
+    if (errori.quanti > 0)
+        throw ErroreVelta(QString("La comunicazione non è stata creata: il controllo del file "
+                                  "scritto ha trovato %1 errori; nulla è stato cambiato. È un "
+                                  "errore del programma: segnalarlo con questo elenco.\n")
+                              .arg(errori.quanti) +
+                          errori.elenco);
 }

@@ -70,6 +70,14 @@ IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod);
 // Legge il file record per record e ne controlla forma, ordine e campi.
 EsitoVerifica VerificaComunicazione(QIODevice& file, const OpzioniVerifica& opzioni = {});
 
+// Gli errori che il controllo trova nel contenuto, con le tabelle dei codici: quanti e
+// l'elenco dei primi 50, uno per riga.
+struct ErroriTrovati {
+    qsizetype quanti = 0;
+    QString elenco;
+};
+ErroriTrovati ErroriDelContenuto(QIODevice& contenuto, const TabelleCodici& tabelle);
+
 // Il controllo del file che la creazione ha appena scritto, prima di registrarlo, con le
 // tabelle dei codici. ErroreVelta con gli errori trovati (al più i primi 50): allora la
 // creazione non conferma nulla.

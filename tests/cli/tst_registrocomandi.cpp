@@ -54,6 +54,30 @@ private slots:
         QCOMPARE(e.stato, 1);
         QVERIFY(e.errori.contains("Il registro non ha la comunicazione 9."));
     }
+
+    // Una testa registrata guasta (la "A" finale cambiata): né ricrea né distinta producono
+    // un file o un prospetto che il controllo non passa.
+    void testaGuastaRifiutata() {
+        BancaDatiProva db("sqlite", &SenzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        InserisciBeneficiario(db.c(), Ocod, 1);
+        const QString file = db.cartella() + "/c.TXT";
+        EsitoComando e = EseguiComando(
+            db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008", "--file", file});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY(QFile::remove(file));
+        db.c().Esegui("UPDATE DCOM SET TESTA=SUBSTR(TESTA, 1, 2897) || 'B' || SUBSTR(TESTA, 2899)");
+        const QString copia = db.cartella() + "/copia.TXT";
+        e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.errori.contains("non passa il controllo"), qPrintable(e.errori));
+        QVERIFY(!QFile::exists(copia));
+        e = EseguiComando(db.cartella(),
+                          {"distinta", "--registro", "1", "--file", db.cartella() + "/d.pdf"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.errori.contains("non passano il controllo"), qPrintable(e.errori));
+        QVERIFY(!QFile::exists(db.cartella() + "/d.pdf"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRegistroComandi)
