@@ -2,6 +2,7 @@
 
 #include "avvio/aggiornastruttura.h"
 #include "avvio/versione.h"
+#include "common/provvisori.h"
 #include "communication/completamento.h"
 #include "data/connessione.h"
 #include "data/contesto.h"
@@ -72,5 +73,10 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
     }
     v.TestoRelease = QStringLiteral("Release " VELTA_VERSIONE " - " VELTA_DATA_RILASCIO);
     v.AvvisiAvvio = CompletaComunicazioniInterrotte(*c);
+    // Un trasferimento o un ripristino fermato a metà lascia i suoi provvisori: via.
+    for (const QString& cartellaProvvisori : {cartella.Radice(), cartella.CartellaDatabase()})
+        for (const QString& tolto : TogliProvvisoriAbbandonati(cartellaProvvisori))
+            v.AvvisiAvvio << "Tolto il file provvisorio " + tolto +
+                                 ", lasciato da un lavoro interrotto.";
     contesto.ImpostaConnessione(std::move(c));
 }

@@ -5,6 +5,7 @@
 #include "avvio/dichiarazioni.h"
 #include "avvio/scriviini.h"
 #include "common/filecompleto.h"
+#include "common/provvisori.h"
 #include "data/connessione.h"
 #include "data/copiatabella.h"
 #include "data/creadatabase.h"
@@ -204,14 +205,14 @@ EsitoTrasferimento AlServer(const CartellaProgramma& cartella, bool sostituisci,
     return esito;
 }
 
-// Il database nuovo si scrive accanto al suo posto con un nome provvisorio, che sparisce se
-// il lavoro non arriva in fondo.
+// Il database nuovo si scrive accanto al suo posto con un nome provvisorio creato qui, vuoto
+// (SQLite vi scrive il database nuovo), che sparisce se il lavoro non arriva in fondo; se il
+// processo si ferma, lo toglie il prossimo avvio.
 class FileProvvisorio {
 public:
     explicit FileProvvisorio(const CartellaProgramma& cartella)
-        : nome(cartella.Database() + ".in-corso-" +
-               QString::number(QCoreApplication::applicationPid())) {
-        Rimuovi();
+        : nome(
+              NuovoProvvisorio(cartella.Database(), "Impossibile creare il database")->fileName()) {
     }
     ~FileProvvisorio() {
         if (!alPosto)

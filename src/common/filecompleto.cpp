@@ -1,9 +1,12 @@
 #include "common/filecompleto.h"
 
+#include "common/provvisori.h"
 #include "data/errore.h"
 #include "data/spiegaerrore.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,35 +20,44 @@ void SincronizzaCartella(const QString& percorso) {
 }
 
 FileCompleto::FileCompleto(const QString& percorso, const QString& azione)
-    : file(percorso), azione(azione) {
-    if (!file.open(QIODevice::WriteOnly))
-        Errore();
-}
+    : percorso(percorso), azione(azione), file(NuovoProvvisorio(percorso, azione)) {}
 
 FileCompleto::~FileCompleto() {
-    if (file.isOpen())
-        file.cancelWriting();
+    if (!finito) {
+        file->close();
+        file->remove();
+    }
 }
 
 void FileCompleto::Scrivi(const QByteArray& byte) {
     // Con il disco pieno write() può restituire meno byte senza dare errore.
-    if (file.write(byte) != byte.size())
+    if (file->write(byte) != byte.size())
         Errore();
 }
 
 void FileCompleto::SulDisco() {
-    if (!file.flush() || ::fsync(file.handle()) != 0)
+    if (!file->flush() || ::fsync(file->handle()) != 0)
         Errore();
 }
 
 void FileCompleto::Completa() {
-    if (!file.commit())
-        Errore();
-    SincronizzaCartella(file.fileName());
+    SulDisco();
+    file->close();
+    // rename() sostituisce il nome: un collegamento che vi si trova non si segue.
+    if (::rename(QFile::encodeName(file->fileName()).constData(),
+                 QFile::encodeName(percorso).constData()) != 0) {
+        const QString motivo = QString::fromLocal8Bit(strerror(errno));
+        file->remove();
+        throw ErroreVelta(SpiegaErroreFile(azione, percorso, motivo));
+    }
+    finito = true;
+    SincronizzaCartella(percorso);
 }
 
 void FileCompleto::Errore() {
-    const QString motivo = file.errorString();
-    file.cancelWriting();
-    throw ErroreVelta(SpiegaErroreFile(azione, file.fileName(), motivo));
+    const QString motivo = file->errorString();
+    file->close();
+    file->remove();
+    finito = true;
+    throw ErroreVelta(SpiegaErroreFile(azione, percorso, motivo));
 }
