@@ -63,6 +63,13 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
     v.StringaConnessione = StringaConnessioneDi(cartella, configurazione);
     v.VersionePgm = configurazione.ClientServer() ? "Versione 1.0 - Client/Server"
                                                   : "Versione 1.0 - Monoutente";
+    // Un trasferimento o un ripristino fermato a metà lascia i suoi provvisori: via, prima
+    // di aprire il database che un trasferimento stava scrivendo.
+    QStringList provvisoriTolti;
+    for (const QString& cartellaProvvisori : {cartella.Radice(), cartella.CartellaDatabase()})
+        for (const QString& tolto : TogliProvvisoriAbbandonati(cartellaProvvisori))
+            provvisoriTolti << "Tolto il file provvisorio " + tolto +
+                                   ", lasciato da un lavoro interrotto.";
     std::unique_ptr<Connessione> c = ApriConnessione(cartella, configurazione);
     ControllaTabelle(*c);
     if (!QFile::exists(cartella.Controllo())) {
@@ -72,11 +79,6 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
         ScriviFileControllo(cartella);
     }
     v.TestoRelease = QStringLiteral("Release " VELTA_VERSIONE " - " VELTA_DATA_RILASCIO);
-    v.AvvisiAvvio = CompletaComunicazioniInterrotte(*c);
-    // Un trasferimento o un ripristino fermato a metà lascia i suoi provvisori: via.
-    for (const QString& cartellaProvvisori : {cartella.Radice(), cartella.CartellaDatabase()})
-        for (const QString& tolto : TogliProvvisoriAbbandonati(cartellaProvvisori))
-            v.AvvisiAvvio << "Tolto il file provvisorio " + tolto +
-                                 ", lasciato da un lavoro interrotto.";
+    v.AvvisiAvvio = CompletaComunicazioniInterrotte(*c) + provvisoriTolti;
     contesto.ImpostaConnessione(std::move(c));
 }

@@ -43,7 +43,7 @@ QString Riavvia(const QString& cartella) {
     QProcess p;
     p.start(Programma(), {"--cartella", cartella, "comunicazioni"});
     p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
 struct Stato {
@@ -315,6 +315,72 @@ private slots:
         QCOMPARE(s.contatore, QString("%1").arg(Righe, 5, 10, QChar('0')));
         QCOMPARE(s.storico, Righe);
         QCOMPARE(s.segnate, 0);
+    }
+
+    // Un ripristino (e, con il server, un trasferimento verso un file) fermato a caso: il
+    // prossimo avvio di un comando qualsiasi toglie i provvisori lasciati e lo dice, e nella
+    // cartella del programma restano solo i file di prima.
+    void ripristinoETrasferimentoFermatiACaso() {
+        constexpr int Prove = 8;
+        const OpzioniCreazione senzaRiferimenti{false, false};
+        BancaDatiProva db("sqlite", &senzaRiferimenti);
+        GeneraBeneficiari(db.c(), Ocod, 3000, true);
+        db.Chiudi();
+        const QString backup = db.cartella() + "/b.DRS";
+        const QStringList ripristina{"--cartella", db.cartella(), "ripristina", "--file", backup};
+        QProcess salva;
+        salva.start(Programma(),
+                    {"--cartella", db.cartella(), "salva", "--soggetto", Ocod, "--file", backup});
+        QVERIFY(salva.waitForFinished(60000) && salva.exitCode() == 0);
+        QList<QStringList> lavori{ripristina};
+        if (Prova::Motori().contains("postgresql")) {
+            Prova::SvuotaServer();
+            db.ScriviConfigurazione(QString("[opzioni]\nTipoDb=M\nServer_Utente=%1\n"
+                                            "Server_Password=%2\n")
+                                        .arg(Prova::UtentePg(), Prova::PasswordPg()));
+            QProcess server;
+            server.start(Programma(),
+                         {"--cartella", db.cartella(), "trasferisci", "--verso", "server"});
+            QVERIFY(server.waitForFinished(120000) && server.exitCode() == 0);
+            lavori << QStringList{"--cartella", db.cartella(), "trasferisci",
+                                  "--verso",    "file",        "--sostituisci"};
+        }
+        // Nella cartella del database solo il database (con il giornale che SQLite stesso
+        // annulla o scarta); in quella del programma nessun file provvisorio (le copie di
+        // sicurezza dei ripristini restano, numerate).
+        const QDir cartella(db.cartella()), database(db.programma().CartellaDatabase());
+        const auto lasciato = [&] {
+            QStringList estranei =
+                cartella.entryList({"*.provvisorio-*", "*.in-corso-*"}, QDir::Files | QDir::Hidden);
+            for (const QFileInfo& f : database.entryInfoList(QDir::Files | QDir::Hidden))
+                if (f.fileName() != "VELTA.sqlite" && f.fileName() != "VELTA.sqlite-journal")
+                    estranei << f.fileName() + " " + QString::number(f.size());
+            return estranei;
+        };
+        for (const QStringList& lavoro : lavori) {
+            QElapsedTimer tempo;
+            tempo.start();
+            QProcess intero;
+            intero.start(Programma(), lavoro);
+            QVERIFY(intero.waitForFinished(120000) && intero.exitCode() == 0);
+            const qint64 durata = tempo.elapsed();
+            int lasciati = 0;
+            for (int prova = 0; prova < Prove; ++prova) {
+                QProcess p;
+                p.start(Programma(), lavoro);
+                QVERIFY(p.waitForStarted());
+                QThread::msleep(QRandomGenerator::global()->bounded(quint32(durata + 1)));
+                ::kill(pid_t(p.processId()), SIGKILL);
+                p.waitForFinished();
+                const bool cerano = !lasciato().isEmpty();
+                lasciati += cerano;
+                const QString detto = Riavvia(db.cartella());
+                QVERIFY2(lasciato().isEmpty(), qPrintable(lasciato().join(", ") + "\n" + detto));
+                QVERIFY2(!cerano || detto.contains("Tolto il file provvisorio"), qPrintable(detto));
+            }
+            qInfo("%s: %d interruzioni, %d con provvisori lasciati", qPrintable(lavoro.at(2)),
+                  Prove, lasciati);
+        }
     }
 };
 
