@@ -2,13 +2,17 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "common/cp1252.h"
+#include "data/errore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
 
 constexpr int LunghezzaMassima = 127;
+// Il file più grande che si legge: una configurazione vera sta in poche centinaia di byte.
+constexpr qint64 DimensioneMassima = 64 * 1024;
 
 QString Spazi() {
     return QStringLiteral(" \t");
@@ -23,14 +27,25 @@ QString TogliSpazi(const QString& testo) {
     return testo.mid(inizio, fine - inizio);
 }
 
-} // namespace
+// Perché il file non si può usare come configurazione; "" se si può leggere.
+QString Inadatto(const QFileInfo& file) {
+    if (file.isDir())
+        return "è una cartella";
+    if (!file.isFile())
+        return "non è un file normale (è un dispositivo, una coda o un collegamento a uno di "
+               "questi)";
+    if (file.size() > DimensioneMassima)
+        return "è troppo grande (" + QString::number(file.size()) + " byte)";
+    return {};
+}
 
-QString LeggiIni(const QString& fileIni, const QString& sezione, const QString& chiave) {
-    QFile file(fileIni);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+[[noreturn]] void Rifiuta(const QString& fileIni, const QString& motivo) {
+    throw ErroreVelta("Il file di configurazione " + fileIni + " non si può usare: " + motivo +
+                      ". La configurazione deve essere un file di testo di al massimo 64 KiB.");
+}
+
+QString ValoreIni(const QByteArray& contenuto, const QString& sezione, const QString& chiave) {
     // File di testo ANSI (Windows-1252), o UTF-8 se un editor vi ha messo il segno iniziale.
-    const QByteArray contenuto = file.readAll();
     const QByteArray segnoUtf8("\xEF\xBB\xBF");
     const QString testo = contenuto.startsWith(segnoUtf8)
                               ? QString::fromUtf8(contenuto.mid(segnoUtf8.size()))
@@ -54,10 +69,42 @@ QString LeggiIni(const QString& fileIni, const QString& sezione, const QString& 
     return {};
 }
 
+} // namespace
+
+QByteArray LeggiFileIni(const QString& fileIni) {
+    // Il file (o quello a cui porta il collegamento) si guarda prima di aprirlo: una coda o
+    // un dispositivo non si aprono nemmeno.
+    const QFileInfo info(fileIni);
+    if (!info.exists())
+        return {};
+    if (const QString motivo = Inadatto(info); !motivo.isEmpty())
+        Rifiuta(fileIni, motivo);
+    QFile file(fileIni);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ErroreVelta("Impossibile leggere il file di configurazione " + fileIni + " (" +
+                          file.errorString() + ").");
+    // Un byte oltre il massimo: un file cresciuto dopo il controllo si riconosce senza
+    // leggerlo tutto.
+    const QByteArray contenuto = file.read(DimensioneMassima + 1);
+    if (contenuto.size() > DimensioneMassima)
+        Rifiuta(fileIni, "è troppo grande");
+    return contenuto;
+}
+
+QString LeggiIni(const QString& fileIni, const QString& sezione, const QString& chiave) {
+    try {
+        return ValoreIni(LeggiFileIni(fileIni), sezione, chiave);
+    } catch (const ErroreVelta&) {
+        // Dopo l'avvio (i contatti della finestra della versione) un file diventato
+        // inadatto vale come mancante: il messaggio l'ha già dato l'avvio, se c'era allora.
+        return {};
+    }
+}
+
 Configurazione Configurazione::Leggi(const CartellaProgramma& cartella) {
-    const QString file = cartella.Configurazione();
+    const QByteArray contenuto = LeggiFileIni(cartella.Configurazione());
     auto leggi = [&](const char* chiave, int larghezza) {
-        return LeggiIni(file, "opzioni", chiave).left(larghezza);
+        return ValoreIni(contenuto, "opzioni", chiave).left(larghezza);
     };
     Configurazione c;
     c.pc = leggi("PC", 1);
@@ -66,7 +113,7 @@ Configurazione Configurazione::Leggi(const CartellaProgramma& cartella) {
     c.utente = leggi("Server_Utente", 10);
     c.password = leggi("Server_Password", 10);
     bool numero = false;
-    const int attesa = LeggiIni(file, "opzioni", "AttesaBlocco").toInt(&numero);
+    const int attesa = ValoreIni(contenuto, "opzioni", "AttesaBlocco").toInt(&numero);
     if (numero && attesa >= 1 && attesa <= 3600)
         c.attesaBlocco = attesa;
     return c;

@@ -1,11 +1,9 @@
 #include "avvio/scriviini.h"
 
+#include "avvio/configurazione.h"
 #include "common/cp1252.h"
 #include "common/filecompleto.h"
-#include "data/errore.h"
-#include "data/spiegaerrore.h"
 
-#include <QFile>
 #include <QList>
 
 namespace {
@@ -49,20 +47,11 @@ QByteArray ACapo(const QByteArray& riga) {
     return riga.mid(Testo(riga).size());
 }
 
-QByteArray Leggi(const QString& fileIni) {
-    QFile file(fileIni);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw ErroreVelta(SpiegaErroreFile("Impossibile leggere", fileIni, file.errorString()));
-    return file.readAll();
-}
-
 } // namespace
 
 void ScriviIni(const QString& fileIni, const QString& sezione, const QString& chiave,
                const QString& valore) {
-    const QByteArray contenuto = Leggi(fileIni);
+    const QByteArray contenuto = LeggiFileIni(fileIni);
     const bool utf8 = contenuto.startsWith(SegnoUtf8);
     const QByteArray scritto = utf8 ? valore.toUtf8() : Cp1252::Codifica(valore);
     const QByteArray acapo =

@@ -1,7 +1,9 @@
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
+#include "data/errore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +105,37 @@ private slots:
         QCOMPARE(LeggiIni(file, "opzioni", "vuota"), QString());
         QCOMPARE(LeggiIni(file, "opzioni", "manca"), QString());
         QCOMPARE(LeggiIni(file, "contatti", "PC"), QString());
+    }
+
+    // Al massimo 64 KiB: la chiave nell'ultima riga di un file giusto si trova, un byte in
+    // più ferma l'avvio con il messaggio (i contatti della finestra della versione, letti
+    // dopo l'avvio, valgono vuoti).
+    void fileDiAlMassimo64KiB_data() {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<bool>("letto");
+        QTest::newRow("64 KiB") << 64 * 1024 << true;
+        QTest::newRow("64 KiB e un byte") << 64 * 1024 + 1 << false;
+    }
+    void fileDiAlMassimo64KiB() {
+        QFETCH(int, byte);
+        QFETCH(bool, letto);
+        QTemporaryDir dir;
+        const QByteArray inizio = "[opzioni]\n;", fine = "\nTipoDb=S\n";
+        Scrivi(dir.path(), inizio + QByteArray(byte - inizio.size() - fine.size(), 'x') + fine);
+        const CartellaProgramma cartella(dir.path());
+        QCOMPARE(QFileInfo(cartella.Configurazione()).size(), byte);
+        QCOMPARE(LeggiIni(cartella.Configurazione(), "opzioni", "TipoDb"),
+                 QString(letto ? "S" : ""));
+        try {
+            QVERIFY(Configurazione::Leggi(cartella).ClientServer());
+            QVERIFY(letto);
+        } catch (const ErroreVelta& e) {
+            QVERIFY(!letto);
+            QVERIFY2(e.messaggio().startsWith("Il file di configurazione " +
+                                              cartella.Configurazione()) &&
+                         e.messaggio().contains("è troppo grande"),
+                     qPrintable(e.messaggio()));
+        }
     }
 };
 
