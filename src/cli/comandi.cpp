@@ -1,6 +1,7 @@
 #include "cli/comandi.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "avvio/riservatezza.h"
 #include "avvio/versione.h"
 #include "cli/backupcomandi.h"
 #include "cli/comunicazionecomando.h"
@@ -196,7 +197,10 @@ int Esegui(const QString& cartella, const QString& nome, const VoceComando& voce
         return 0;
     }
     try {
-        voce.esegui(CartellaProgramma::Trova(cartella), opzioni, uscita);
+        const CartellaProgramma programma = CartellaProgramma::Trova(cartella);
+        if (const QString avviso = AvvisoDatabaseLeggibile(programma); !avviso.isEmpty())
+            errori << "velta-cli: " << avviso << "\n" << Qt::flush;
+        voce.esegui(programma, opzioni, uscita);
     } catch (const RigaDiComandoSbagliata& e) {
         errori << "velta-cli: " << e.messaggio() << "\n";
         UsoDelComando(errori, nome, voce);

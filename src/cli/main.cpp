@@ -1,3 +1,4 @@
+#include "avvio/riservatezza.h"
 #include "cli/comandi.h"
 
 #include <QCoreApplication>
@@ -5,6 +6,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    SoloPerLUtente();
     const QStringList argomenti = [&] {
         QStringList a;
         for (int i = 1; i < argc; ++i)

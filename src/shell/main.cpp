@@ -1,6 +1,7 @@
 #include "avvio/cartellaprogramma.h"
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
+#include "avvio/riservatezza.h"
 #include "data/contesto.h"
 #include "data/errore.h"
 #include "interfaccia/dialoghi.h"
@@ -39,9 +40,19 @@ bool ArchivioPronto(const Contesto& contesto, const CartellaProgramma& cartella)
     return true;
 }
 
+// Il database che altri utenti possono leggere: sullo standard error e sopra la finestra
+// principale, una volta per avvio.
+void AvvisaDatabaseLeggibile(const Contesto& contesto, QWidget* finestra, const QString& avviso) {
+    if (avviso.isEmpty())
+        return;
+    QTextStream(stderr) << "VELTA: " << avviso << Qt::endl;
+    Messaggi(contesto).Informa(finestra, "VELTA", avviso, Icona::Avviso);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    SoloPerLUtente();
     // --help e --version non aprono finestre: si rispondono prima di preparare la grafica.
     QString indicata;
     {
@@ -66,6 +77,7 @@ int main(int argc, char* argv[]) {
 
     // Il contesto vive dentro main: la connessione si chiude prima che Qt smonti i driver.
     Contesto contesto;
+    QString databaseLeggibile;
     try {
         const CartellaProgramma cartella = CartellaProgramma::Trova(indicata);
         if (!ArchivioPronto(contesto, cartella))
@@ -74,12 +86,14 @@ int main(int argc, char* argv[]) {
         Avvia(contesto, cartella, [&](int fatti, int totale, const QString& archivio) {
             aggiornamento.Avanza(fatti, totale, archivio);
         });
+        databaseLeggibile = AvvisoDatabaseLeggibile(cartella);
     } catch (const ErroreVelta& e) {
         return AvvioFallito(contesto, e.messaggio());
     }
     FA finestra(contesto);
     RegistraFinestre(contesto, finestra);
     finestra.show();
+    AvvisaDatabaseLeggibile(contesto, &finestra, databaseLeggibile);
     for (const QString& avviso : contesto.programma.AvvisiAvvio)
         Messaggi(contesto).Informa(&finestra, "VELTA", avviso, Icona::Avviso);
     return app.exec();

@@ -1,6 +1,7 @@
 #include "supporto/bancadatiprova.h"
 
 #include "avvio/dichiarazioni.h"
+#include "avvio/riservatezza.h"
 #include "data/connessione.h"
 
 #include <QDir>
@@ -39,6 +40,8 @@ void SvuotaServer() {
 } // namespace Prova
 
 BancaDatiProva::BancaDatiProva(const QString& m, const OpzioniCreazione* opzioni) : motore(m) {
+    // La prova fa la parte del programma: i file che crea sono solo dell'utente.
+    SoloPerLUtente();
     if (server()) {
         Prova::SvuotaServer();
         ScriviConfigurazione("[opzioni]\nTipoDb=S\nServer_Utente=" + Prova::UtentePg() +

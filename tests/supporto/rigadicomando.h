@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avvio/riservatezza.h"
 #include "cli/comandi.h"
 
 #include <QString>
@@ -13,6 +14,7 @@ struct EsitoComando {
 };
 
 inline EsitoComando EseguiComando(const QStringList& argomenti) {
+    SoloPerLUtente(); // come il main di velta-cli
     QString uscita, errori;
     QTextStream u(&uscita), e(&errori);
     const int stato = EseguiRigaDiComando(argomenti, u, e);
