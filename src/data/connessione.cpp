@@ -69,6 +69,41 @@ QString TraGraffe(const QString& valore) {
     return "{" + v.replace("}", "}}") + "}";
 }
 
+// Il driver ODBC di Qt scrive ogni errore anche sull'uscita degli errori, in inglese
+// ("QODBCResult::exec: Unable to execute statement: ..."), prima che VELTA lo spieghi in
+// italiano: quelle righe vanno solo nella traccia velta.data. Gli altri messaggi passano a
+// chi c'era prima.
+QtMessageHandler gestorePrecedente = nullptr;
+
+void FiltraAvvisiDelDriver(QtMsgType tipo, const QMessageLogContext& contesto,
+                           const QString& testo) {
+    if (tipo == QtWarningMsg && testo.startsWith(QLatin1String("QODBC"))) {
+        qCDebug(TracciaDati).noquote() << testo;
+        return;
+    }
+    if (gestorePrecedente)
+        gestorePrecedente(tipo, contesto, testo);
+}
+
+// Che cosa c'è al posto del file del database quando non è un file: una cartella con il
+// suo nome, o un file al posto di una delle sue cartelle. Vuoto se non c'è nulla di strano.
+QString ProblemaDelPercorso(const QString& percorso) {
+    const QFileInfo file(percorso);
+    if (file.isDir())
+        return "Il database " + percorso +
+               " è una cartella, non un file: spostarla o rinominarla, poi rimettere al suo "
+               "posto il file del database (o crearne uno nuovo: velta-cli crea-database).";
+    QFileInfo sopra(file.absolutePath());
+    while (!sopra.exists() && !sopra.isRoot())
+        sopra.setFile(sopra.absolutePath());
+    if (sopra.exists() && !sopra.isDir())
+        return "Il database " + percorso + " non si può aprire: " + sopra.absoluteFilePath() +
+               " è un file, non una cartella. Spostarlo o rinominarlo, poi rimettere al suo "
+               "posto la cartella con il database (o crearne uno nuovo: velta-cli "
+               "crea-database).";
+    return {};
+}
+
 } // namespace
 
 Connessione::Connessione(Motore motore, const QString& nome, const QString& database,
@@ -83,6 +118,8 @@ Connessione::~Connessione() {
 }
 
 Connessione* Connessione::ApriSqlite(const QString& percorso, bool crea, int attesaBloccoMs) {
+    if (const QString problema = ProblemaDelPercorso(percorso); !problema.isEmpty())
+        throw ErroreVelta(problema);
     if (!crea && !QFileInfo(percorso).isFile())
         throw ErroreVelta("Il database " + percorso +
                           " non esiste.\nPer crearlo: velta-cli crea-database");
@@ -102,6 +139,10 @@ QString Connessione::StringaOdbc(const QString& dsn, const QString& utente,
 
 Connessione* Connessione::ApriOdbc(const QString& dsn, const QString& utente,
                                    const QString& password, int attesaBloccoMs) {
+    [[maybe_unused]] static const bool filtrati = [] {
+        gestorePrecedente = qInstallMessageHandler(FiltraAvvisiDelDriver);
+        return true;
+    }();
     std::unique_ptr<Connessione> c(
         new Connessione(Motore::PostgreSQL, NuovoNome(), dsn, password, attesaBloccoMs));
     c->db = QSqlDatabase::addDatabase("QODBC", c->nomeConnessione);
@@ -113,10 +154,11 @@ Connessione* Connessione::ApriOdbc(const QString& dsn, const QString& utente,
 void Connessione::Apri() {
     const bool server = d.motore() == Motore::PostgreSQL;
     if (!db.open()) {
-        const QString testo = Messaggio(db.lastError().text());
-        throw ErroreVelta((server ? "Impossibile aprire l'origine dati " + nomeDatabase
-                                  : "Impossibile aprire il database " + nomeDatabase) +
-                          ".\n\n" + SpiegaErroreDatabase(testo, nomeDatabase, server));
+        const QString testo = Messaggio(TestoDelDatabase(db.lastError()));
+        throw ErroreVelta(
+            (server ? "Impossibile aprire l'origine dati " + nomeDatabase
+                    : "Impossibile aprire il database " + nomeDatabase) +
+            ".\n\n" + SpiegaErroreDatabase(testo, nomeDatabase, server, MomentoErrore::Apertura));
     }
     if (!server) {
         RegistraFunzioni(db);
@@ -125,7 +167,7 @@ void Connessione::Apri() {
     // Sul server un blocco tenuto da un'altra postazione non fa aspettare all'infinito.
     QSqlQuery query(db);
     if (!query.exec("SET lock_timeout = " + QString::number(attesaBlocco)))
-        Errore(query.lastError().text());
+        Errore(query.lastError());
 }
 
 void Connessione::AssicuraCollegamento() {
@@ -147,20 +189,28 @@ QString Connessione::Messaggio(const QString& testo) const {
     return pulito;
 }
 
-void Connessione::Errore(const QString& testo) const {
-    throw ErroreVelta(
-        SpiegaErroreDatabase(Messaggio(testo), nomeDatabase, d.motore() == Motore::PostgreSQL));
+QString Connessione::TestoDelDatabase(const QSqlError& errore) {
+    return errore.databaseText().isEmpty() ? errore.text() : errore.databaseText();
+}
+
+void Connessione::Errore(const QSqlError& errore, MomentoErrore momento) const {
+    Errore(TestoDelDatabase(errore), momento);
+}
+
+void Connessione::Errore(const QString& testo, MomentoErrore momento) const {
+    throw ErroreVelta(SpiegaErroreDatabase(Messaggio(testo), nomeDatabase,
+                                           d.motore() == Motore::PostgreSQL, momento));
 }
 
 void Connessione::Prepara(QSqlQuery& query, const QString& sql, const QVariantList& parametri) {
     qCDebug(TracciaDati).noquote() << nomeConnessione << sql;
     query.setForwardOnly(true);
     if (!query.prepare(d.AdattaSql(sql)))
-        Errore(query.lastError().text());
+        Errore(query.lastError());
     for (const QVariant& p : parametri)
         query.addBindValue(d.Parametro(p));
     if (!query.exec())
-        Errore(query.lastError().text());
+        Errore(query.lastError());
 }
 
 QSqlQuery Connessione::Interroga(const QString& sql, const QVariantList& parametri) {
@@ -196,12 +246,12 @@ int Connessione::EseguiPerOgniRiga(const QString& sql, const QList<QVariantList>
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.prepare(d.AdattaSql(sql)))
-        Errore(query.lastError().text());
+        Errore(query.lastError());
     for (const QVariantList& riga : righe) {
         for (int i = 0; i < riga.size(); ++i)
             query.bindValue(i, d.Parametro(riga.at(i)));
         if (!query.exec())
-            Errore(query.lastError().text());
+            Errore(query.lastError());
         modificate += query.numRowsAffected();
     }
     return modificate;
@@ -215,27 +265,27 @@ void Connessione::Inizia() {
     if (d.motore() == Motore::SQLite) {
         QSqlQuery query(db);
         if (!query.exec("BEGIN IMMEDIATE"))
-            Errore(query.lastError().text());
+            Errore(query.lastError());
     } else if (!db.transaction()) {
-        Errore(db.lastError().text());
+        Errore(db.lastError());
     }
     transazioni = 1;
 }
 
 void Connessione::Conferma() {
     bool riuscita;
-    QString testo;
+    QSqlError errore;
     if (d.motore() == Motore::SQLite) {
         QSqlQuery query(db);
         riuscita = query.exec("COMMIT");
-        testo = query.lastError().text();
+        errore = query.lastError();
     } else {
         riuscita = db.commit();
-        testo = db.lastError().text();
+        errore = db.lastError();
     }
     if (!riuscita) {
         Annulla();
-        Errore(testo);
+        Errore(errore, MomentoErrore::Conferma);
     }
     transazioni = 0;
 }
@@ -261,7 +311,7 @@ bool Connessione::EsisteColonna(const QString& tabella, const QString& colonna) 
     // Una query vuota dà i nomi delle colonne su entrambi i motori.
     QSqlQuery query(db);
     if (!query.exec("SELECT * FROM " + tabella + " WHERE 1=0"))
-        Errore(query.lastError().text());
+        Errore(query.lastError());
     const QSqlRecord r = query.record();
     for (int i = 0; i < r.count(); ++i)
         if (r.fieldName(i).compare(colonna, Qt::CaseInsensitive) == 0)

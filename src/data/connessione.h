@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/dialetto.h"
+#include "data/spiegaerrore.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
 class RecordSet;
+class QSqlError;
 class QSqlQuery;
 
 // La connessione al database, aperta una volta sola per tutta l'esecuzione.
@@ -56,7 +58,13 @@ public:
     // Il messaggio di un errore del database, senza la password.
     QString Messaggio(const QString& testo) const;
     // ErroreVelta con il messaggio del database spiegato in italiano, senza la password.
-    [[noreturn]] void Errore(const QString& testo) const;
+    [[noreturn]] void Errore(const QString& testo,
+                             MomentoErrore momento = MomentoErrore::Lavoro) const;
+    // Lo stesso per un errore del driver di Qt: solo le parole del database, senza la frase
+    // inglese (o tradotta) che il driver vi aggiunge ("Unable to execute statement").
+    [[noreturn]] void Errore(const QSqlError& errore,
+                             MomentoErrore momento = MomentoErrore::Lavoro) const;
+    static QString TestoDelDatabase(const QSqlError& errore);
 
 private:
     Connessione(Motore motore, const QString& nome, const QString& database,

@@ -31,7 +31,7 @@ public:
         if (query.next())
             return true;
         if (query.lastError().isValid())
-            c.Errore(query.lastError().text());
+            c.Errore(query.lastError());
         return false;
     }
     QVariant Valore(int indice) const override { return query.value(indice); }

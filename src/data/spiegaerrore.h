@@ -2,11 +2,19 @@
 
 #include <QString>
 
+// Quando è arrivato l'errore: cambia che cosa si può dire del lavoro in corso.
+enum class MomentoErrore {
+    Lavoro,   // un'istruzione qualsiasi
+    Apertura, // l'apertura della connessione
+    Conferma, // la conferma della transazione
+};
+
 // Le cause comuni degli errori del database dette in italiano semplice. database è il
 // file SQLite o il nome dell'origine dati; testo è il messaggio del database.
 // Restituisce il messaggio per l'utente: la frase italiana seguita dalle parole del
 // database, oppure le sole parole del database se la causa non è fra quelle note.
-QString SpiegaErroreDatabase(const QString& testo, const QString& database, bool server);
+QString SpiegaErroreDatabase(const QString& testo, const QString& database, bool server,
+                             MomentoErrore momento = MomentoErrore::Lavoro);
 
 // Vero se il messaggio dice che il collegamento con il server si è interrotto.
 bool CollegamentoPerso(const QString& testo);

@@ -1,11 +1,14 @@
 #include "avvio/dichiarazioni.h"
+#include "avvio/primoavvio.h"
 #include "data/contesto.h"
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -296,7 +299,80 @@ private slots:
         const QString messaggio = MessaggioDiAvvio(db.programma());
         QVERIFY2(!messaggio.isEmpty(), "la connessione con la password errata doveva fallire");
         QVERIFY2(!messaggio.contains(sbagliata), qPrintable(messaggio));
+        QVERIFY2(
+            messaggio.contains("Il server ha rifiutato utente o password della configurazione"),
+            qPrintable(messaggio));
+        QVERIFY2(!messaggio.contains("collegamento con il server"), qPrintable(messaggio));
         QVERIFY(!QFile::exists(db.programma().Controllo()));
+    }
+
+    // Al posto del file del database c'è una cartella, o al posto della cartella DataBase un
+    // file: il messaggio dice che cosa c'è, all'avvio e quando si crea il database, e nulla
+    // viene toccato.
+    void databaseAlPostoSbagliato_data() {
+        QTest::addColumn<bool>("cartella");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("VELTA.sqlite è una cartella") << true << "VELTA.sqlite è una cartella";
+        QTest::newRow("DataBase è un file") << false << "DataBase è un file, non una cartella";
+    }
+    void databaseAlPostoSbagliato() {
+        QFETCH(bool, cartella);
+        QFETCH(QString, atteso);
+        BancaDatiProva db("sqlite");
+        const CartellaProgramma programma = db.programma();
+        if (cartella) {
+            QVERIFY(QDir().mkpath(programma.Database()));
+        } else {
+            QVERIFY(QDir().rmdir(programma.CartellaDatabase()));
+            QFile file(programma.CartellaDatabase());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString messaggio = MessaggioDiAvvio(programma);
+        QVERIFY2(messaggio.contains(atteso), qPrintable(messaggio));
+        QVERIFY2(!messaggio.contains("non esiste"), qPrintable(messaggio));
+        QString creazione;
+        try {
+            CreaArchivioMonoutente(programma);
+        } catch (const ErroreVelta& e) {
+            creazione = e.messaggio();
+        }
+        QVERIFY2(creazione.contains(atteso), qPrintable(creazione));
+        QCOMPARE(QFileInfo(programma.Database()).isDir(), cartella);
+        QCOMPARE(QFileInfo(programma.CartellaDatabase()).isFile(), !cartella);
+    }
+
+    // Le pagine di una tabella sovrascritte (un disco guasto, una copia interrotta): chi
+    // legge le righe rovinate sa che il database è danneggiato e che cosa fare.
+    void databaseDanneggiato() {
+        BancaDatiProva db("sqlite", &StrutturaNuova);
+        {
+            Transazione t(db.c());
+            for (int aprog = 1; aprog <= 500; ++aprog)
+                InserisciPagamento(db.c(), "DANA", aprog, QDate(2008, 11, 30));
+            t.Conferma();
+        }
+        const qint64 radice =
+            Conta(db.c(), "SELECT rootpage FROM sqlite_master WHERE name = 'DANA'");
+        const qint64 pagina = Conta(db.c(), "PRAGMA page_size");
+        db.Chiudi();
+        QFile file(db.programma().Database());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((radice - 1) * pagina));
+        file.write(QByteArray(int(pagina), '\xA5'));
+        file.close();
+        QString messaggio;
+        try {
+            RecordSet righe = db.c().Apri("SELECT * FROM DANA WHERE APROG > 0");
+            while (!righe.Fine())
+                righe.Successivo();
+        } catch (const ErroreVelta& e) {
+            messaggio = e.messaggio();
+        }
+        QVERIFY2(
+            messaggio.startsWith("Il database " + db.programma().Database() + " è danneggiato"),
+            qPrintable(messaggio));
+        QVERIFY2(messaggio.contains("Ripristinare il database da una copia o da un backup"),
+                 qPrintable(messaggio));
     }
 
     void fileDelDatabaseMancante() {

@@ -1,10 +1,12 @@
 #include "data/errore.h"
 #include "data/lettore.h"
 #include "data/recordset.h"
+#include "data/spiegaerrore.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -406,6 +408,197 @@ private slots:
         QVERIFY(l.Avanti());
         QCOMPARE(l.Valore(0).toInt(), 2500);
         QCOMPARE(Conta(c, "LUNGHI"), 2500);
+    }
+
+    // Le parole dei driver e del server, come arrivano, diventano la frase italiana seguita
+    // dalle sole parole del database: senza le aggiunte inglesi del driver né i codici
+    // SQLSTATE in fondo (che dicono la causa solo lì, non dentro i dati).
+    void spiegazioneDegliErrori_data() {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<MomentoErrore>("momento");
+        QTest::addColumn<QString>("frase");
+        QTest::addColumn<QString>("parole");
+        const auto lavoro = MomentoErrore::Lavoro, apertura = MomentoErrore::Apertura,
+                   conferma = MomentoErrore::Conferma;
+        const QString perso = "Il collegamento con il server dell'origine dati VELTA si è "
+                              "interrotto o il server non risponde: il lavoro in corso non è "
+                              "stato salvato.";
+        const QString terminata =
+            "FATAL:  terminating connection due to administrator command\nserver closed the "
+            "connection unexpectedly\n\tThis probably means the server terminated abnormally\n"
+            "\tbefore or while processing the request.\n";
+        QTest::newRow("terminata, collegamento perso")
+            << terminata + ";\nThe connection has been lost" << true << lavoro << perso
+            << terminata.trimmed();
+        QTest::newRow("terminata, parametri") << terminata + ";\nError while preparing parameters"
+                                              << true << lavoro << perso << terminata.trimmed();
+        QTest::newRow("savepoint") << "internal SAVEPOINT failed" << true << lavoro << perso
+                                   << "internal SAVEPOINT failed";
+        QTest::newRow("preparazione")
+            << "SQLPrepareW unable due to the connection lost" << true << lavoro << perso
+            << "SQLPrepareW unable due to the connection lost";
+        QTest::newRow("invio") << "could not send data to server: Broken pipe\n;\nCould not send "
+                                  "Query(connection dead)"
+                               << true << lavoro << perso
+                               << "could not send data to server: Broken pipe";
+        QTest::newRow("nessun collegamento")
+            << "no connection to the server\n"
+            << true << lavoro << perso << "no connection to the server";
+        QTest::newRow("lettura, 08S01")
+            << "Could not send Query(connection dead), 08S01" << true << lavoro << perso
+            << "Could not send Query(connection dead)";
+        QTest::newRow("lettura, 08003") << "The connection is not open, 08003;HY000" << true
+                                        << lavoro << perso << "The connection is not open";
+        QTest::newRow("conferma")
+            << "server closed the connection unexpectedly;\nCould not send Query(connection dead)"
+            << true << conferma
+            << "Il collegamento con il server dell'origine dati VELTA si è interrotto durante la "
+               "conferma: non si sa se il server ha salvato il lavoro."
+            << "server closed the connection unexpectedly";
+        QTest::newRow("server spento")
+            << "connection to server at \"127.0.0.1\", port 54379 failed: Connection refused\n\tIs "
+               "the server running on that host and accepting TCP/IP connections?\n"
+            << true << apertura
+            << "Il collegamento con il server dell'origine dati VELTA non si apre:"
+            << "connection to server at \"127.0.0.1\", port 54379 failed: Connection refused\n\tIs "
+               "the server running on that host and accepting TCP/IP connections?";
+        const QString rifiutati = "Il server ha rifiutato utente o password della configurazione";
+        QTest::newRow("password") << "connection to server at \"127.0.0.1\", port 54379 failed: "
+                                     "FATAL:  password authentication failed for user \"velta\""
+                                  << true << apertura << rifiutati
+                                  << "connection to server at \"127.0.0.1\", port 54379 failed: "
+                                     "FATAL:  password authentication failed for user \"velta\"";
+        QTest::newRow("utente") << "FATAL:  role \"velt\" does not exist" << true << apertura
+                                << rifiutati << "FATAL:  role \"velt\" does not exist";
+        QTest::newRow("password, 28P01") << "connection to server failed, 28P01" << true << apertura
+                                         << rifiutati << "connection to server failed";
+        QTest::newRow("computer non ammesso")
+            << "connection to server at \"10.0.0.1\", port 5432 failed: FATAL:  no pg_hba.conf "
+               "entry for host \"10.0.0.2\", user \"velta\", database \"velta\", no encryption"
+            << true << apertura << "non accetta collegamenti da questo computer"
+            << "connection to server at \"10.0.0.1\", port 5432 failed: FATAL:  no pg_hba.conf "
+               "entry for host \"10.0.0.2\", user \"velta\", database \"velta\", no encryption";
+        QTest::newRow("origine dati mancante")
+            << "[unixODBC][Driver Manager]Data source name not found and no default driver "
+               "specified"
+            << true << apertura << "L'origine dati ODBC VELTA non è configurata"
+            << "Data source name not found and no default driver specified";
+        QTest::newRow("database mancante sul server")
+            << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  database "
+               "\"veltaa\" does not exist"
+            << true << apertura << "Sul server non c'è il database indicato"
+            << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  database "
+               "\"veltaa\" does not exist";
+        QTest::newRow("lock timeout")
+            << "ERROR:  canceling statement due to lock timeout;\nError while executing the query"
+            << true << lavoro << "è bloccato da un'altra postazione"
+            << "ERROR:  canceling statement due to lock timeout";
+        // Una chiave che somiglia a un SQLSTATE del collegamento resta un errore qualsiasi.
+        const QString doppia = "ERROR:  duplicate key value violates unique constraint "
+                               "\"dana_pkey\"\nDETAIL:  Key (ocod, aprog)=(08006, 1) already "
+                               "exists.";
+        QTest::newRow("chiave doppia")
+            << doppia + ";\nError while executing the query" << true << lavoro
+            << "L'operazione sul server dell'origine dati VELTA non è riuscita." << doppia;
+        QTest::newRow("sqlite bloccato")
+            << "database is locked" << false << lavoro << "è bloccato da un'altra postazione"
+            << "database is locked";
+        QTest::newRow("sqlite danneggiato") << "database disk image is malformed" << false << lavoro
+                                            << "Il database VELTA è danneggiato"
+                                            << "database disk image is malformed";
+        QTest::newRow("sqlite non è un database")
+            << "file is not a database" << false << apertura
+            << "Il database VELTA è danneggiato o non è un database di VELTA"
+            << "file is not a database";
+        QTest::newRow("sqlite disco pieno")
+            << "database or disk is full" << false << lavoro << "Il disco di VELTA è pieno"
+            << "database or disk is full";
+        QTest::newRow("sqlite sola lettura")
+            << "attempt to write a readonly database" << false << lavoro << "è in sola lettura"
+            << "attempt to write a readonly database";
+        QTest::newRow("server disco pieno")
+            << "ERROR:  could not extend file \"base/16384/16390\": No space left on device" << true
+            << lavoro << "Il disco di il server dell'origine dati VELTA è pieno"
+            << "ERROR:  could not extend file \"base/16384/16390\": No space left on device";
+        QTest::newRow("tabella mancante")
+            << "ERROR:  relation \"dana\" does not exist;\nError while executing the query" << true
+            << lavoro << "manca la tabella DANA"
+            << "ERROR:  relation \"dana\" does not exist";
+    }
+    void spiegazioneDegliErrori() {
+        QFETCH(QString, testo);
+        QFETCH(bool, server);
+        QFETCH(MomentoErrore, momento);
+        QFETCH(QString, frase);
+        QFETCH(QString, parole);
+        const QString messaggio = SpiegaErroreDatabase(testo, "VELTA", server, momento);
+        QVERIFY2(messaggio.contains(frase), qPrintable(messaggio));
+        QVERIFY2(messaggio.endsWith("\n\nMessaggio del database: " + parole),
+                 qPrintable(messaggio));
+        // Una sola spiegazione: il rifiuto della password non è un collegamento perso.
+        QCOMPARE(messaggio.count("Messaggio del database: "), 1);
+        if (!frase.contains("collegamento"))
+            QVERIFY2(!messaggio.contains("collegamento con il server"), qPrintable(messaggio));
+    }
+
+    // Il server toglie il collegamento a metà lavoro (pg_terminate_backend da un'altra
+    // connessione): il messaggio in italiano, senza gli avvisi inglesi del driver, nulla
+    // salvato, e la connessione si riapre da sola per il lavoro seguente.
+    void collegamentoInterrotto_data() {
+        QTest::addColumn<QString>("passo");
+        QTest::addColumn<QString>("frase");
+        const QString nonSalvato = "si è interrotto o il server non risponde: il lavoro in corso "
+                                   "non è stato salvato";
+        QTest::newRow("scrittura") << "scrittura" << nonSalvato;
+        QTest::newRow("lettura") << "lettura" << nonSalvato;
+        QTest::newRow("conferma") << "conferma"
+                                  << "si è interrotto durante la conferma: non si sa se il server "
+                                     "ha salvato il lavoro";
+    }
+    void collegamentoInterrotto() {
+        if (!Prova::Motori().contains("postgresql"))
+            QSKIP("server PostgreSQL di prova non configurato");
+        QFETCH(QString, passo);
+        QFETCH(QString, frase);
+        QTest::failOnWarning(QRegularExpression("QODBC"));
+        BancaDatiProva db("postgresql", &SenzaRiferimenti);
+        Connessione& c = db.c();
+        InserisciComuni(c, {"ROMA"});
+        const int pid = c.Apri("SELECT pg_backend_pid()").Campo(0).toInt();
+        std::unique_ptr<Connessione> altra(Connessione::ApriOdbc(
+            CartellaProgramma::Dsn(), Prova::UtentePg(), Prova::PasswordPg()));
+        QString messaggio;
+        try {
+            Transazione t(c);
+            InserisciComuni(c, {"MILANO"});
+            altra->Apri("SELECT pg_terminate_backend(?)", {pid});
+            for (int volta = 0; volta < 100 && altra->Apri("SELECT COUNT(*) FROM "
+                                                           "pg_stat_activity WHERE pid = ?",
+                                                           {pid})
+                                                       .Campo(0)
+                                                       .toInt() > 0;
+                 ++volta)
+                QTest::qWait(50);
+            if (passo == "scrittura") {
+                InserisciComuni(c, {"TORINO"});
+            } else if (passo == "lettura") {
+                Lettore l(c, "SELECT COMUNE FROM T_COMUNI WHERE PRO = ?", {"XX"});
+                while (l.Avanti()) {
+                }
+            }
+            t.Conferma();
+        } catch (const ErroreVelta& e) {
+            messaggio = e.messaggio();
+        }
+        QVERIFY2(
+            messaggio.startsWith("Il collegamento con il server dell'origine dati VELTA " + frase),
+            qPrintable(messaggio));
+        QVERIFY2(!messaggio.contains("QODBC") && !messaggio.contains("Error while"),
+                 qPrintable(messaggio));
+        QVERIFY(!c.InTransazione());
+        c.AssicuraCollegamento();
+        QCOMPARE(Conta(c, "T_COMUNI"), 1);
     }
 
     void transazioneAnnullata_data() { Prova::RighePerMotore(); }
