@@ -7,6 +7,7 @@
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/inserimento.h"
+#include "data/recordset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +132,8 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
     ControllaIntegrita(c);
     try {
         Transazione transazione(c);
+        // Chi lavora sul soggetto finisce prima: la copia di sicurezza ha anche le sue righe.
+        c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {ocod});
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
         TieniCopiaPrecedente(esito.copia);

@@ -10,6 +10,7 @@
 #include "data/errore.h"
 #include "data/inserimento.h"
 #include "data/lettore.h"
+#include "data/recordset.h"
 #include "data/schema.h"
 
 #include <QFileInfo>
@@ -517,6 +518,11 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
     EsitoImportazione esito;
     ControllaIntegrita(c);
     Transazione transazione(c);
+    // Prima dei numeri, la riga del soggetto bloccata come fa la creazione: un'altra
+    // importazione (o creazione) per lo stesso soggetto, anche da un'altra postazione, si
+    // aspetta qui e poi si numera dopo le righe di chi è venuto prima. SQLite blocca già
+    // all'inizio della transazione.
+    c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {ocod});
     // Di nuovo dentro la transazione: un'altra postazione può aver aggiunto righe.
     if (const QString p = ProblemaDiNumerazione(c, ocod, esame.righe); !p.isEmpty())
         throw ErroreVelta("Il file non può essere importato: " + p +

@@ -1,5 +1,6 @@
 // Il file di backup di un soggetto e il suo ripristino, sui due motori: il formato byte per
-// byte, l'andata e ritorno, i file difettosi che non cambiano nulla e un guasto a metà.
+// byte, l'andata e ritorno, i file difettosi che non cambiano nulla, un guasto a metà e il
+// ripristino mentre un'altra postazione lavora sul soggetto.
 #include "backup/formato.h"
 #include "backup/lettura.h"
 #include "backup/ripristino.h"
@@ -8,6 +9,7 @@
 #include "common/formati.h"
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "supporto/altrapostazione.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -504,6 +506,33 @@ private slots:
         }
         altra->Annulla();
         QCOMPARE(Fotografia(db.c()), prima);
+    }
+
+    // Il ripristino mentre un'altra postazione sta importando beneficiari del soggetto (il
+    // soggetto è bloccato, due righe scritte e non ancora confermate): il ripristino aspetta
+    // che finisca, così la copia di sicurezza dei dati sostituiti contiene anche quelle righe.
+    void aspettaChiLavoraSulSoggetto() {
+        QFETCH_GLOBAL(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Archivio(db.c());
+        const QString file = db.cartella() + "/b.DRS";
+        CreaBackup(db.c(), Ocod, file);
+        Connessione& altra = db.c();
+        Transazione lavoro(altra);
+        altra.Apri("SELECT * FROM DOPE WHERE OCOD=?" + altra.dialetto().BloccoRighe(), {Ocod});
+        InserisciBeneficiario(altra, Ocod, 4);
+        InserisciBeneficiario(altra, Ocod, 5);
+        EsitoRipristino esito;
+        AltraPostazione ripristino(db.programma(), [&](Connessione& c) {
+            esito = RipristinaBackup(c, file, db.programma(), Oggi);
+        });
+        QVERIFY(AltraPostazione::QualcunoAspetta(db.programma()));
+        lavoro.Conferma();
+        QCOMPARE(ripristino.Fine(), QString());
+        QCOMPARE(esito.prima.value("DANA"), 5);
+        const VerificaBackup copia = VerificaFileBackup(esito.copia);
+        QCOMPARE(copia.contenuto.righe.value("DANA"), 5);
+        QCOMPARE(esito.dopo.value("DANA"), 3);
     }
 
     // Disco pieno a metà del salvataggio: il file di prima resta, nessun pezzo accanto.

@@ -1,10 +1,11 @@
 // L'importazione dei beneficiari da un file CSV, sui due motori: i file difettosi non
 // cambiano nulla, codifiche e separatori danno le stesse righe, --includi segue
-// "Seleziona", lo stesso file due volte, un guasto a metà.
+// "Seleziona", lo stesso file due volte, un guasto a metà, due importazioni insieme.
 #include "beneficiaries/importazione.h"
 #include "common/cp1252.h"
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "supporto/altrapostazione.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -205,6 +206,48 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErroreVelta, ImportaBeneficiari(*mia, Ocod, File("b.csv"), {}));
         altra->Annulla();
         QCOMPARE(Fotografia(db->c()), prima);
+    }
+
+    // Due importazioni per lo stesso soggetto nello stesso momento, da due postazioni. La
+    // prima ha bloccato il soggetto e scritto i suoi numeri (5 e 6) senza averli ancora
+    // confermati: la seconda la aspetta e prende i numeri che vengono dopo; se la prima
+    // tiene il soggetto più dell'attesa configurata, la seconda si ferma con il messaggio del
+    // database bloccato e non scrive nulla. Mai la chiave doppia del server.
+    void dueImportazioniInsieme_data() {
+        QTest::addColumn<bool>("troppoLunga");
+        QTest::newRow("la prima finisce") << false;
+        QTest::newRow("la prima dura troppo") << true;
+    }
+    void dueImportazioniInsieme() {
+        QFETCH(bool, troppoLunga);
+        const QString accesso = db->server() ? "TipoDb=S\nServer_Utente=" + Prova::UtentePg() +
+                                                   "\nServer_Password=" + Prova::PasswordPg()
+                                             : QString("TipoDb=M");
+        db->ScriviConfigurazione("[opzioni]\n" + accesso +
+                                 "\nAttesaBlocco=" + (troppoLunga ? "1" : "30") + "\n");
+        Scrivi(File("b.csv"), Utf8(Titoli + "\r\n" + Completa + "\r\n" + Incompleta + "\r\n"));
+        Connessione& prima = db->c();
+        Transazione lavoro(prima);
+        prima.Apri("SELECT * FROM DOPE WHERE OCOD=?" + prima.dialetto().BloccoRighe(), {Ocod});
+        InserisciBeneficiario(prima, Ocod, 5);
+        InserisciBeneficiario(prima, Ocod, 6);
+        EsitoImportazione esito;
+        AltraPostazione seconda(db->programma(), [&](Connessione& c) {
+            esito = ImportaBeneficiari(c, Ocod, File("b.csv"), {});
+        });
+        if (troppoLunga) {
+            const QString errore = seconda.Fine();
+            QVERIFY2(errore.contains("è bloccato da un'altra postazione"), qPrintable(errore));
+            lavoro.Conferma();
+            QCOMPARE(Righe(prima).size(), 3);
+            return;
+        }
+        QVERIFY(AltraPostazione::QualcunoAspetta(db->programma()));
+        lavoro.Conferma();
+        QCOMPARE(seconda.Fine(), QString());
+        QCOMPARE(esito.primo, 7);
+        QCOMPARE(esito.ultimo, 8);
+        QCOMPARE(Righe(prima).size(), 5);
     }
 
     // Un guasto a metà delle righe lascia l'archivio com'era.

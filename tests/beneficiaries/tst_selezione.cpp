@@ -3,6 +3,7 @@
 #include "beneficiaries/selezione.h"
 #include "data/errore.h"
 #include "data/recordset.h"
+#include "supporto/altrapostazione.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -101,6 +102,33 @@ private slots:
         const EsitoSelezione e = Deseleziona(db.c(), Ocod, QList<int>{3, 4});
         QCOMPARE(e.escluse, 2);
         QCOMPARE(Stato(db.c(), 3), QString("0|||1"));
+    }
+
+    // Mentre un'altra postazione lavora sul soggetto (la creazione, un'importazione: il
+    // soggetto è bloccato) e ha appena incluso la riga 3, "Seleziona" sulla riga 3 aspetta che
+    // finisca e decide sulla riga come l'ha lasciata: la esclude. Senza aspettare l'avrebbe
+    // inclusa di nuovo, decidendo su quello che c'era prima.
+    void aspettaChiLavoraSulSoggetto() {
+        QFETCH_GLOBAL(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& altra = db.c();
+        InserisciSoggetto(altra, Ocod);
+        Righe(altra);
+        Transazione lavoro(altra);
+        altra.Apri("SELECT * FROM DOPE WHERE OCOD=?" + altra.dialetto().BloccoRighe(), {Ocod});
+        altra.Esegui("UPDATE DANA SET ADACO='1', ADACOT='1', ADACOD='Prima Comunicazione' "
+                     "WHERE OCOD=? AND APROG=3",
+                     {Ocod});
+        EsitoSelezione esito;
+        AltraPostazione seleziona(db.programma(), [&](Connessione& c) {
+            esito = Seleziona(c, Ocod, QList<int>{3}, ModoSelezione::Alterna);
+        });
+        QVERIFY(AltraPostazione::QualcunoAspetta(db.programma()));
+        lavoro.Conferma();
+        QCOMPARE(seleziona.Fine(), QString());
+        QCOMPARE(esito.escluse, 1);
+        QCOMPARE(esito.incluse, 0);
+        QCOMPARE(Stato(altra, 3), QString("0|||0"));
     }
 
     // Un errore del database a metà del lavoro: nessuna riga cambia.
