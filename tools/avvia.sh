@@ -9,10 +9,11 @@ radice="$(cd "$(dirname "$0")/.." && pwd)"
 "$radice/tools/compila.sh"
 
 export VELTA_HOME="${VELTA_HOME:-$HOME/VELTA}"
-mkdir -p "$VELTA_HOME"
+# La cartella e la configurazione (che può tenere la password del server) solo per l'utente.
+mkdir -p -m 700 "$VELTA_HOME"
 if [ ! -f "$VELTA_HOME/configurazione_VELTA.ini" ]; then
-    printf '[opzioni]\r\nTipoDb=M\r\nPC=A\r\ndebug=0\r\nServer_Utente=\r\nServer_Password=\r\n' \
-        > "$VELTA_HOME/configurazione_VELTA.ini"
+    (umask 077 && printf '[opzioni]\r\nTipoDb=M\r\nPC=A\r\ndebug=0\r\nServer_Utente=\r\nServer_Password=\r\n' \
+        > "$VELTA_HOME/configurazione_VELTA.ini")
 fi
 if [ -d "$radice/help" ]; then
     mkdir -p "$VELTA_HOME/help"

@@ -58,6 +58,16 @@ cli="$installato/bin/velta-cli"
 env -u VELTA_HOME "$cli" --cartella "$prova/cartella" crea-database
 [ -s "$prova/cartella/DataBase/VELTA.sqlite" ] || errore "crea-database non ha creato il database"
 
+passo "Primo avvio: la cartella nella casa dell'utente è solo sua, anche con umask 022"
+casa="$prova/casa"
+mkdir "$casa"
+(umask 022 && env -u VELTA_HOME -u XDG_DATA_HOME HOME="$casa" "$cli" crea-database >/dev/null)
+cartella="$casa/.local/share/VELTA"
+permessi="$(stat -c %a "$cartella" "$cartella/configurazione_VELTA.ini" \
+    "$cartella/DataBase" "$cartella/DataBase/VELTA.sqlite" | xargs)"
+[ "$permessi" = "700 600 700 600" ] ||
+    errore "primo avvio: permessi $permessi invece di 700 600 700 600 in $cartella"
+
 passo "Comandi e opzioni nel manuale e nel completamento"
 comandi="$("$cli" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')"
 [ -n "$comandi" ] || errore "nessun comando in velta-cli --help"
