@@ -7,8 +7,9 @@
 #include <sys/stat.h>
 
 void SoloPerLUtente() {
-    // Niente al gruppo né agli altri: i file nascono 0600 e le cartelle 0700. Chi sostituisce
-    // un file che c'è già (QSaveFile, il trasferimento) gli lascia i permessi che ha.
+    // Niente al gruppo né agli altri: i file nascono 0600 e le cartelle 0700. Un file che c'è
+    // già e che si sostituisce (il database del trasferimento) tiene i permessi che ha: li ha
+    // scelti l'utente.
     ::umask(S_IRWXG | S_IRWXO);
 }
 
@@ -21,7 +22,7 @@ QString AvvisoDatabaseLeggibile(const CartellaProgramma& cartella) {
         return {};
     const QString percorso = database.filePath();
     return "Il database " + percorso +
-           " è leggibile da altri utenti di questo computer, e contiene dati personali. Per "
-           "proteggerlo, con VELTA chiuso, dare il comando: chmod 600 '" +
+           " è leggibile da altri utenti di questo computer, ma contiene dati personali. Per "
+           "proteggerlo, a VELTA chiuso, dare il comando: chmod 600 '" +
            percorso + "'";
 }

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
-#include <sys/types.h>
 
 namespace {
 
