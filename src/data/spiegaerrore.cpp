@@ -76,7 +76,8 @@ QString CollegamentoInterrotto(const QString& database, MomentoErrore momento) {
 }
 
 QString Frase(const QString& testo, const QString& database, bool server, MomentoErrore momento) {
-    const QString dove = server ? "il server dell'origine dati " + database : database;
+    const QString dove =
+        server ? "del server dell'origine dati " + database : "del database " + database;
     // Prima le cause che il server dice aprendo il collegamento: le sue parole cominciano
     // come quelle di un collegamento che non si apre.
     if (AccessoRifiutato(testo))
@@ -107,7 +108,7 @@ QString Frase(const QString& testo, const QString& database, bool server, Moment
                " è bloccato da un'altra postazione o da un altro lavoro di VELTA in corso. "
                "Attendere che finisca e ripetere l'operazione.";
     if (Contiene(testo, {"disk is full", "No space left on device", "could not extend file"}))
-        return "Il disco di " + dove + " è pieno: liberare spazio e ripetere l'operazione.";
+        return "Il disco " + dove + " è pieno: liberare spazio e ripetere l'operazione.";
     if (Contiene(testo, {"readonly database", "read-only", "read only"}))
         return "Il database " + database +
                " (o la sua cartella) è in sola lettura: VELTA non può scriverci. Controllare i "

@@ -11,8 +11,10 @@ enum class MomentoErrore {
 
 // Le cause comuni degli errori del database dette in italiano semplice. database è il
 // file SQLite o il nome dell'origine dati; testo è il messaggio del database.
-// Restituisce il messaggio per l'utente: la frase italiana seguita dalle parole del
-// database, oppure le sole parole del database se la causa non è fra quelle note.
+// Restituisce il messaggio per l'utente: la frase italiana seguita da "Messaggio del
+// database:" e dalle parole del database, senza quelle che vi aggiunge il driver ODBC. Per
+// una causa che non è fra quelle note la frase dice solo che l'operazione non è riuscita
+// (all'apertura nemmeno quella: la dice chi apre).
 QString SpiegaErroreDatabase(const QString& testo, const QString& database, bool server,
                              MomentoErrore momento = MomentoErrore::Lavoro);
 
@@ -20,6 +22,7 @@ QString SpiegaErroreDatabase(const QString& testo, const QString& database, bool
 bool CollegamentoPerso(const QString& testo);
 
 // Il messaggio di un file che non si è potuto scrivere (o leggere), con la causa in
-// italiano quando si riconosce: cartella o file in sola lettura, disco pieno.
+// italiano quando si riconosce: un file al posto di una cartella, cartella o file in sola
+// lettura, disco pieno.
 QString SpiegaErroreFile(const QString& azione, const QString& percorso,
                          const QString& testoSistema);

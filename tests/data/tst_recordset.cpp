@@ -511,15 +511,15 @@ private slots:
             << "file is not a database" << false << apertura
             << "Il database VELTA è danneggiato o non è un database di VELTA"
             << "file is not a database";
-        QTest::newRow("sqlite disco pieno")
-            << "database or disk is full" << false << lavoro << "Il disco di VELTA è pieno"
-            << "database or disk is full";
+        QTest::newRow("sqlite disco pieno") << "database or disk is full" << false << lavoro
+                                            << "Il disco del database VELTA è pieno"
+                                            << "database or disk is full";
         QTest::newRow("sqlite sola lettura")
             << "attempt to write a readonly database" << false << lavoro << "è in sola lettura"
             << "attempt to write a readonly database";
         QTest::newRow("server disco pieno")
             << "ERROR:  could not extend file \"base/16384/16390\": No space left on device" << true
-            << lavoro << "Il disco di il server dell'origine dati VELTA è pieno"
+            << lavoro << "Il disco del server dell'origine dati VELTA è pieno"
             << "ERROR:  could not extend file \"base/16384/16390\": No space left on device";
         QTest::newRow("tabella mancante")
             << "ERROR:  relation \"dana\" does not exist;\nError while executing the query" << true
