@@ -166,6 +166,26 @@ private slots:
         }
     }
 
+    // Un collegamento preparato al nome del file della comunicazione: senza sovrascrivere la
+    // creazione si rifiuta, sovrascrivendo il collegamento è sostituito dal file, mai seguito.
+    void collegamentoAlNomeDelFile() {
+        const QString bersaglio = Percorso("c2.TXT");
+        QVERIFY(QFile::link(vittima, bersaglio));
+        db->c().Esegui("UPDATE DANA SET ADACO='1'");
+        RichiestaComunicazione r;
+        r.ocod = Ocod;
+        r.anno = "2008";
+        r.percorso = bersaglio;
+        r.fileLog = db->programma().Log();
+        QVERIFY_THROWS_EXCEPTION(ErroreVelta, CreaComunicazione(db->c(), r));
+        QCOMPARE(ContenutoDelFile(vittima), Vittima);
+        r.sovrascrivi = true;
+        CreaComunicazione(db->c(), r);
+        QCOMPARE(ContenutoDelFile(vittima), Vittima);
+        QVERIFY(!QFileInfo(bersaglio).isSymLink());
+        QCOMPARE(QFileInfo(bersaglio).size(), 3 * 2902);
+    }
+
     // Il provvisorio si crea solo nuovo: un collegamento preparato al suo nome non si segue.
     void provvisorioGiaPresente() {
         const QString provvisorio = Percorso("p.in-corso");
