@@ -3,11 +3,11 @@
 #include "avvio/cartellaprogramma.h"
 #include "backup/formato.h"
 #include "common/regolefile.h"
+#include "common/soggetto.h"
 #include "communication/contatore.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/inserimento.h"
-#include "data/recordset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,7 +133,7 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
     try {
         Transazione transazione(c);
         // Chi lavora sul soggetto finisce prima: la copia di sicurezza ha anche le sue righe.
-        c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {ocod});
+        BloccaSoggetto(c, ocod);
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
         TieniCopiaPrecedente(esito.copia);

@@ -5,12 +5,12 @@
 #include "common/cp1252.h"
 #include "common/formati.h"
 #include "common/regolefile.h"
+#include "common/soggetto.h"
 #include "common/valori.h"
 #include "data/connessione.h"
 #include "data/errore.h"
 #include "data/inserimento.h"
 #include "data/lettore.h"
-#include "data/recordset.h"
 #include "data/schema.h"
 
 #include <QFileInfo>
@@ -522,7 +522,7 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
     // importazione (o creazione) per lo stesso soggetto, anche da un'altra postazione, si
     // aspetta qui e poi si numera dopo le righe di chi è venuto prima. SQLite blocca già
     // all'inizio della transazione.
-    c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {ocod});
+    BloccaSoggetto(c, ocod);
     // Di nuovo dentro la transazione: un'altra postazione può aver aggiunto righe.
     if (const QString p = ProblemaDiNumerazione(c, ocod, esame.righe); !p.isEmpty())
         throw ErroreVelta("Il file non può essere importato: " + p +

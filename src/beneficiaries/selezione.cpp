@@ -3,10 +3,10 @@
 #include "beneficiaries/beneficiari.h"
 #include "common/controllo.h"
 #include "common/regolefile.h"
+#include "common/soggetto.h"
 #include "common/valoriconservati.h"
 #include "data/connessione.h"
 #include "data/lettore.h"
-#include "data/recordset.h"
 #include "data/schema.h"
 
 #include <QHash>
@@ -110,7 +110,7 @@ Esegui(Connessione& c, const QString& ocod, const Progressivi& scelte,
     Transazione transazione(c);
     // La riga del soggetto bloccata, come nella creazione e nell'importazione: le righe si
     // leggono e si decidono dopo che chi lavora sul soggetto ha finito, non prima.
-    c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {ocod});
+    BloccaSoggetto(c, ocod);
     const TabelleCodici tabelle = LeggiTabelleCodici(c);
     const ContestoRegole contesto{&tabelle, ocod};
     esito.nonTrovate = PerOgniRiga(c, ocod, scelte, contesto,

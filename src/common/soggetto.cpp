@@ -1,6 +1,7 @@
 #include "common/soggetto.h"
 
 #include "common/valori.h"
+#include "data/connessione.h"
 #include "data/recordset.h"
 
 namespace {
@@ -36,4 +37,8 @@ void Soggetto::ScriviIn(RecordSet& rs) const {
         rs.Imposta(c.nome, this->*c.membro);
     rs.Imposta("ONDT", ONDT);
     rs.Imposta("OOPZ", OOPZ);
+}
+
+void BloccaSoggetto(Connessione& c, const QString& ocod) {
+    c.Apri("SELECT OCOD FROM DOPE WHERE OCOD=?" + c.dialetto().BloccoRighe(), {ocod});
 }

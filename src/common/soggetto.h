@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+class Connessione;
 class RecordSet;
 
 // Una riga di DOPE: un soggetto obbligato.
@@ -20,3 +21,8 @@ struct Soggetto {
     // Scrive ogni colonna nella riga corrente del record set.
     void ScriviIn(RecordSet& rs) const;
 };
+
+// Dentro una transazione: la riga del soggetto bloccata fino alla fine. Chi lavora sullo
+// stesso soggetto (importazione, selezione, ripristino, creazione), anche da un'altra
+// postazione, si mette in fila qui. SQLite blocca già tutto il database all'inizio.
+void BloccaSoggetto(Connessione& c, const QString& ocod);
