@@ -177,9 +177,12 @@ void TogliPreparazioni(Connessione& c, const QString& postazione, QStringList& e
             !problema.isEmpty() || !ProvvisorioDellaVoce(v)) {
             Segna(c, v, RegistroComunicazioni::Interrotta);
             esiti << QString("Comunicazione %1 in preparazione: il registro ha valori impossibili "
-                             "(%2); nessun file è stato toccato e la voce resta \"%3\".")
+                             "(%2); nessun file è stato toccato e la voce diventa \"%3\".")
                          .arg(v.id)
-                         .arg(problema.isEmpty() ? QString("nome provvisorio") : problema,
+                         .arg(problema.isEmpty()
+                                  ? QString("il nome provvisorio non è uno di quelli della "
+                                            "creazione")
+                                  : problema,
                               RegistroComunicazioni::Interrotta);
             continue;
         }
