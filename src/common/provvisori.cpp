@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <csignal>
 
-namespace {
-
 bool ProcessoVivo(qint64 pid) {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-} // namespace
+bool TogliFileNormale(const QString& percorso) {
+    const QFileInfo info(percorso);
+    return info.isFile() && !info.isSymLink() && QFile::remove(percorso);
+}
 
 std::unique_ptr<QTemporaryFile> NuovoProvvisorio(const QString& percorso, const QString& azione) {
     auto file = std::make_unique<QTemporaryFile>(
@@ -36,10 +37,8 @@ QStringList TogliProvvisoriAbbandonati(const QString& cartella) {
         {"*.provvisorio-*"}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& voce : voci) {
         const QRegularExpressionMatch m = forma.match(voce.fileName());
-        if (!m.hasMatch() || voce.isSymLink() || !voce.isFile() ||
-            ProcessoVivo(m.captured(1).toLongLong()))
-            continue;
-        if (QFile::remove(voce.filePath()))
+        if (m.hasMatch() && !ProcessoVivo(m.captured(1).toLongLong()) &&
+            TogliFileNormale(voce.filePath()))
             tolti << voce.filePath();
     }
     return tolti;

@@ -9,6 +9,11 @@
 // creano solo nuovi, mai su un nome che c'è già (nemmeno un collegamento), e solo per il
 // proprietario.
 
+// Il processo c'è ancora (anche di un altro utente).
+bool ProcessoVivo(qint64 pid);
+// Toglie il file solo se è un file normale (non un collegamento simbolico né altro).
+bool TogliFileNormale(const QString& percorso);
+
 // Il provvisorio aperto in scrittura; resta sul disco finché chi lo usa non lo toglie.
 // ErroreVelta, spiegato, se non si può creare.
 std::unique_ptr<QTemporaryFile> NuovoProvvisorio(const QString& percorso, const QString& azione);

@@ -64,3 +64,5 @@ QString DueCifre(const QString& valore);
 const QRegularExpression& FormaIdentificativo();
 
 constexpr int LarghezzaImporto = 18;
+// Contatori, identificativi e numeri progressivi sono interi di 16 bit.
+constexpr int NumeroMassimo = 32767;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// I numeri del programma sono interi di 16 bit.
-constexpr int NumeroMassimo = 32767;
-
 QString NumeroItaliano(double valore) {
     return ItalianoSenzaMigliaia().toString(valore, 'f', QLocale::FloatingPointShortest);
 }

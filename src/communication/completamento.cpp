@@ -1,6 +1,7 @@
 #include "communication/completamento.h"
 
 #include "common/beneficiario.h"
+#include "common/provvisori.h"
 #include "communication/filecomunicazione.h"
 #include "communication/tracciato.h"
 #include "communication/vocesicura.h"
@@ -11,16 +12,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <cerrno>
-#include <csignal>
 
 namespace {
-
-bool ProcessoVivo(qint64 pid) {
-    if (pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-}
 
 QStringList ColonneBeneficiari() {
     QStringList nomi;
@@ -36,8 +29,8 @@ void Segna(Connessione& c, const VoceRegistro& voce, const QString& stato) {
 // Il file ha la dimensione e l'impronta registrate: è quello che la creazione ha scritto.
 bool FileRegistrato(const QString& percorso, const VoceRegistro& v) {
     const QFileInfo info(percorso);
-    const qint64 dimensione = (qint64(v.Record()) + 2) * (LunghezzaRecord + 2);
-    return info.isFile() && info.size() == dimensione && ImprontaDelFile(percorso) == v.sha256;
+    return info.isFile() && info.size() == DimensioneDelFile(v) &&
+           ImprontaDelFile(percorso) == v.sha256;
 }
 
 } // namespace

@@ -16,8 +16,6 @@
 
 namespace {
 
-// I numeri del programma sono interi di 16 bit.
-constexpr int NumeroMassimo = 32767;
 constexpr int LunghezzaCodice = 16;
 // Righe lette per volta sul server; SQLite legge in avanti senza tenere nulla.
 constexpr int RighePerBlocco = 5000;

@@ -31,7 +31,6 @@ namespace {
 
 // Righe lette per volta: la memoria resta la stessa qualunque sia il numero di righe.
 constexpr int RighePerBlocco = 2000;
-constexpr int ContatoreMassimo = 32767;
 
 // Le righe che la comunicazione prende: segnate e senza errori (AERR Null è senza errori).
 const QString Segnate = "ADACO='1' AND (AERR='0' OR AERR IS NULL)";
@@ -64,7 +63,7 @@ int RiservaIdentificativi(Connessione& c, const QString& ocod, int quanti) {
     if (!numero)
         throw ErroreContatore(13, "Tipo non corrispondente");
     const int ultimo = qMax(contatore, UltimoDelRegistro(c, ocod).numero);
-    if (ultimo + quanti > ContatoreMassimo)
+    if (ultimo + quanti > NumeroMassimo)
         throw ErroreContatore(6, "Overflow");
     c.Esegui("UPDATE DTAB SET DES=? WHERE TIPO='IDFUNI' AND COD=?",
              {QString("%1").arg(ultimo + quanti, 5, 10, QChar('0')), ocod});

@@ -6,6 +6,7 @@
 #include "communication/completamento.h"
 #include "communication/tracciato.h"
 #include "communication/verifica.h"
+#include "communication/vocesicura.h"
 #include "data/errore.h"
 
 #include <QBuffer>
@@ -118,9 +119,8 @@ void LeggiRecord(Connessione& c, Distinta& d) {
     const VoceRegistro& v = d.voce;
     RifiutaVoceImpossibile(v);
     QFile file(v.file);
-    const qint64 dimensione = (qint64(v.Record()) + 2) * (LunghezzaRecord + 2);
     const QFileInfo info(v.file);
-    if (info.isFile() && info.size() == dimensione && file.open(QIODevice::ReadOnly) &&
+    if (info.isFile() && info.size() == DimensioneDelFile(v) && file.open(QIODevice::ReadOnly) &&
         LeggiRecordEImpronta(file, d) == v.sha256) {
         d.fonte = "il file della comunicazione, con l'impronta registrata";
         ControllaContenuto(c, file, v);

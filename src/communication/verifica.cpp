@@ -383,7 +383,7 @@ bool IdentificativiNoti::Contiene(const QString& identificativo) const {
     if (!an)
         return false;
     for (const Registrata& r : registrate)
-        if (r.inviata && r.anno == an->first && an->second >= r.primo && an->second <= r.ultimo)
+        if (r.inviata && r.Comprende(an->first, an->second))
             return true;
     return false;
 }
@@ -414,8 +414,7 @@ int IdentificativiNoti::GiaDato(const QString& identificativo, int propria) cons
     if (!an)
         return 0;
     for (const Registrata& r : registrate)
-        if (r.id != propria && r.anno == an->first && an->second >= r.primo &&
-            an->second <= r.ultimo)
+        if (r.id != propria && r.Comprende(an->first, an->second))
             return r.id;
     return 0;
 }

@@ -34,6 +34,9 @@ struct IdentificativiNoti {
         int primo = 0, ultimo = 0;
         QString sha256;
         bool inviata = false; // completata o in corso: il file è partito o sta per partire
+        bool Comprende(const QString& a, int numero) const {
+            return a == anno && numero >= primo && numero <= ultimo;
+        }
     };
     QString ocod;
     QSet<QString> storico;

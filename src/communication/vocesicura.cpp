@@ -1,17 +1,15 @@
 #include "communication/vocesicura.h"
 
 #include "common/formati.h"
+#include "common/regolefile.h"
 #include "communication/filecomunicazione.h"
 #include "communication/tracciato.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
-
-constexpr int NumeroMassimo = 32767;
 
 bool HaCaratteriDiControllo(const QString& testo) {
     for (QChar c : testo)
@@ -77,8 +75,6 @@ bool ProvvisorioDellaVoce(const VoceRegistro& v) {
     return ProblemaPercorso(v.file).isEmpty() && forma.match(v.provvisorio).hasMatch();
 }
 
-void TogliFileNormale(const QString& percorso) {
-    const QFileInfo info(percorso);
-    if (info.isFile() && !info.isSymLink())
-        QFile::remove(percorso);
+qint64 DimensioneDelFile(const VoceRegistro& v) {
+    return (qint64(v.Record()) + 2) * (LunghezzaRecord + 2);
 }

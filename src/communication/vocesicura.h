@@ -17,5 +17,5 @@ QString ProblemaVoce(const VoceRegistro& voce);
 // postazione e per il processo della voce.
 bool ProvvisorioDellaVoce(const VoceRegistro& voce);
 
-// Toglie il file solo se è un file normale (non un collegamento simbolico né altro).
-void TogliFileNormale(const QString& percorso);
+// I byte del file della voce: testa, record e coda, di 2900 caratteri e CR LF.
+qint64 DimensioneDelFile(const VoceRegistro& voce);

@@ -5,10 +5,10 @@
 #include "common/filecompleto.h"
 #include "common/provvisori.h"
 #include "data/errore.h"
+#include "supporto/processofinito.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,13 +25,6 @@ void Scrivi(const QString& percorso, const QByteArray& contenuto) {
     QFile f(percorso);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(contenuto), contenuto.size());
-}
-
-qint64 ProcessoFinito() {
-    QProcess p;
-    p.start("true", QStringList());
-    p.waitForFinished();
-    return p.processId();
 }
 
 } // namespace

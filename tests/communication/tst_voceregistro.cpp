@@ -9,11 +9,11 @@
 #include "data/errore.h"
 #include "data/recordset.h"
 #include "supporto/bancadatiprova.h"
+#include "supporto/processofinito.h"
 #include "supporto/righeprova.h"
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,14 +22,6 @@ namespace {
 const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "01234567890";
 const QByteArray Vittima = "dati di un altro programma\n";
-
-// Il numero di un processo che non c'è più.
-qint64 ProcessoFinito() {
-    QProcess p;
-    p.start("true", QStringList());
-    p.waitForFinished();
-    return p.processId() > 0 ? p.processId() : 4194301;
-}
 
 void ScriviFile(const QString& percorso, const QByteArray& contenuto) {
     QFile f(percorso);
