@@ -7,9 +7,9 @@
 #include "avvio/cartellaprogramma.h"
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
-#include "data/recordset.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
+#include "dati/recordset.h"
 
 #include <QCoreApplication>
 #include <QFile>

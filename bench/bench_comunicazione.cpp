@@ -8,11 +8,11 @@
 #include "misure.h"
 #include "pavimento.h"
 
-#include "communication/creazione.h"
-#include "communication/verifica.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
-#include "data/schema.h"
+#include "comunicazione/creazione.h"
+#include "comunicazione/verifica.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
+#include "dati/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>

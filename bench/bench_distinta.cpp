@@ -5,12 +5,12 @@
 #include "generatore.h"
 #include "misure.h"
 
-#include "communication/creazione.h"
-#include "communication/distinta.h"
-#include "communication/verifica.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
-#include "data/recordset.h"
+#include "comunicazione/creazione.h"
+#include "distinta/distinta.h"
+#include "comunicazione/verifica.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
+#include "dati/recordset.h"
 #include "stampa/prospetto.h"
 
 #include <QFile>

@@ -4,9 +4,9 @@
 // Uso: bench_importa [N]   (al più 32.766: i numeri progressivi di un soggetto arrivano a 32.767)
 #include "misure.h"
 
-#include "beneficiaries/importazione.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
+#include "beneficiari/importazione.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "generatore.h"
 #include "misure.h"
 
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/creadatabase.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "dati/creadatabase.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 

@@ -6,9 +6,9 @@
 #include "generatore.h"
 #include "misure.h"
 
-#include "beneficiaries/selezione.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
+#include "beneficiari/selezione.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>

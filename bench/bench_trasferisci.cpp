@@ -10,10 +10,10 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "avvio/trasferimento.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
-#include "data/improntatabella.h"
-#include "data/schema.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
+#include "dati/improntatabella.h"
+#include "dati/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

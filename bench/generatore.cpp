@@ -1,7 +1,7 @@
 #include "generatore.h"
 
-#include "data/connessione.h"
-#include "data/schema.h"
+#include "dati/connessione.h"
+#include "dati/schema.h"
 
 #include <QDate>
 #include <QRandomGenerator>

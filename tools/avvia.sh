@@ -28,4 +28,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
     exit 1
 fi
 echo "Cartella del programma: $VELTA_HOME"
-exec "$radice/build/src/shell/velta"
+exec "$radice/build/src/principale/velta"

@@ -1,7 +1,7 @@
 #include "avvio/cartellaprogramma.h"
 
-#include "data/errore.h"
-#include "data/spiegaerrore.h"
+#include "base/errore.h"
+#include "base/spiegaerrore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "avvio/configurazione.h"
 
 #include "avvio/cartellaprogramma.h"
-#include "common/cp1252.h"
-#include "data/errore.h"
+#include "base/cp1252.h"
+#include "base/errore.h"
 
 #include <QFile>
 #include <QFileInfo>

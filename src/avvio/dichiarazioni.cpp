@@ -2,15 +2,15 @@
 
 #include "avvio/aggiornastruttura.h"
 #include "avvio/versione.h"
-#include "common/provvisori.h"
-#include "communication/completamento.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/creadatabase.h"
-#include "data/errore.h"
-#include "data/schema.h"
-#include "data/spiegaerrore.h"
-#include "data/traccia.h"
+#include "base/provvisori.h"
+#include "comunicazione/completamento.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "dati/creadatabase.h"
+#include "base/errore.h"
+#include "dati/schema.h"
+#include "base/spiegaerrore.h"
+#include "dati/traccia.h"
 
 #include <QFile>
 #include <QSaveFile>

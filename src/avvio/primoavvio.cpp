@@ -2,10 +2,10 @@
 
 #include "avvio/configurazione.h"
 #include "avvio/dichiarazioni.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
-#include "data/errore.h"
-#include "data/spiegaerrore.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
+#include "base/errore.h"
+#include "base/spiegaerrore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "avvio/scriviini.h"
 
 #include "avvio/configurazione.h"
-#include "common/cp1252.h"
-#include "common/filecompleto.h"
+#include "base/cp1252.h"
+#include "base/filecompleto.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/improntatabella.h"
+#include "dati/improntatabella.h"
 
 #include <QList>
 #include <QPair>

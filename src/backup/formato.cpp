@@ -1,8 +1,8 @@
 #include "backup/formato.h"
 
-#include "common/formati.h"
-#include "common/valori.h"
-#include "data/errore.h"
+#include "base/formati.h"
+#include "base/valori.h"
+#include "base/errore.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/schema.h"
+#include "dati/schema.h"
 
 #include <QDate>
 #include <QList>

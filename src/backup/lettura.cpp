@@ -1,9 +1,9 @@
 #include "backup/lettura.h"
 
 #include "backup/formato.h"
-#include "common/cp1252.h"
-#include "data/errore.h"
-#include "data/spiegaerrore.h"
+#include "base/cp1252.h"
+#include "base/errore.h"
+#include "base/spiegaerrore.h"
 
 #include <algorithm>
 #include <utility>

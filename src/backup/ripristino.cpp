@@ -2,12 +2,12 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "backup/formato.h"
-#include "common/regolefile.h"
-#include "common/soggetto.h"
-#include "communication/contatore.h"
-#include "data/connessione.h"
-#include "data/errore.h"
-#include "data/inserimento.h"
+#include "regole/regolefile.h"
+#include "regole/soggetto.h"
+#include "comunicazione/contatore.h"
+#include "dati/connessione.h"
+#include "base/errore.h"
+#include "dati/inserimento.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "backup/scrittura.h"
 
 #include "backup/formato.h"
-#include "common/cp1252.h"
-#include "common/filecompleto.h"
-#include "data/connessione.h"
-#include "data/errore.h"
-#include "data/lettore.h"
-#include "data/recordset.h"
+#include "base/cp1252.h"
+#include "base/filecompleto.h"
+#include "dati/connessione.h"
+#include "base/errore.h"
+#include "dati/lettore.h"
+#include "dati/recordset.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "cli/avviocomando.h"
 
 #include "avvio/dichiarazioni.h"
-#include "data/contesto.h"
+#include "dati/contesto.h"
 
 void AvviaComando(Contesto& contesto, const CartellaProgramma& cartella, QTextStream& uscita) {
     Avvia(contesto, cartella);

@@ -6,9 +6,9 @@
 #include "backup/scrittura.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/errore.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
 
 #include <QFileInfo>
 

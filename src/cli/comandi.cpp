@@ -13,7 +13,7 @@
 #include "cli/stampacomandi.h"
 #include "cli/trasferiscicomando.h"
 #include "cli/verificacomando.h"
-#include "data/errore.h"
+#include "base/errore.h"
 
 #include <QCommandLineParser>
 #include <functional>

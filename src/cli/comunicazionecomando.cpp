@@ -3,12 +3,12 @@
 
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "communication/creazione.h"
-#include "communication/registro.h"
-#include "communication/verifica.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/errore.h"
+#include "comunicazione/creazione.h"
+#include "comunicazione/registro.h"
+#include "comunicazione/verifica.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
 
 #include <QFileInfo>
 

@@ -2,8 +2,8 @@
 
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
-#include "data/connessione.h"
-#include "data/creadatabase.h"
+#include "dati/connessione.h"
+#include "dati/creadatabase.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "cli/importacomando.h"
 
 #include "avvio/cartellaprogramma.h"
-#include "beneficiaries/importazione.h"
+#include "beneficiari/importazione.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/errore.h"
-#include "data/recordset.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
+#include "dati/recordset.h"
 
 #include <QFileInfo>
 

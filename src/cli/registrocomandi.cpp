@@ -3,12 +3,12 @@
 
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "common/filecompleto.h"
-#include "communication/completamento.h"
-#include "communication/registrocom.h"
-#include "communication/verifica.h"
-#include "data/contesto.h"
-#include "data/errore.h"
+#include "base/filecompleto.h"
+#include "comunicazione/completamento.h"
+#include "comunicazione/registrocom.h"
+#include "comunicazione/verifica.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
 
 #include <QBuffer>
 #include <QDate>

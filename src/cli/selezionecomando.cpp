@@ -1,13 +1,13 @@
 #include "cli/selezionecomando.h"
 #include "avvio/cartellaprogramma.h"
 
-#include "beneficiaries/selezione.h"
+#include "beneficiari/selezione.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/errore.h"
-#include "data/recordset.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
+#include "dati/recordset.h"
 
 #include <algorithm>
 #include <functional>

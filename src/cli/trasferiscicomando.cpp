@@ -2,7 +2,7 @@
 
 #include "avvio/trasferimento.h"
 #include "cli/opzioni.h"
-#include "data/errore.h"
+#include "base/errore.h"
 
 #include <QElapsedTimer>
 

@@ -3,9 +3,9 @@
 #include "avvio/cartellaprogramma.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "common/impronta.h"
-#include "communication/verifica.h"
-#include "data/contesto.h"
+#include "base/impronta.h"
+#include "comunicazione/verifica.h"
+#include "dati/contesto.h"
 
 #include <QFile>
 

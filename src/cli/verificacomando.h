@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/errore.h"
+#include "base/errore.h"
 
 #include <QStringList>
 #include <QTextStream>

@@ -1,9 +1,9 @@
 #include "interfaccia/campi.h"
 
-#include "common/valori.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/recordset.h"
+#include "base/valori.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "dati/recordset.h"
 #include "interfaccia/colori.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/testovalido.h"

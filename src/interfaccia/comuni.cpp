@@ -1,7 +1,7 @@
 #include "interfaccia/comuni.h"
 
-#include "common/valori.h"
-#include "data/recordset.h"
+#include "base/valori.h"
+#include "dati/recordset.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/colori.h"
 

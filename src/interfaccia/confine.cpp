@@ -1,8 +1,8 @@
 #include "interfaccia/confine.h"
 
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/errore.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
 #include "interfaccia/dialoghi.h"
 
 #include <QApplication>

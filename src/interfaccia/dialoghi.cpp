@@ -1,6 +1,6 @@
 #include "interfaccia/dialoghi.h"
 
-#include "data/contesto.h"
+#include "dati/contesto.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,14 +1,14 @@
 #include "interfaccia/lista.h"
 
-#include "common/valori.h"
-#include "data/campiquery.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/lettore.h"
+#include "base/valori.h"
+#include "dati/campiquery.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "dati/lettore.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
 
-#include "common/formati.h"
+#include "base/formati.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>

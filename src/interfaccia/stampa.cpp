@@ -1,12 +1,12 @@
 #include "interfaccia/stampa.h"
 
-#include "data/errore.h"
+#include "base/errore.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "stampa/prospetto.h"
 
-#include "common/formati.h"
+#include "base/formati.h"
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "stampa/prospetto.h"
 
-#include "common/filecompleto.h"
-#include "data/errore.h"
-#include "data/traccia.h"
+#include "base/filecompleto.h"
+#include "base/errore.h"
+#include "dati/traccia.h"
 
 #include <QFont>
 #include <QFontMetricsF>

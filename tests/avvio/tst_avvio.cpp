@@ -1,8 +1,8 @@
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
-#include "data/contesto.h"
-#include "data/errore.h"
-#include "data/recordset.h"
+#include "dati/contesto.h"
+#include "base/errore.h"
+#include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>

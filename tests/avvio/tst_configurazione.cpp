@@ -1,6 +1,6 @@
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
-#include "data/errore.h"
+#include "base/errore.h"
 
 #include <QFile>
 #include <QFileInfo>

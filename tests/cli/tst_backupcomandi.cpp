@@ -1,7 +1,7 @@
 // velta-cli salva e ripristina: uscita, stato, file esistenti, e il ripristino interrotto a
 // caso che lascia sempre i dati di prima o quelli del file, mai un misto.
 #include "backup/scrittura.h"
-#include "data/recordset.h"
+#include "dati/recordset.h"
 #include "generatore.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"

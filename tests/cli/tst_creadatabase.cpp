@@ -1,5 +1,5 @@
 #include "avvio/dichiarazioni.h"
-#include "data/recordset.h"
+#include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 

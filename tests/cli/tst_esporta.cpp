@@ -1,7 +1,7 @@
 // velta-cli esporta: il CSV di un archivio si reimporta in un soggetto vuoto con le stesse
 // righe; il PDF ha le colonne della lista.
-#include "beneficiaries/importazione.h"
-#include "data/recordset.h"
+#include "beneficiari/importazione.h"
+#include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/pdfprova.h"
 #include "supporto/rigadicomando.h"

@@ -1,7 +1,7 @@
 // Le righe di comando di velta-cli e di velta, e la scelta della cartella del programma.
 #include "avvio/cartellaprogramma.h"
 #include "avvio/versione.h"
-#include "shell/rigadicomando.h"
+#include "principale/rigadicomando.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"

@@ -4,7 +4,7 @@
 // testo ferma l'avvio con un messaggio, subito.
 #include "avvio/cartellaprogramma.h"
 #include "avvio/riservatezza.h"
-#include "data/connessione.h"
+#include "dati/connessione.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 

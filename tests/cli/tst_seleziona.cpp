@@ -1,8 +1,8 @@
 // velta-cli seleziona e deseleziona: conteggi, righe scritte, liste di progressivi ed
 // errori che lasciano il database com'era.
 #include "cli/selezionecomando.h"
-#include "data/errore.h"
-#include "data/recordset.h"
+#include "base/errore.h"
+#include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"

@@ -1,9 +1,9 @@
 // velta-cli trasferisci: l'archivio monoutente portato sul server e di nuovo in un file nuovo,
 // uguale tabella per tabella (valori e tipi); il programma che poi lavora sul server continua
 // i contatori; i rifiuti e i guasti a metà lasciano la destinazione com'era.
-#include "data/lettore.h"
-#include "data/recordset.h"
-#include "data/schema.h"
+#include "dati/lettore.h"
+#include "dati/recordset.h"
+#include "dati/schema.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"

@@ -1,4 +1,4 @@
-#include "data/contesto.h"
+#include "dati/contesto.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/colori.h"
 #include "interfaccia/testovalido.h"

@@ -1,4 +1,4 @@
-#include "data/recordset.h"
+#include "dati/recordset.h"
 #include "interfaccia/comuni.h"
 #include "supporto/bancadatiprova.h"
 

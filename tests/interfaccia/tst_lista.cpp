@@ -1,4 +1,4 @@
-#include "data/contesto.h"
+#include "dati/contesto.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"

@@ -3,9 +3,9 @@
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
 #include "avvio/dichiarazioni.h"
-#include "data/connessione.h"
-#include "data/errore.h"
-#include "data/recordset.h"
+#include "dati/connessione.h"
+#include "base/errore.h"
+#include "dati/recordset.h"
 
 #include <QString>
 #include <QThread>

@@ -2,7 +2,7 @@
 
 #include "avvio/dichiarazioni.h"
 #include "avvio/riservatezza.h"
-#include "data/connessione.h"
+#include "dati/connessione.h"
 
 #include <QDir>
 #include <QFile>

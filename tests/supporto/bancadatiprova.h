@@ -1,9 +1,9 @@
 #pragma once
 
 #include "avvio/cartellaprogramma.h"
-#include "data/connessione.h"
-#include "data/contesto.h"
-#include "data/creadatabase.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "dati/creadatabase.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "supporto/dialoghiprova.h"
 
-#include "data/contesto.h"
+#include "dati/contesto.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "supporto/righeprova.h"
 
-#include "data/connessione.h"
-#include "data/recordset.h"
+#include "dati/connessione.h"
+#include "dati/recordset.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,0 +1,562 @@
+#include "beneficiari/importazione.h"
+
+#include "beneficiari/filecsv.h"
+#include "regole/controllo.h"
+#include "base/cp1252.h"
+#include "base/formati.h"
+#include "regole/regolefile.h"
+#include "regole/soggetto.h"
+#include "base/valori.h"
+#include "dati/connessione.h"
+#include "base/errore.h"
+#include "dati/inserimento.h"
+#include "dati/lettore.h"
+#include "dati/schema.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+const QString Prima = "Prima Comunicazione";
+
+// Le colonne scritte per ogni riga importata, nell'ordine dei valori di ValoriDaScrivere.
+const QStringList& ColonneScritte() {
+    static const QStringList colonne{
+        "OCOD",      "APROG",    "ACF",     "ASTATO", "ACOG",  "ANOME",   "CONOME", "ANASD",
+        "ANASCOM",   "ANASSTA",  "TIPOSOG", "COI",    "TRC",   "CFBEN",   "ATP1",   "A1VIA",
+        "A1CITTA",   "A1CAP",    "A1STATO", "ATP2",   "A2VIA", "A2CITTA", "A2CAP",  "A2STATO",
+        "A2PRO",     "A2LIBERO", "DCTIPO",  "DCIMPO", "DCVAL", "DCANNO",  "DCMESE", "DCGIO",
+        "IDCREDITO", "ADACO",    "ADACOT",  "ADACOD", "AERR",  "IDREC"};
+    return colonne;
+}
+
+QString Virgolette(const QString& testo) {
+    return QString::fromUtf8("«") + testo + QString::fromUtf8("»");
+}
+
+// Un testo che i due file del programma (comunicazione e backup) portano così com'è.
+QString ProblemaDiCaratteri(const QString& testo) {
+    if (testo.contains(QChar(0xA6)))
+        return "contiene il carattere ¦";
+    return ProblemaCaratteri(testo);
+}
+
+// Sì/no di una casella: 0/1, SI/NO; vuoto è 0.
+std::optional<bool> Casella(const QString& testo) {
+    if (testo.isEmpty() || testo == "0" || testo == "NO")
+        return false;
+    if (testo == "1" || testo == "SI" || testo == QString::fromUtf8("SÌ"))
+        return true;
+    return std::nullopt;
+}
+
+// Le colonne importabili, descritte una volta: larghezza e testo della scheda che riempiono.
+struct ColonnaImportabile {
+    QString nome;
+    int larghezza; // 0 per le colonne che non sono testi
+    QString SchedaBeneficiario::*testo;
+};
+
+const QList<ColonnaImportabile>& Descrizioni() {
+    static const QList<ColonnaImportabile> descrizioni = [] {
+        const QHash<QString, QString SchedaBeneficiario::*> testi{
+            {"ACF", &SchedaBeneficiario::ACF},
+            {"ASTATO", &SchedaBeneficiario::ASTATO},
+            {"ACOG", &SchedaBeneficiario::ACOG},
+            {"ANOME", &SchedaBeneficiario::ANOME},
+            {"ANASCOM", &SchedaBeneficiario::ANASCOM},
+            {"ANASSTA", &SchedaBeneficiario::ANASSTA},
+            {"CFBEN", &SchedaBeneficiario::CFBEN},
+            {"DCVAL", &SchedaBeneficiario::DCVAL},
+            {"A1VIA", &SchedaBeneficiario::A1VIA},
+            {"A1CITTA", &SchedaBeneficiario::A1CITTA},
+            {"A1CAP", &SchedaBeneficiario::A1CAP},
+            {"A1STATO", &SchedaBeneficiario::A1STATO},
+            {"A2VIA", &SchedaBeneficiario::A2VIA},
+            {"A2CITTA", &SchedaBeneficiario::A2CITTA},
+            {"A2CAP", &SchedaBeneficiario::A2CAP},
+            {"A2STATO", &SchedaBeneficiario::A2STATO},
+            {"A2PRO", &SchedaBeneficiario::A2PRO},
+            {"A2LIBERO", &SchedaBeneficiario::A2LIBERO},
+            {"IDCREDITO", &SchedaBeneficiario::IDCREDITO}};
+        QList<ColonnaImportabile> d;
+        for (const QString& nome : ColonneImportabili()) {
+            const Colonna* c = Schema::TrovaColonna("DANA", nome);
+            d << ColonnaImportabile{nome, c->tipo == TipoColonna::Testo ? c->larghezza : 0,
+                                    testi.value(nome)};
+        }
+        return d;
+    }();
+    return descrizioni;
+}
+
+int Indice(const char* nome) {
+    return int(ColonneImportabili().indexOf(QLatin1String(nome)));
+}
+
+// Dove sta nel record ogni colonna importabile (-1 se il file non l'ha).
+struct Colonne {
+    QList<int> posto = QList<int>(ColonneImportabili().size(), -1);
+    int numero = 0;
+};
+
+// Una riga del file diventata scheda, con i problemi trovati.
+class Conversione {
+public:
+    Conversione(const Colonne& colonne, const QStringList& campi, int riga) : riga(riga) {
+        valori.resize(colonne.posto.size());
+        for (qsizetype k = 0; k < colonne.posto.size(); ++k)
+            if (colonne.posto.at(k) >= 0)
+                valori[k] = campi.at(colonne.posto.at(k)).trimmed().toUpper();
+    }
+
+    SchedaBeneficiario scheda;
+    std::optional<double> importo;
+    QStringList problemi;
+
+    void Esegui() {
+        Testi();
+        Data();
+        Caselle();
+        static const QStringList zeroUno{"0", "1"}, unoTre{"1", "2", "3"}, zeroDue{"0", "1", "2"};
+        static const int tiposog = Indice("TIPOSOG"), dctipo = Indice("DCTIPO"),
+                         atp1 = Indice("ATP1"), atp2 = Indice("ATP2");
+        Scelta(tiposog, zeroUno, &SchedaBeneficiario::TIPOSOG, "1");
+        Scelta(dctipo, unoTre, &SchedaBeneficiario::DCTIPO);
+        Scelta(atp1, zeroDue, &SchedaBeneficiario::ATP1);
+        Scelta(atp2, zeroDue, &SchedaBeneficiario::ATP2);
+        Pagamento();
+        LeggiImporto();
+    }
+
+private:
+    // Il valore della colonna importabile numero k; i numeri si cercano una volta sola
+    // (static const int ... = Indice("...")) e non a ogni riga.
+    const QString& Letto(int k) const { return valori.at(k); }
+    static const QString& Nome(int k) { return ColonneImportabili().at(k); }
+    void Problema(const QString& colonna, const QString& motivo) {
+        problemi << QString("riga %1, colonna %2: %3").arg(riga).arg(colonna, motivo);
+    }
+
+    // Ogni testo: caratteri e larghezza; i testi della scheda prendono il valore.
+    void Testi() {
+        const QList<ColonnaImportabile>& d = Descrizioni();
+        for (qsizetype k = 0; k < d.size(); ++k) {
+            const QString& v = valori.at(k);
+            if (v.isEmpty())
+                continue;
+            if (const QString p = ProblemaDiCaratteri(v); !p.isEmpty()) {
+                Problema(d.at(k).nome, p);
+            } else if (d.at(k).larghezza > 0 && v.size() > d.at(k).larghezza) {
+                Problema(
+                    d.at(k).nome,
+                    QString("%1 caratteri, al massimo %2").arg(v.size()).arg(d.at(k).larghezza));
+            } else if (d.at(k).testo) {
+                scheda.*(d.at(k).testo) = v;
+            }
+        }
+    }
+
+    void Data() {
+        static const int anasd = Indice("ANASD");
+        const QString v = Letto(anasd);
+        switch (AnalizzaData(v)) {
+        case 0:
+            break;
+        case 1:
+            Problema("ANASD", Virgolette(v) + " non è una data gg/mm/aaaa");
+            break;
+        default:
+            scheda.ANASD = DataNormalizzata;
+        }
+    }
+
+    void Caselle() {
+        static const int coi = Indice("COI"), trc = Indice("TRC");
+        for (const auto& [k, membro] :
+             {std::pair<int, bool SchedaBeneficiario::*>{coi, &SchedaBeneficiario::COI},
+              {trc, &SchedaBeneficiario::TRC}}) {
+            const QString& v = Letto(k);
+            const std::optional<bool> casella = Casella(v);
+            if (!casella)
+                Problema(Nome(k), Virgolette(v) + " non è 0 o 1 (SI o NO)");
+            else
+                scheda.*membro = *casella;
+        }
+    }
+
+    void Scelta(int k, const QStringList& ammessi, QString SchedaBeneficiario::*membro,
+                const QString& predefinito = QString()) {
+        const QString& v = Letto(k);
+        if (v.isEmpty())
+            scheda.*membro = predefinito;
+        else if (!ammessi.contains(v))
+            Problema(Nome(k), Virgolette(v) + " non è fra i valori " + ammessi.join(", "));
+        else
+            scheda.*membro = v;
+    }
+
+    // Le regole del file per valuta e data del pagamento; mese e giorno con due cifre.
+    void Pagamento() {
+        static const int dcval = Indice("DCVAL"), dcanno = Indice("DCANNO"),
+                         dcmese = Indice("DCMESE"), dcgio = Indice("DCGIO");
+        const QString& valuta = Letto(dcval);
+        if (const QString p = Regola::Codice("valuta", valuta, TabellaCodice::Valute, nullptr);
+            !p.isEmpty())
+            Problema("DCVAL", Virgolette(valuta) + " non è un codice di valuta di tre lettere");
+        const QString &anno = Letto(dcanno), &mese = Letto(dcmese), &giorno = Letto(dcgio);
+        if (const QString p = Regola::AnnoPagamento(anno); !anno.isEmpty() && !p.isEmpty())
+            Problema("DCANNO", p);
+        scheda.DCANNO = anno;
+        if (const QString p = Regola::MesePagamento(mese); !p.isEmpty())
+            Problema("DCMESE", p);
+        else if (const QString g = Regola::GiornoPagamento(anno, mese, giorno); !g.isEmpty())
+            Problema("DCGIO", g);
+        scheda.DCMESE = ::DueCifre(mese);
+        scheda.DCGIO = ::DueCifre(giorno);
+    }
+
+    void LeggiImporto() {
+        static const int dcimpo = Indice("DCIMPO");
+        const QString& v = Letto(dcimpo);
+        if (v.isEmpty())
+            return;
+        const std::optional<Importo> letto = ImportoDaTesto(v);
+        if (!letto || !Regola::ImportoNelCampo(letto).isEmpty()) {
+            Problema("DCIMPO", Virgolette(v) + " non è un importo (per esempio 1.500,00)");
+            return;
+        }
+        importo = letto->Doppio();
+        scheda.DCIMPO = letto->Testo();
+    }
+
+    QStringList valori; // nell'ordine delle colonne importabili, in maiuscolo e senza spazi
+    int riga;
+};
+
+// La chiave con cui una riga si riconosce già presente nell'archivio.
+QString Chiave(const QString& acf, const QString& acog, const QString& anome, const QString& anno,
+               const QString& mese, const QString& giorno, const QString& valuta,
+               const QVariant& importo) {
+    return QStringList{acf.trimmed().toUpper(),
+                       acog.trimmed().toUpper(),
+                       anome.trimmed().toUpper(),
+                       anno.trimmed(),
+                       QString::number(mese.trimmed().toInt()),
+                       QString::number(giorno.trimmed().toInt()),
+                       valuta.trimmed().toUpper(),
+                       importo.isNull() ? QString()
+                                        : QString::number(std::llround(importo.toDouble() * 100))}
+        .join('\x1F');
+}
+
+QSet<QString> ChiaviDellArchivio(Connessione& c, const QString& ocod) {
+    QSet<QString> chiavi;
+    Lettore righe(c,
+                  "SELECT ACF, ACOG, ANOME, DCANNO, DCMESE, DCGIO, DCVAL, DCIMPO FROM DANA "
+                  "WHERE OCOD=?",
+                  {ocod});
+    auto testo = [&](int i) { return righe.Valore(i).toString(); };
+    while (righe.Avanti())
+        chiavi.insert(
+            Chiave(testo(0), testo(1), testo(2), testo(3), testo(4), testo(5), testo(6),
+                   righe.Valore(7).isNull() ? QVariant() : QVariant(righe.Valore(7).toDouble())));
+    return chiavi;
+}
+
+QString ChiaveDellaScheda(const SchedaBeneficiario& s, const std::optional<double>& importo) {
+    return Chiave(s.ACF, s.ACOG, s.ANOME, s.DCANNO, s.DCMESE, s.DCGIO, s.DCVAL,
+                  importo ? QVariant(*importo) : QVariant());
+}
+
+// La riga dei titoli: ogni nome una colonna importabile, una volta sola.
+Colonne LeggiTitoli(const QStringList& titoli, QStringList& nomi, QStringList& problemi) {
+    Colonne colonne;
+    colonne.numero = int(titoli.size());
+    for (int i = 0; i < titoli.size(); ++i) {
+        const QString nome = titoli.at(i).trimmed().toUpper();
+        nomi << nome;
+        if (!ColonneImportabili().contains(nome))
+            problemi << QString("riga 1, colonna %1: %2 non è una colonna che si può importare")
+                            .arg(i + 1)
+                            .arg(Virgolette(titoli.at(i)));
+        else if (colonne.posto.at(ColonneImportabili().indexOf(nome)) >= 0)
+            problemi << QString("riga 1, colonna %1: %2 compare due volte")
+                            .arg(i + 1)
+                            .arg(Virgolette(nome));
+        else
+            colonne.posto[ColonneImportabili().indexOf(nome)] = i;
+    }
+    if (!problemi.isEmpty())
+        problemi << "le colonne che si possono importare sono " + ColonneImportabili().join(", ");
+    return colonne;
+}
+
+// Legge il file riga per riga e passa ogni riga convertita al lavoro.
+class Lettura {
+public:
+    Lettura(const QString& percorso, EsameImportazione& esame) : csv(percorso), e(esame) {
+        e.codifica = csv.Utf8() ? "UTF-8" : "Windows-1252";
+    }
+
+    // Falso se il file non ha nemmeno la riga dei titoli.
+    bool Titoli() {
+        QStringList campi;
+        int riga;
+        QString problema;
+        if (!csv.Avanti(campi, riga, problema))
+            return false;
+        e.separatore = csv.Separatore();
+        QStringList problemi;
+        colonne = LeggiTitoli(campi, e.colonne, problemi);
+        for (const QString& p : problemi)
+            Aggiungi(p);
+        return true;
+    }
+
+    void PerOgniRiga(const std::function<void(Conversione&, int riga)>& lavoro,
+                     const AvanzamentoImportazione& avanzamento) {
+        QStringList campi;
+        int riga;
+        QString problema;
+        while (csv.Avanti(campi, riga, problema)) {
+            if (problema.isEmpty() && std::all_of(campi.begin(), campi.end(), [](const QString& v) {
+                    return v.trimmed().isEmpty();
+                }))
+                continue;
+            ++e.righe;
+            if (!problema.isEmpty()) {
+                Aggiungi(QString("riga %1: %2").arg(riga).arg(problema));
+                continue;
+            }
+            if (campi.size() != colonne.numero) {
+                Aggiungi(QString("riga %1: %2 campi invece dei %3 della riga dei titoli")
+                             .arg(riga)
+                             .arg(campi.size())
+                             .arg(colonne.numero));
+                continue;
+            }
+            Conversione conversione(colonne, campi, riga);
+            conversione.Esegui();
+            for (const QString& p : conversione.problemi)
+                Aggiungi(p);
+            lavoro(conversione, riga);
+            if (avanzamento && e.righe % 500 == 0)
+                avanzamento(csv.Letti(), csv.Dimensione());
+        }
+    }
+
+    void Aggiungi(const QString& problema) {
+        if (e.problemi.size() < EsameImportazione::ProblemiMostrati)
+            e.problemi << problema;
+        ++e.problemiTotali;
+    }
+
+private:
+    FileCsv csv;
+    EsameImportazione& e;
+    Colonne colonne;
+};
+
+QVariantList ValoriDaScrivere(const QString& ocod, int aprog, const SchedaBeneficiario& s,
+                              const std::optional<double>& importo, bool segnalata) {
+    return {ocod,
+            aprog,
+            s.ACF,
+            s.ASTATO,
+            s.ACOG,
+            s.ANOME,
+            (s.ACOG + " " + s.ANOME).trimmed().left(70),
+            s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)),
+            s.ANASCOM,
+            s.ANASSTA,
+            s.TIPOSOG,
+            s.COI ? 1 : 0,
+            s.TRC ? 1 : 0,
+            s.CFBEN,
+            s.ATP1,
+            s.A1VIA,
+            s.A1CITTA,
+            s.A1CAP,
+            s.A1STATO,
+            s.ATP2,
+            s.A2VIA,
+            s.A2CITTA,
+            s.A2CAP,
+            s.A2STATO,
+            s.A2PRO,
+            s.A2LIBERO,
+            s.DCTIPO,
+            importo ? QVariant(*importo) : QVariant(),
+            s.DCVAL,
+            s.DCANNO,
+            s.DCMESE,
+            s.DCGIO,
+            s.IDCREDITO,
+            s.ADACO ? "1" : "0",
+            s.ADACOD.isEmpty() ? QString() : QString("1"),
+            s.ADACOD,
+            QString(segnalata ? "1" : "0"),
+            QString()};
+}
+
+QList<Colonna> ColonneDelleRighe() {
+    QList<Colonna> colonne;
+    for (const QString& nome : ColonneScritte())
+        colonne << *Schema::TrovaColonna("DANA", nome);
+    return colonne;
+}
+
+// Le righe devono trovare posto fra i numeri progressivi del soggetto.
+QString ProblemaDiNumerazione(Connessione& c, const QString& ocod, int righe) {
+    const std::optional<int> primo = NuovoProgressivo(c, ocod);
+    if (righe == 0 || (primo && *primo + righe - 1 <= ProgressivoMassimo))
+        return {};
+    return QString("il soggetto ha già i numeri progressivi fino a %1: le %2 righe del file "
+                   "supererebbero il massimo di %3")
+        .arg(primo.value_or(ProgressivoMassimo + 1) - 1)
+        .arg(righe)
+        .arg(ProgressivoMassimo);
+}
+
+} // namespace
+
+const QStringList& ColonneImportabili() {
+    static const QStringList colonne{
+        "ACF",     "ASTATO", "ACOG",  "ANOME",   "TRC",      "TIPOSOG",  "ANASD", "ANASCOM",
+        "ANASSTA", "COI",    "CFBEN", "DCANNO",  "DCMESE",   "DCGIO",    "DCVAL", "DCIMPO",
+        "DCTIPO",  "ATP1",   "A1VIA", "A1CITTA", "A1CAP",    "A1STATO",  "ATP2",  "A2VIA",
+        "A2CITTA", "A2PRO",  "A2CAP", "A2STATO", "A2LIBERO", "IDCREDITO"};
+    return colonne;
+}
+
+QString EsameImportazione::Messaggio() const {
+    if (problemi.isEmpty())
+        return {};
+    QString testo = "Il file non può essere importato:\n" + problemi.join("\n");
+    if (problemiTotali > problemi.size())
+        testo += QString("\n... e altri %1 problemi").arg(problemiTotali - problemi.size());
+    return testo + "\nNessun beneficiario è stato importato.";
+}
+
+QString EsameImportazione::MessaggioDoppie() const {
+    if (doppie == 0)
+        return {};
+    QStringList righe;
+    for (int r : primeDoppie)
+        righe << QString::number(r);
+    const QString quali = righe.join(", ") + (doppie > primeDoppie.size() ? ", ..." : "");
+    const QString chi = doppie == 1
+                            ? QString("1 riga del file è già") + " nell'archivio"
+                            : QString("%1 righe del file sono già nell'archivio").arg(doppie);
+    return chi +
+           " del soggetto (stessi codice fiscale estero, cognome, nome, data, valuta e "
+           "importo del pagamento): " +
+           (doppie == 1 ? "riga " : "righe ") + quali + ". Forse il file è già stato importato.";
+}
+
+EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const QString& percorso,
+                                      const AvanzamentoImportazione& avanzamento) {
+    EsameImportazione e;
+    std::unique_ptr<Lettura> lettura;
+    try {
+        lettura = std::make_unique<Lettura>(percorso, e);
+    } catch (const ErroreVelta& errore) {
+        // Solo il file che non si apre; gli errori del database arrivano al chiamante.
+        e.problemi = {errore.messaggio()};
+        e.problemiTotali = 1;
+        return e;
+    }
+    if (!lettura->Titoli()) {
+        e.problemi << "Il file " + percorso + " è vuoto.";
+        e.problemiTotali = 1;
+        return e;
+    }
+    const QSet<QString> archivio = ChiaviDellArchivio(c, ocod);
+    lettura->PerOgniRiga(
+        [&](Conversione& riga, int numero) {
+            if (e.anteprima.size() < EsameImportazione::RigheAnteprima) {
+                e.anteprima << riga.scheda;
+                e.righeAnteprima << numero;
+            }
+            if (archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
+                if (e.primeDoppie.size() < 10)
+                    e.primeDoppie << numero;
+                ++e.doppie;
+            }
+        },
+        avanzamento);
+    if (e.righe == 0)
+        lettura->Aggiungi("riga 2: il file ha solo la riga dei titoli, nessun beneficiario");
+    if (const QString p = ProblemaDiNumerazione(c, ocod, e.righe); !p.isEmpty())
+        lettura->Aggiungi(p);
+    e.esito = e.problemiTotali == 0 ? EsameImportazione::Esito::Valido
+                                    : EsameImportazione::Esito::Difettoso;
+    return e;
+}
+
+EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const QString& percorso,
+                                     const OpzioniImportazione& opzioni,
+                                     const AvanzamentoImportazione& avanzamento) {
+    const auto meta = [&](qint64 base) -> AvanzamentoImportazione {
+        if (!avanzamento)
+            return {};
+        return [=](qint64 fatti, qint64 totale) { avanzamento(base * totale + fatti, 2 * totale); };
+    };
+    const EsameImportazione esame = EsaminaImportazione(c, ocod, percorso, meta(0));
+    if (!esame.Valido())
+        throw ErroreVelta(esame.esito == EsameImportazione::Esito::Illeggibile
+                              ? esame.problemi.value(0)
+                              : esame.Messaggio());
+    if (esame.doppie > 0 && !opzioni.ancheDoppi)
+        throw ErroreVelta(esame.MessaggioDoppie() +
+                          " Nessun beneficiario è stato importato: per importarle comunque "
+                          "scegliere di importare anche le righe già presenti (--anche-doppi).");
+    EsitoImportazione esito;
+    ControllaIntegrita(c);
+    Transazione transazione(c);
+    // Prima dei numeri, la riga del soggetto bloccata come fa la creazione: un'altra
+    // importazione (o creazione) per lo stesso soggetto, anche da un'altra postazione, si
+    // aspetta qui e poi si numera dopo le righe di chi è venuto prima. SQLite blocca già
+    // all'inizio della transazione.
+    BloccaSoggetto(c, ocod);
+    // Di nuovo dentro la transazione: un'altra postazione può aver aggiunto righe.
+    if (const QString p = ProblemaDiNumerazione(c, ocod, esame.righe); !p.isEmpty())
+        throw ErroreVelta("Il file non può essere importato: " + p +
+                          ". Nessun beneficiario è stato importato.");
+    const int primo = *NuovoProgressivo(c, ocod);
+    const TabelleCodici tabelle = LeggiTabelleCodici(c);
+    const ContestoRegole contesto{&tabelle, ocod};
+    InserimentoRighe righe(c, "DANA", ColonneDelleRighe());
+    EsameImportazione seconda; // la stessa lettura, ora per scrivere
+    int aprog = primo;
+    Lettura lettura(percorso, seconda);
+    lettura.Titoli();
+    lettura.PerOgniRiga(
+        [&](Conversione& riga, int) {
+            SchedaBeneficiario& s = riga.scheda;
+            bool segnalata = false;
+            if (opzioni.includi) {
+                // La regola di "Seleziona" per una riga mai comunicata.
+                s.ADACOD = Prima;
+                s.ADACO = true;
+                s.ADACO = ControllaZitto(s, contesto);
+                segnalata = !s.ADACO;
+                segnalata ? ++esito.segnalate : ++esito.incluse;
+            }
+            righe.Aggiungi(ValoriDaScrivere(ocod, aprog++, s, riga.importo, segnalata));
+            ++esito.importate;
+        },
+        meta(1));
+    righe.Completa();
+    if (seconda.problemiTotali > 0 || esito.importate != esame.righe)
+        throw ErroreVelta("Il file è cambiato durante l'importazione: nessun beneficiario è "
+                          "stato importato.");
+    transazione.Conferma();
+    esito.primo = primo;
+    esito.ultimo = aprog - 1;
+    return esito;
+}

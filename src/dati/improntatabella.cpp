@@ -1,0 +1,169 @@
+#include "dati/improntatabella.h"
+
+#include "dati/connessione.h"
+#include "dati/letturatabella.h"
+#include "dati/recordset.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QtEndian>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+template <typename Numero> void AggiungiNumero(QByteArray& testo, Numero numero) {
+    char cifre[24];
+    testo.append(cifre, std::to_chars(cifre, cifre + sizeof cifre, numero).ptr - cifre);
+}
+
+// Il testo in UTF-8 senza un buffer di passaggio: le righe sono tante.
+void AggiungiUtf8(QByteArray& testo, QStringView valore) {
+    for (qsizetype i = 0; i < valore.size(); ++i) {
+        char32_t c = valore[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < valore.size() && valore[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), valore[++i].unicode());
+        if (c < 0x80) {
+            testo += char(c);
+        } else if (c < 0x800) {
+            testo += char(0xC0 | (c >> 6));
+            testo += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            testo += char(0xE0 | (c >> 12));
+            testo += char(0x80 | ((c >> 6) & 0x3F));
+            testo += char(0x80 | (c & 0x3F));
+        } else {
+            testo += char(0xF0 | (c >> 18));
+            testo += char(0x80 | ((c >> 12) & 0x3F));
+            testo += char(0x80 | ((c >> 6) & 0x3F));
+            testo += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+qsizetype ByteUtf8(QStringView valore) {
+    qsizetype byte = 0;
+    for (qsizetype i = 0; i < valore.size(); ++i) {
+        const char16_t c = valore[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < valore.size() && valore[i + 1].isLowSurrogate()) {
+            byte += 4;
+            ++i;
+        } else {
+            byte += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+    }
+    return byte;
+}
+
+// La forma esatta di un valore, la stessa che il server scrive con EspressioneSql.
+void AggiungiValore(QByteArray& testo, const QVariant& valore, TipoColonna tipo) {
+    if (valore.isNull()) {
+        testo += 'N';
+        return;
+    }
+    switch (tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Flag: {
+        const QString stringa = valore.toString();
+        AggiungiNumero(testo, ByteUtf8(stringa));
+        testo += ':';
+        AggiungiUtf8(testo, stringa);
+        return;
+    }
+    case TipoColonna::Intero:
+    case TipoColonna::Check:
+        AggiungiNumero(testo, valore.toInt());
+        testo += ';';
+        return;
+    case TipoColonna::Doppio: {
+        const double doppio = valore.toDouble();
+        quint64 bit;
+        std::memcpy(&bit, &doppio, sizeof bit);
+        char cifre[16];
+        const auto fine = std::to_chars(cifre, cifre + sizeof cifre, bit, 16).ptr;
+        testo.append(16 - (fine - cifre), '0');
+        testo.append(cifre, fine - cifre);
+        return;
+    }
+    case TipoColonna::Data: {
+        const QDate data = valore.toDate();
+        char cifre[16];
+        std::snprintf(cifre, sizeof cifre, "%04d-%02d-%02d", data.year(), data.month(), data.day());
+        testo += cifre;
+        return;
+    }
+    }
+}
+
+QString EspressioneSql(const Colonna& colonna) {
+    const QString& x = colonna.nome;
+    switch (colonna.tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Flag:
+        return "COALESCE(octet_length(" + x + ") || ':' || " + x + ", 'N')";
+    case TipoColonna::Intero:
+    case TipoColonna::Check:
+        return "COALESCE(" + x + " || ';', 'N')";
+    case TipoColonna::Doppio:
+        return "COALESCE(encode(float8send(" + x + "), 'hex'), 'N')";
+    case TipoColonna::Data:
+        return "COALESCE(to_char(" + x + ", 'YYYY-MM-DD'), 'N')";
+    }
+    return x;
+}
+
+QString Decimale(__int128 numero) {
+    if (numero == 0)
+        return QStringLiteral("0");
+    const bool negativo = numero < 0;
+    unsigned __int128 resto =
+        negativo ? -static_cast<unsigned __int128>(numero) : static_cast<unsigned __int128>(numero);
+    QString cifre;
+    while (resto > 0) {
+        cifre.prepend(QChar('0' + int(resto % 10)));
+        resto /= 10;
+    }
+    return negativo ? "-" + cifre : cifre;
+}
+
+ImprontaTabella ImprontaSulServer(Connessione& c, const Tabella& t) {
+    QStringList valori;
+    for (const Colonna& colonna : t.colonne)
+        valori << EspressioneSql(colonna);
+    RecordSet esito =
+        c.Apri("SELECT COUNT(*), CAST(COALESCE(SUM(CAST(CAST('x' || left(md5(" +
+               valori.join(" || ") + "), 16) AS bit(64)) AS bigint)), 0) AS text) FROM " + t.nome);
+    return {esito.Campo(0).toLongLong(), esito.Campo(1).toString()};
+}
+
+} // namespace
+
+CalcoloImpronta::CalcoloImpronta(const Tabella& tabella) : md5(QCryptographicHash::Md5) {
+    for (const Colonna& colonna : tabella.colonne)
+        tipi << colonna.tipo;
+}
+
+void CalcoloImpronta::Aggiungi(const QVariantList& riga) {
+    testo.resize(0);
+    for (qsizetype i = 0; i < riga.size(); ++i)
+        AggiungiValore(testo, riga.at(i), tipi.at(i));
+    md5.reset();
+    md5.addData(testo);
+    somma += qFromBigEndian<qint64>(md5.resultView().constData());
+    ++righe;
+}
+
+ImprontaTabella CalcoloImpronta::Risultato() const {
+    return {righe, Decimale(somma)};
+}
+
+ImprontaTabella ImprontaDi(Connessione& c, const Tabella& tabella) {
+    if (c.dialetto().motore() == Motore::PostgreSQL)
+        return ImprontaSulServer(c, tabella);
+    CalcoloImpronta calcolo(tabella);
+    LetturaTabella lettura(c, tabella);
+    while (lettura.Avanti())
+        calcolo.Aggiungi(lettura.Riga());
+    return calcolo.Risultato();
+}

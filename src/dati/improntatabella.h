@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dati/schema.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+#include <QVariantList>
+
+class Connessione;
+
+// Il contenuto di una tabella riassunto in due numeri, calcolati allo stesso modo sui due
+// motori: le righe e la somma delle impronte delle righe. L'impronta di una riga è l'MD5 di
+// un testo che scrive ogni valore nella sua forma esatta (un testo con la sua lunghezza in
+// byte UTF-8, un intero con le sue cifre, un doppio con i suoi otto byte, una data come
+// AAAA-MM-GG, Null come N); dell'MD5 contano i primi otto byte, letti come intero con segno.
+// La somma non dipende dall'ordine delle righe. Serve a dire che due tabelle su motori
+// diversi hanno le stesse righe con gli stessi valori, non a proteggere da chi le altera.
+struct ImprontaTabella {
+    qint64 righe = 0;
+    QString somma = QStringLiteral("0"); // in cifre decimali, può superare 64 bit
+
+    bool operator==(const ImprontaTabella& altra) const {
+        return righe == altra.righe && somma == altra.somma;
+    }
+    bool operator!=(const ImprontaTabella& altra) const { return !(*this == altra); }
+};
+
+// L'impronta calcolata dal programma, riga per riga, sui valori nella forma comune ai due
+// motori (QString, int, double, QDate; Null = QVariant non valido), nell'ordine delle colonne.
+class CalcoloImpronta {
+public:
+    explicit CalcoloImpronta(const Tabella& tabella);
+    void Aggiungi(const QVariantList& riga);
+    ImprontaTabella Risultato() const;
+
+private:
+    QList<TipoColonna> tipi;
+    QByteArray testo; // la riga in forma esatta, riusato da una riga all'altra
+    QCryptographicHash md5;
+    qint64 righe = 0;
+    __int128 somma = 0;
+};
+
+// L'impronta di una tabella intera: sul server la calcola il server stesso con una query, su
+// SQLite il programma leggendo le righe. Sul server va chiamata dentro la transazione che ha
+// scritto o letto le righe.
+ImprontaTabella ImprontaDi(Connessione& c, const Tabella& tabella);

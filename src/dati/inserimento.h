@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dati/schema.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+class Connessione;
+
+// Righe aggiunte a una tabella in gran numero: su SQLite un'istruzione preparata una volta
+// per tutte le righe; sul server un blocco di righe per istruzione, una colonna per parametro
+// (un array di PostgreSQL), per risparmiare andate e ritorni e il lavoro di driver e server
+// su migliaia di segnaposto. I valori arrivano nella forma comune ai due motori (testo,
+// numero, QDate, Null).
+class InserimentoRighe {
+public:
+    InserimentoRighe(Connessione& connessione, const QString& tabella,
+                     const QList<Colonna>& colonne);
+    void Aggiungi(const QVariantList& riga);
+    // Scrive le righe ancora in attesa.
+    void Completa();
+    int Inserite() const { return inserite; }
+
+private:
+    void AggiungiAlServer(const QVariantList& riga);
+    void CompletaSulServer();
+
+    Connessione& c;
+    QList<TipoColonna> tipi;
+    QString inserimento;
+    // Su SQLite le righe in attesa; sul server le colonne in attesa, come testo degli array.
+    QList<QVariantList> inAttesa;
+    std::vector<QString> colonneInAttesa;
+    qsizetype righeInAttesa = 0;
+    int inserite = 0;
+};
+
+// Sul file SQLite, PRAGMA quick_check: ErroreVelta se il database è danneggiato.
+// Prima dei lavori che riscrivono molte righe, perché non peggiorino un file già rovinato.
+void ControllaIntegrita(Connessione& c);

@@ -1,0 +1,140 @@
+#include "dati/letturatabella.h"
+
+#include "dati/connessione.h"
+#include "base/errore.h"
+#include "dati/lettore.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <limits>
+
+namespace {
+
+constexpr int RighePerBlocco = 5000;
+
+QString NuovoCursore() {
+    static QAtomicInt contatore;
+    return QString("velta_lettura_%1").arg(contatore.fetchAndAddRelaxed(1));
+}
+
+// Vuoto ma non Null: sul server un testo Null e uno vuoto sono due valori diversi.
+const QString& TestoVuoto() {
+    static const QString vuoto("");
+    return vuoto;
+}
+
+bool Numerico(const QVariant& v) {
+    const int tipo = v.typeId();
+    return tipo == QMetaType::Int || tipo == QMetaType::LongLong || tipo == QMetaType::Short ||
+           tipo == QMetaType::Double;
+}
+
+// Su SQLite una data è il testo AAAA-MM-GG, al più con l'ora zero che altri programmi
+// aggiungono: un'ora diversa andrebbe persa.
+bool DataIntera(const QVariant& letto) {
+    if (letto.typeId() != QMetaType::QString)
+        return true;
+    const QString testo = letto.toString();
+    return testo.size() == 10 || (testo.size() == 19 && testo.endsWith(" 00:00:00"));
+}
+
+} // namespace
+
+LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella)
+    : c(connessione), t(tabella) {
+    QStringList nomi;
+    for (const Colonna& colonna : t.colonne)
+        nomi << colonna.nome;
+    sql = "SELECT " + nomi.join(", ") + " FROM " + t.nome;
+    riga.resize(t.colonne.size());
+    if (c.dialetto().motore() == Motore::SQLite) {
+        lettore = std::make_unique<Lettore>(c, sql);
+        return;
+    }
+    if (!c.InTransazione())
+        throw ErroreVelta("La lettura della tabella " + t.nome + " vuole una transazione.");
+    cursore = NuovoCursore();
+    c.Esegui("DECLARE " + cursore + " NO SCROLL CURSOR FOR " + sql);
+}
+
+LetturaTabella::~LetturaTabella() {
+    lettore.reset();
+    if (cursore.isEmpty() || !c.InTransazione())
+        return;
+    try {
+        c.Esegui("CLOSE " + cursore);
+    } catch (const ErroreVelta&) {
+        // In una transazione già fallita i cursori si chiudono con l'annullamento.
+    }
+}
+
+bool LetturaTabella::Avanti() {
+    for (;;) {
+        if (lettore && lettore->Avanti()) {
+            ++righeDelBlocco;
+            ++numero;
+            for (int i = 0; i < riga.size(); ++i)
+                riga[i] = Converti(lettore->Valore(i), i);
+            return true;
+        }
+        // Su SQLite la lettura è una sola; sul server un blocco non pieno è l'ultimo.
+        if (cursore.isEmpty() || (lettore && righeDelBlocco < RighePerBlocco))
+            return false;
+        lettore.reset();
+        lettore = std::make_unique<Lettore>(c, "FETCH FORWARD " + QString::number(RighePerBlocco) +
+                                                   " FROM " + cursore);
+        righeDelBlocco = 0;
+    }
+}
+
+QVariant LetturaTabella::Converti(const QVariant& letto, int colonna) const {
+    if (letto.isNull())
+        return QVariant();
+    switch (t.colonne.at(colonna).tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Flag:
+        if (letto.typeId() == QMetaType::QString && !letto.toString().isNull())
+            return letto;
+        return letto.toString().isEmpty() ? TestoVuoto() : letto.toString();
+    case TipoColonna::Intero:
+    case TipoColonna::Check: {
+        if (letto.typeId() == QMetaType::Int)
+            return letto;
+        bool numero = false;
+        const qlonglong valore = letto.toLongLong(&numero);
+        if (!numero || (letto.typeId() == QMetaType::Double && double(valore) != letto.toDouble()))
+            Illeggibile(letto, colonna, "non è un numero intero");
+        if (valore < std::numeric_limits<int>::min() || valore > std::numeric_limits<int>::max())
+            Illeggibile(letto, colonna, "non sta in un numero intero");
+        return int(valore);
+    }
+    case TipoColonna::Doppio:
+        if (letto.typeId() == QMetaType::Double)
+            return letto;
+        if (!Numerico(letto))
+            Illeggibile(letto, colonna, "non è un numero");
+        return letto.toDouble();
+    case TipoColonna::Data: {
+        const QVariant data = c.dialetto().ValoreLetto(letto, TipoColonna::Data);
+        if (data.isNull() || !DataIntera(letto))
+            Illeggibile(letto, colonna, "non è una data");
+        return data;
+    }
+    }
+    return letto;
+}
+
+QString LetturaTabella::DescriviRiga() const {
+    QStringList chiave;
+    for (const QString& nome : t.chiave)
+        for (int i = 0; i < t.colonne.size(); ++i)
+            if (t.colonne.at(i).nome == nome && lettore)
+                chiave << nome + " " + lettore->Valore(i).toString();
+    return chiave.isEmpty() ? "riga " + QString::number(numero) : chiave.join(", ");
+}
+
+void LetturaTabella::Illeggibile(const QVariant& letto, int colonna, const QString& cosa) const {
+    throw ErroreVelta("Tabella " + t.nome + ", " + DescriviRiga() + ": il valore «" +
+                      letto.toString() + "» della colonna " + t.colonne.at(colonna).nome + " " +
+                      cosa + ".");
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dati/schema.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class Connessione;
+class Lettore;
+
+// Tutte le righe di una tabella, colonne nell'ordine dello schema, lette in avanti senza
+// tenerle in memoria, con i valori nella forma comune ai due motori (QString, int, double,
+// QDate; Null = QVariant non valido). Su SQLite con il Lettore; sul server con un cursore
+// letto a blocchi (il driver ODBC terrebbe in memoria tutto il risultato di una query), che
+// vuole una transazione aperta.
+// Un valore che non si lascia leggere nel tipo della sua colonna così com'è (un testo in una
+// colonna di numeri o di date, un numero che non sta in un intero) è un ErroreVelta che dice
+// tabella, riga e colonna: chi copia un archivio non deve perdere nulla in silenzio.
+class LetturaTabella {
+public:
+    LetturaTabella(Connessione& connessione, const Tabella& tabella);
+    ~LetturaTabella();
+    LetturaTabella(const LetturaTabella&) = delete;
+    LetturaTabella& operator=(const LetturaTabella&) = delete;
+
+    bool Avanti();
+    const QVariantList& Riga() const { return riga; }
+    // La riga corrente detta per un messaggio: la chiave, o il numero se la tabella non ne ha.
+    QString DescriviRiga() const;
+
+private:
+    QVariant Converti(const QVariant& letto, int colonna) const;
+    [[noreturn]] void Illeggibile(const QVariant& letto, int colonna, const QString& cosa) const;
+
+    Connessione& c;
+    const Tabella& t;
+    QString sql;
+    QString cursore; // sul server
+    std::unique_ptr<Lettore> lettore;
+    int righeDelBlocco = 0;
+    QVariantList riga;
+    qint64 numero = 0;
+};

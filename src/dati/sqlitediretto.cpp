@@ -1,0 +1,88 @@
+#include "dati/sqlitediretto.h"
+
+#include "base/errore.h"
+#include "base/spiegaerrore.h"
+
+#include <sqlite3.h>
+
+IstruzioneSqlite::IstruzioneSqlite(sqlite3* handle, const QString& sql) : db(handle) {
+    const QByteArray testo = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) !=
+        SQLITE_OK)
+        Errore();
+}
+
+IstruzioneSqlite::~IstruzioneSqlite() {
+    sqlite3_finalize(istruzione);
+}
+
+sqlite3* IstruzioneSqlite::Handle(const QVariant& handleDelDriver) {
+    return *static_cast<sqlite3* const*>(handleDelDriver.data());
+}
+
+int IstruzioneSqlite::Colonne() const {
+    return sqlite3_column_count(istruzione);
+}
+
+QString IstruzioneSqlite::NomeColonna(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(istruzione, i));
+}
+
+QString IstruzioneSqlite::TipoDichiarato(int i) const {
+    return QString::fromUtf8(sqlite3_column_decltype(istruzione, i));
+}
+
+void IstruzioneSqlite::Lega(int posizione, const QVariant& valore) {
+    int esito;
+    if (valore.isNull()) {
+        esito = sqlite3_bind_null(istruzione, posizione);
+    } else if (valore.typeId() == QMetaType::Double) {
+        esito = sqlite3_bind_double(istruzione, posizione, valore.toDouble());
+    } else if (valore.typeId() == QMetaType::Int || valore.typeId() == QMetaType::LongLong) {
+        esito = sqlite3_bind_int64(istruzione, posizione, valore.toLongLong());
+    } else {
+        const QByteArray testo = valore.toString().toUtf8();
+        esito = sqlite3_bind_text(istruzione, posizione, testo.constData(), int(testo.size()),
+                                  SQLITE_TRANSIENT);
+    }
+    if (esito != SQLITE_OK)
+        Errore();
+}
+
+bool IstruzioneSqlite::Passo() {
+    const int esito = sqlite3_step(istruzione);
+    if (esito == SQLITE_ROW)
+        return true;
+    if (esito != SQLITE_DONE)
+        Errore();
+    return false;
+}
+
+QVariant IstruzioneSqlite::Valore(int i) const {
+    switch (sqlite3_column_type(istruzione, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(istruzione, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(istruzione, i);
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(istruzione, i)),
+                                 sqlite3_column_bytes(istruzione, i));
+    }
+}
+
+void IstruzioneSqlite::Ricomincia() {
+    sqlite3_reset(istruzione);
+    sqlite3_clear_bindings(istruzione);
+}
+
+int IstruzioneSqlite::Modificate() const {
+    return sqlite3_changes(db);
+}
+
+void IstruzioneSqlite::Errore() const {
+    const char* file = sqlite3_db_filename(db, "main");
+    throw ErroreVelta(SpiegaErroreDatabase(QString::fromUtf8(sqlite3_errmsg(db)),
+                                           QString::fromUtf8(file ? file : ""), false));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "beneficiari/importazione.h"
+
+#include <QDialog>
+
+class Contesto;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+// L'importazione dei beneficiari del soggetto corrente da un file CSV: si sceglie il file,
+// la finestra lo esamina tutto e mostra le prime righe come saranno scritte, i problemi e
+// le righe che l'archivio ha già; "Importa" le aggiunge e chiude la finestra accettata.
+class FImporta : public QDialog {
+    Q_OBJECT
+public:
+    enum ColonnaAnteprima {
+        Cognome,
+        Nome,
+        CodiceFiscale,
+        Stato,
+        Nascita,
+        Anno,
+        Mese,
+        Giorno,
+        Valuta,
+        Importo
+    };
+
+    explicit FImporta(Contesto& contesto, QWidget* padre = nullptr);
+
+    QLabel* Soggetto;
+    QLineEdit* NomeFile;
+    QPushButton* Scegli;
+    QLabel* Riepilogo;
+    QTableWidget* Anteprima;
+    QPlainTextEdit* Problemi;
+    QLabel* AvvisoDoppie;
+    QCheckBox* AncheDoppie;
+    QCheckBox* Includi;
+    QProgressBar* Barra;
+    QPushButton* Importa;
+    QPushButton* Chiudi;
+
+    // Chiede il file ed esamina quello scelto; annullata la scelta, resta com'era.
+    void ScegliFile();
+    // Legge e controlla il file e ne mostra l'esito; non scrive nulla.
+    void Esamina(QString percorso);
+    // Importa il file esaminato, dice quante righe e chiude; dopo un errore resta aperta
+    // e mostra il file com'è ora.
+    void Conferma();
+    const EsameImportazione& Esame() const { return esame; }
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void reject() override;
+
+private:
+    void Mostra();
+    QString TestoRiepilogo() const;
+    void MostraAnteprima();
+    void Abilita();
+    void Lavoro(bool inizia);
+    void Avanza(qint64 fatti, qint64 totale);
+
+    Contesto& ctx;
+    QString ocod;
+    QString cartella; // dove si è scelto l'ultimo file
+    QString percorso; // il file esaminato; vuoto se non ce n'è uno
+    EsameImportazione esame;
+    bool inCorso = false;
+};

@@ -1,0 +1,227 @@
+#include "fcrea/fregistro.h"
+
+#include "distinta/distinta.h"
+#include "comunicazione/registrocom.h"
+#include "dati/contesto.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/stampa.h"
+#include "interfaccia/twips.h"
+
+#include "base/formati.h"
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList Titoli{"N.",    "Data",       "Soggetto", "Anno", "Record",
+                         "Prima", "Correzione", "Importi",  "File", "Stato"};
+
+// Mostra il testo, ordina per chiave (numeri come numeri, testi senza maiuscole).
+QStandardItem* Cella(const QString& testo, const QVariant& chiave,
+                     Qt::Alignment allineamento = Qt::AlignLeft) {
+    auto* cella = new QStandardItem(testo);
+    cella->setData(chiave, Qt::UserRole);
+    cella->setTextAlignment(allineamento | Qt::AlignVCenter);
+    cella->setEditable(false);
+    return cella;
+}
+
+QStandardItem* CellaTesto(const QString& testo) {
+    return Cella(testo, testo.toCaseFolded());
+}
+
+QStandardItem* CellaNumero(int n) {
+    return Cella(Italiano().toString(n), n, Qt::AlignRight);
+}
+
+// aaaa-mm-ggThh:mm:ss come gg/mm/aaaa hh:mm; un testo che non è una data resta com'è.
+QString DataOra(const QString& creata) {
+    const QDateTime quando = QDateTime::fromString(creata, Qt::ISODate);
+    return quando.isValid() ? quando.toString("dd/MM/yyyy hh:mm") : creata;
+}
+
+QList<QStandardItem*> Riga(const VoceRegistro& v) {
+    QStandardItem* file = CellaTesto(v.file);
+    file->setToolTip(v.file + (v.sha256.isEmpty() ? QString() : "\nSHA-256: " + v.sha256));
+    return {CellaNumero(v.id),
+            Cella(DataOra(v.creata), v.creata),
+            CellaTesto(v.ocod),
+            Cella(v.anno, v.anno, Qt::AlignCenter),
+            CellaNumero(v.Record()),
+            CellaNumero(v.record1),
+            CellaNumero(v.record2),
+            CellaTesto(v.totali),
+            file,
+            CellaTesto(v.stato)};
+}
+
+} // namespace
+
+FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
+    : QDialog(padre), Elenco(new QTreeView(this)), Tutti(new QCheckBox("&Tutti i soggetti", this)),
+      Riepilogo(new QLabel(this)), DistintaStampa(new QPushButton("&Distinta…", this)),
+      DistintaPdf(new QPushButton("Distinta in &PDF…", this)),
+      Chiudi(new QPushButton("Chiudi", this)), ctx(contesto),
+      modello(new QStandardItemModel(this)) {
+    setObjectName("FRegistro");
+    setWindowTitle("Registro comunicazioni");
+    resize(PixelDaTwips(17280, this), PixelDaTwips(6000, this));
+    modello->setHorizontalHeaderLabels(Titoli);
+    modello->setSortRole(Qt::UserRole);
+    for (int c : {Numero, Record, Prima, Correzione})
+        modello->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Elenco->setModel(modello);
+    Elenco->setRootIsDecorated(false);
+    Elenco->setUniformRowHeights(true);
+    Elenco->setAllColumnsShowFocus(true);
+    Elenco->setItemsExpandable(false);
+    Elenco->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Elenco->setSelectionMode(QAbstractItemView::SingleSelection);
+    Elenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Elenco->setTextElideMode(Qt::ElideMiddle);
+    Elenco->header()->setStretchLastSection(false);
+    Elenco->header()->setSortIndicator(Numero, Qt::DescendingOrder);
+    Elenco->setSortingEnabled(true);
+    // Invio chiude anche dall'elenco: qui non c'è altro da fare.
+    Chiudi->setDefault(true);
+
+    // Senza soggetto corrente si vedono sempre tutti.
+    const bool soggetto = !ctx.nav.OcodCorrente.isEmpty();
+    Tutti->setChecked(!soggetto);
+    Tutti->setEnabled(soggetto);
+
+    auto* sotto = new QHBoxLayout;
+    sotto->addWidget(Tutti);
+    sotto->addStretch();
+    sotto->addWidget(DistintaStampa);
+    sotto->addWidget(DistintaPdf);
+    sotto->addWidget(Chiudi);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Riepilogo);
+    v->addWidget(Elenco);
+    v->addLayout(sotto);
+    setTabOrder(Elenco, Tutti);
+    setTabOrder(Tutti, DistintaStampa);
+    setTabOrder(DistintaStampa, DistintaPdf);
+    setTabOrder(DistintaPdf, Chiudi);
+    Elenco->setFocus();
+    DistintaStampa->setAutoDefault(false);
+    DistintaPdf->setAutoDefault(false);
+    DistintaStampa->setToolTip("Anteprima di stampa della distinta della comunicazione scelta");
+    DistintaPdf->setToolTip("Salva in PDF la distinta della comunicazione scelta");
+
+    connect(Tutti, &QCheckBox::toggled, this, &FRegistro::CambiaFiltro);
+    connect(Elenco->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FRegistro::AbilitaDistinta);
+    connect(DistintaStampa, &QPushButton::clicked, this, &FRegistro::MostraDistinta);
+    connect(DistintaPdf, &QPushButton::clicked, this, &FRegistro::DistintaInPdf);
+    connect(Chiudi, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FRegistro::showEvent(QShowEvent* evento) {
+    CentraSulloSchermo(this);
+    QDialog::showEvent(evento);
+}
+
+void FRegistro::Carica() {
+    const bool tutti = Tutti->isChecked();
+    const QList<VoceRegistro> voci =
+        RegistroComunicazioni::Leggi(ctx.Db(), tutti ? QString() : ctx.nav.OcodCorrente);
+
+    // La voce corrente resta corrente, se c'è ancora.
+    const QModelIndex corrente = Elenco->currentIndex();
+    const QVariant prima =
+        corrente.isValid() ? modello->index(corrente.row(), Numero).data(Qt::UserRole) : QVariant();
+    modello->removeRows(0, modello->rowCount());
+    for (const VoceRegistro& voce : voci)
+        modello->appendRow(Riga(voce));
+    Elenco->sortByColumn(Elenco->header()->sortIndicatorSection(),
+                         Elenco->header()->sortIndicatorOrder());
+    for (int c = 0; c < modello->columnCount(); ++c)
+        Elenco->resizeColumnToContents(c);
+    // Un percorso lungo non deve nascondere lo stato: per intero nel suggerimento.
+    Elenco->setColumnWidth(File, qMin(Elenco->columnWidth(File), PixelDaTwips(4800, this)));
+    int riga = 0;
+    for (int r = 0; r < modello->rowCount(); ++r)
+        if (prima.isValid() && modello->index(r, Numero).data(Qt::UserRole) == prima)
+            riga = r;
+    if (modello->rowCount() > 0)
+        Elenco->setCurrentIndex(modello->index(riga, 0));
+    AbilitaDistinta();
+
+    const QString quanti = voci.isEmpty()     ? QString("nessuna comunicazione")
+                           : voci.size() == 1 ? QString("1 comunicazione")
+                                              : QString("%1 comunicazioni").arg(voci.size());
+    Riepilogo->setText(tutti ? "Tutti i soggetti: " + quanti
+                             : "Soggetto " + ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto +
+                                   ": " + quanti);
+}
+
+int FRegistro::Righe() const {
+    return modello->rowCount();
+}
+
+QString FRegistro::Testo(int riga, int colonna) const {
+    return modello->index(riga, colonna).data().toString();
+}
+
+// Dopo un errore la scelta torna com'era, con l'elenco di prima.
+void FRegistro::CambiaFiltro(bool tutti) {
+    if (AzioneProtetta(ctx, this, "Impossibile leggere il registro delle comunicazioni.",
+                       [this] { Carica(); }))
+        return;
+    const QSignalBlocker blocco(Tutti);
+    Tutti->setChecked(!tutti);
+}
+
+int FRegistro::VoceCorrente() const {
+    const QModelIndex corrente = Elenco->currentIndex();
+    return corrente.isValid() ? modello->index(corrente.row(), Numero).data(Qt::UserRole).toInt()
+                              : 0;
+}
+
+// La distinta è di una comunicazione completata: le altre non hanno un file sicuro.
+void FRegistro::AbilitaDistinta() {
+    const QModelIndex corrente = Elenco->currentIndex();
+    const bool completata =
+        corrente.isValid() && modello->index(corrente.row(), Stato).data().toString() ==
+                                  RegistroComunicazioni::Completata;
+    DistintaStampa->setEnabled(completata);
+    DistintaPdf->setEnabled(completata);
+}
+
+void FRegistro::MostraDistinta() {
+    std::optional<Distinta> distinta;
+    if (AzioneProtetta(ctx, this, "Impossibile preparare la distinta.",
+                       [&] { distinta = LeggiDistinta(ctx.Db(), VoceCorrente()); }))
+        AnteprimaDiStampa(ctx, this, ProspettoDistinta(*distinta));
+}
+
+void FRegistro::DistintaInPdf() {
+    AzioneProtetta(ctx, this, "Impossibile scrivere la distinta in PDF.", [this] {
+        const Distinta distinta = LeggiDistinta(ctx.Db(), VoceCorrente());
+        const QFileInfo file(distinta.voce.file);
+        const QString proposto = file.dir().filePath(
+            QString("distinta-%1-%2.pdf").arg(distinta.voce.id).arg(file.completeBaseName()));
+        const QString percorso =
+            FileDaScrivere(ctx, this, "Indica dove salvare la distinta", proposto, "PDF (*.pdf)");
+        if (percorso.isEmpty())
+            return;
+        ScriviPdfConAvanzamento(this, ProspettoDistinta(distinta), percorso);
+        Messaggi(ctx).Informa(this, "Distinta", "Distinta salvata in " + percorso,
+                              Icona::Informazione);
+    });
+}

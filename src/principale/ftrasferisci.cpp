@@ -1,0 +1,182 @@
+#include "principale/ftrasferisci.h"
+
+#include "avvio/cartellaprogramma.h"
+#include "dati/connessione.h"
+#include "dati/contesto.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/dialoghi.h"
+#include "interfaccia/twips.h"
+
+#include "base/formati.h"
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <QLocale>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TitoloFinestra = QStringLiteral("Trasferimento archivio");
+
+QString Numero(qint64 n) {
+    return Italiano().toString(n);
+}
+
+// Le tabelle dette come le conosce l'utente; una tabella nuova con il suo nome.
+QString NomeTabella(const QString& tabella) {
+    static const QMap<QString, QString> nomi{
+        {"DOPE", "Soggetti obbligati"},
+        {"DANA", "Beneficiari"},
+        {"DSTO", "Storico comunicazioni"},
+        {"DTAB", "Tabella dei codici (stati, valute, contatori)"},
+        {"T_COMUNI", "Comuni"},
+        {"T_COMUNICF", "Comuni per codice catastale"},
+        {"T_STATICF", "Stati per codice catastale"},
+        {"DCOM", "Registro delle comunicazioni"},
+        {"DCOMC", "Correzioni del registro"}};
+    return nomi.value(tabella, tabella);
+}
+
+} // namespace
+
+FTrasferisci::FTrasferisci(Contesto& contesto, Verso direzione, QWidget* padre)
+    : QDialog(padre), Titolo(new QLabel(this)), Descrizione(new QLabel(this)),
+      Barra(new QProgressBar(this)), Avanzamento(new QLabel(this)),
+      Btrasferisci(new QPushButton("&Trasferisci", this)), Bchiudi(new QPushButton("Chiudi", this)),
+      ctx(contesto), verso(direzione) {
+    setObjectName("FTrasferisci");
+    setWindowTitle(TitoloFinestra);
+    setMinimumWidth(PixelDaTwips(8500, this));
+    QFont grassetto = Titolo->font();
+    grassetto.setBold(true);
+    Titolo->setFont(grassetto);
+    Titolo->setAlignment(Qt::AlignCenter);
+    Titolo->setText(verso == Verso::Server ? "TRASFERIMENTO DELL'ARCHIVIO AL SERVER"
+                                           : "TRASFERIMENTO DELL'ARCHIVIO DAL SERVER A UN FILE");
+    Descrizione->setWordWrap(true);
+    Barra->setRange(0, 1000);
+    Barra->setTextVisible(false);
+    Barra->hide();
+
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(Btrasferisci);
+    pulsanti->addWidget(Bchiudi);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(Titolo);
+    v->addWidget(Descrizione);
+    v->addStretch();
+    v->addWidget(Barra);
+    v->addWidget(Avanzamento);
+    v->addLayout(pulsanti);
+
+    // Invio sul pulsante che ha il fuoco; all'apertura è "Chiudi": il lavoro vuole un clic.
+    Bchiudi->setDefault(true);
+    Bchiudi->setFocus();
+    connect(Btrasferisci, &QPushButton::clicked, this, &FTrasferisci::Conferma);
+    connect(Bchiudi, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FTrasferisci::showEvent(QShowEvent* evento) {
+    CentraSulloSchermo(this);
+    QDialog::showEvent(evento);
+}
+
+QWidget* FTrasferisci::Padre() {
+    return isVisible() || !parentWidget() ? this : parentWidget();
+}
+
+bool FTrasferisci::Prepara() {
+    // Il file su cui il programma sta lavorando non si sostituisce sotto i suoi piedi.
+    if (verso == Verso::File && ctx.Db().dialetto().motore() == Motore::SQLite) {
+        Messaggi(ctx).Informa(
+            Padre(), TitoloFinestra,
+            "VELTA sta lavorando sul database di questa postazione: l'archivio del server si "
+            "trasferisce in un file da una postazione che lavora sul server (TipoDb=S).",
+            Icona::Informazione);
+        return false;
+    }
+    const CartellaProgramma cartella(ctx.programma.cartella);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool esaminato = AzioneProtetta(ctx, Padre(), "Impossibile preparare il trasferimento.",
+                                          [&] { esame = EsaminaTrasferimento(cartella, verso); });
+    QApplication::restoreOverrideCursor();
+    if (!esaminato)
+        return false;
+    QStringList righe;
+    for (const auto& [tabella, quante] : esame.righe)
+        righe << NomeTabella(tabella) + ": " + Numero(quante);
+    QString testo = "Origine: " + esame.origine + "\nDestinazione: " + esame.destinazione +
+                    "\n\nRighe da trasferire:\n" + righe.join("\n");
+    if (!esame.presente.isEmpty())
+        testo += "\n\nLa destinazione ha già un archivio (" + esame.presente +
+                 "): il trasferimento lo SOSTITUISCE.";
+    Descrizione->setText(testo);
+    return true;
+}
+
+QString FTrasferisci::Domanda() const {
+    qint64 totale = 0;
+    for (const auto& [tabella, quante] : esame.righe)
+        totale += quante;
+    QString domanda = "Trasferire l'archivio (" + Numero(totale) + " righe in " +
+                      Numero(esame.righe.size()) + " tabelle)?\n\nOrigine: " + esame.origine +
+                      "\nDestinazione: " + esame.destinazione;
+    if (!esame.presente.isEmpty())
+        domanda +=
+            "\n\nL'archivio che la destinazione ha già (" + esame.presente + ") sarà SOSTITUITO.";
+    return domanda;
+}
+
+void FTrasferisci::Avanza(const AvanzamentoTrasferimento& a) {
+    Barra->setValue(int(1000 * a.fatte / qMax<qint64>(a.totale, 1)));
+    Avanzamento->setText(NomeTabella(a.tabella) + ": " + Numero(a.copiate) + " di " +
+                         Numero(a.righeTabella) + " righe");
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FTrasferisci::Conferma() {
+    if (Messaggi(ctx).Chiedi(Padre(), TitoloFinestra, Domanda(), Icona::Domanda, Risposta::No) !=
+        Risposta::Si)
+        return;
+    Barra->setValue(0);
+    Barra->show();
+    Btrasferisci->setEnabled(false);
+    Bchiudi->setEnabled(false);
+    EsitoTrasferimento esito;
+    const bool riuscito =
+        AzioneProtetta(ctx, this, "Il trasferimento dell'archivio non è riuscito.", [&] {
+            esito = Trasferisci(CartellaProgramma(ctx.programma.cartella), verso,
+                                !esame.presente.isEmpty(),
+                                [this](const AvanzamentoTrasferimento& a) { Avanza(a); });
+        });
+    done(riuscito ? QDialog::Accepted : QDialog::Rejected);
+    if (!riuscito)
+        return;
+    Messaggi(ctx).Informa(
+        Padre(), TitoloFinestra,
+        "Archivio trasferito: " + Numero(esito.Righe()) + " righe in " +
+            Numero(esito.tabelle.size()) +
+            " tabelle, ognuna uguale all'originale.\nDestinazione: " + esito.destinazione,
+        Icona::Informazione);
+    if (verso == Verso::Server && ctx.Db().dialetto().motore() == Motore::SQLite)
+        ProponiServer();
+}
+
+void FTrasferisci::ProponiServer() {
+    if (Messaggi(ctx).Chiedi(Padre(), TitoloFinestra,
+                             "Da ora in poi questa postazione deve lavorare sul server?\n"
+                             "La configurazione avrà TipoDb=S: vale dal prossimo avvio di VELTA.",
+                             Icona::Domanda, Risposta::Si) != Risposta::Si)
+        return;
+    if (AzioneProtetta(ctx, Padre(), "Impossibile cambiare la configurazione.",
+                       [this] { AttivaServer(CartellaProgramma(ctx.programma.cartella)); }))
+        Messaggi(ctx).Informa(Padre(), TitoloFinestra,
+                              "Configurazione cambiata: chiudere e riaprire VELTA per lavorare "
+                              "sul server.",
+                              Icona::Informazione);
+}

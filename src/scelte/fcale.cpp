@@ -1,0 +1,347 @@
+#include "scelte/fcale.h"
+
+#include "interfaccia/twips.h"
+
+#include "base/formati.h"
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+
+#include <QLocale>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+constexpr int Celle = 37;
+constexpr int AnnoMinimo = 1500;
+constexpr int AnnoMassimo = 2500;
+
+QString NomeMese(int mese) {
+    QString nome = Italiano().standaloneMonthName(mese);
+    if (!nome.isEmpty())
+        nome[0] = nome.at(0).toUpper();
+    return nome;
+}
+
+QLabel* Etichetta(const QString& testo, QWidget* padre, bool bordata = false) {
+    auto* e = new QLabel(testo, padre);
+    e->setAlignment(Qt::AlignCenter);
+    if (bordata)
+        e->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return e;
+}
+
+QToolButton* Freccia(const QString& segno, const QString& suggerimento, QWidget* padre) {
+    auto* b = new QToolButton(padre);
+    b->setText(segno);
+    b->setToolTip(suggerimento);
+    b->setFocusPolicy(Qt::NoFocus);
+    // Riempie la sua colonna, come le celle dei giorni.
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return b;
+}
+
+} // namespace
+
+FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
+    : QDialog(padre), pctCAL(new QWidget(this)), oggi(giornoDiOggi) {
+    setObjectName("FCale");
+    setWindowTitle("Seleziona una data");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    pctCAL->setFocusPolicy(Qt::StrongFocus);
+    pctCAL->installEventFilter(this);
+    auto* layoutFinestra = new QVBoxLayout(this);
+    layoutFinestra->setContentsMargins(2, 2, 2, 2);
+    layoutFinestra->addWidget(pctCAL);
+    CostruisciGriglia();
+
+    DataScelta.clear();
+    for (int m = 1; m <= 12; ++m)
+        lstMESI->addItem(NomeMese(m));
+    // Tutti e dodici i mesi senza barra di scorrimento.
+    const int riga = lstMESI->sizeHintForRow(0);
+    const int bordo = 2 * lstMESI->frameWidth();
+    lstMESI->setFixedHeight(riga * 12 + bordo);
+    lstMESI->setMinimumWidth(lstMESI->sizeHintForColumn(0) + bordo);
+    AdattaMisure();
+    NoPass = true;
+    VaiAOggi();
+    NoPass = false;
+    pctCAL->setFocus();
+}
+
+// Colonne tutte uguali, larghe quanto serve al widget più largo; il nome del mese sta
+// su due colonne e, come l'anno, ha SizePolicy Ignored: conta il testo più lungo.
+int FCale::LarghezzaColonna() const {
+    auto* griglia = static_cast<QGridLayout*>(pctCAL->layout());
+    const int spazio = griglia->horizontalSpacing();
+    const auto serve = [spazio](int larghezza, int colonne) {
+        return (larghezza - (colonne - 1) * spazio + colonne - 1) / colonne;
+    };
+    int colonna = 0;
+    for (int i = 0; i < griglia->count(); ++i) {
+        int riga, col, righe, colonne;
+        griglia->getItemPosition(i, &riga, &col, &righe, &colonne);
+        colonna = std::max(colonna, serve(griglia->itemAt(i)->sizeHint().width(), colonne));
+    }
+    int mese = 0;
+    for (int m = 1; m <= 12; ++m)
+        mese = std::max(mese, lblMESE->fontMetrics().horizontalAdvance(NomeMese(m)));
+    colonna = std::max(colonna, serve(mese + 2 * lblMESE->frameWidth(), 2));
+    const int anno = lblANNO->fontMetrics().horizontalAdvance(QString::number(AnnoMassimo));
+    return std::max(colonna, anno + 2 * lblANNO->frameWidth());
+}
+
+// La misura in twip è il minimo: si allarga per i nomi dei mesi (sette colonne uguali) e
+// si allunga finché la lista dei mesi, aperta sotto il nome, non esce dal calendario.
+void FCale::AdattaMisure() {
+    auto* griglia = static_cast<QGridLayout*>(pctCAL->layout());
+    const QMargins interni = griglia->contentsMargins();
+    const QMargins esterni = layout()->contentsMargins();
+    const int resto = 6 * griglia->horizontalSpacing() + interni.left() + interni.right() +
+                      esterni.left() + esterni.right();
+    const int colonna = std::max(LarghezzaColonna(), (PixelDaTwips(3315, this) - resto + 6) / 7);
+    for (int i = 0; i < 7; ++i)
+        griglia->setColumnMinimumWidth(i, colonna);
+    setFixedSize(7 * colonna + resto, PixelDaTwips(3285, this));
+    for (;;) {
+        layout()->setGeometry(rect());
+        griglia->setGeometry(pctCAL->rect());
+        const int manca = lblMESE->geometry().bottom() + 1 + lstMESI->height() - pctCAL->height();
+        if (manca <= 0)
+            return;
+        setFixedHeight(height() + manca);
+    }
+}
+
+void FCale::showEvent(QShowEvent* evento) {
+    CentraSulloSchermo(this);
+    QDialog::showEvent(evento);
+}
+
+// La lista si apre sotto il nome del mese, larga fino al pulsante della lista.
+void FCale::AlternaMesi() {
+    if (lstMESI->isVisible()) {
+        lstMESI->hide();
+        return;
+    }
+    const QRect nome = lblMESE->geometry();
+    const int larghezza =
+        std::max(cmdMESI->geometry().right() + 1 - nome.left(), lstMESI->minimumWidth());
+    lstMESI->setGeometry(nome.left(), nome.bottom() + 1, larghezza, lstMESI->height());
+    lstMESI->show();
+}
+
+void FCale::CostruisciGriglia() {
+    Command2 = Freccia(QString::fromUtf8("◀"), "Decrementa Mesi ", pctCAL);
+    lblMESE = Etichetta("", pctCAL, true);
+    cmdMESI = Freccia(QString::fromUtf8("▼"), "Lista Mesi ", pctCAL);
+    lblANNO = Etichetta("", pctCAL, true);
+    lblANNO->setToolTip("Riporta all'Anno Corrente");
+    lblANNO->setCursor(Qt::PointingHandCursor);
+    VScroll1 = new QScrollBar(Qt::Vertical, pctCAL);
+    // Valori negativi: la freccia in alto (che toglie uno) aggiunge un anno, e in cima c'è il 2500.
+    VScroll1->setRange(-AnnoMassimo, -AnnoMinimo);
+    VScroll1->setFixedHeight(lblANNO->sizeHint().height());
+    Command3 = Freccia(QString::fromUtf8("▶"), "Incrementa Mesi ", pctCAL);
+
+    auto* griglia = new QGridLayout(pctCAL);
+    griglia->setSpacing(1);
+    griglia->addWidget(Command2, 0, 0);
+    griglia->addWidget(lblMESE, 0, 1, 1, 2);
+    griglia->addWidget(cmdMESI, 0, 3);
+    griglia->addWidget(lblANNO, 0, 4);
+    griglia->addWidget(VScroll1, 0, 5);
+    griglia->addWidget(Command3, 0, 6);
+    const QStringList iniziali{"L", "M", "M", "G", "V", "S", "D"};
+    for (int i = 0; i < 7; ++i) {
+        GL << Etichetta(iniziali.at(i), pctCAL);
+        griglia->addWidget(GL.last(), 1, i);
+    }
+    QFont grassetto = font();
+    grassetto.setPointSize(10);
+    grassetto.setBold(true);
+    for (int i = 0; i < Celle; ++i) {
+        auto* cella = new QLabel(pctCAL);
+        cella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cella->setIndent(PixelDaTwips(60, this));
+        cella->setFont(grassetto);
+        cella->installEventFilter(this);
+        G << cella;
+        griglia->addWidget(cella, 2 + i / 7, i % 7);
+    }
+    // Colonne uguali: le celle dei giorni non devono toccarsi.
+    for (int colonna = 0; colonna < 7; ++colonna)
+        griglia->setColumnStretch(colonna, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblMESE, lblANNO})
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    Label1 = Etichetta("Scegli con doppio click", pctCAL);
+    griglia->addWidget(Label1, 8, 0, 1, 7);
+    Shape1 = new QFrame(pctCAL);
+    Shape1->setStyleSheet("border: 2px solid #800000; background: transparent;");
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lstMESI = new QListWidget(pctCAL);
+    QPalette giallo = lstMESI->palette();
+    giallo.setColor(QPalette::Base, QColor(255, 255, 192));
+    lstMESI->setPalette(giallo);
+    lstMESI->hide();
+
+    connect(Command2, &QToolButton::clicked, this, &FCale::MesePrecedente);
+    connect(Command3, &QToolButton::clicked, this, &FCale::MeseSuccessivo);
+    connect(cmdMESI, &QToolButton::clicked, this, &FCale::AlternaMesi);
+    lblMESE->installEventFilter(this);
+    lblANNO->installEventFilter(this);
+    connect(lstMESI, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* voce) { ScegliMese(lstMESI->row(voce) + 1); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int valore) { CambioAnno(-valore); });
+}
+
+int FCale::Mese() const {
+    return lstMESI->currentRow() + 1;
+}
+
+int FCale::Anno() const {
+    return -VScroll1->value();
+}
+
+void FCale::ImpostaAnno(int anno) {
+    VScroll1->setValue(-anno);
+}
+
+void FCale::VaiAOggi() {
+    ImpostaAnno(oggi.year());
+    CambioAnno(oggi.year());
+    ScegliMese(oggi.month());
+    Giorno = oggi.day();
+    DisegnaMese();
+}
+
+void FCale::ScegliMese(int mese) {
+    lstMESI->setCurrentRow(mese - 1);
+    lblMESE->setText(NomeMese(mese));
+    lstMESI->hide();
+    if (!NoPass)
+        DisegnaMese();
+}
+
+void FCale::CambioAnno(int anno) {
+    lblANNO->setText(QString::number(anno));
+    if (!NoPass)
+        DisegnaMese();
+}
+
+void FCale::DisegnaMese() {
+    const QDate primo(Anno(), Mese(), 1);
+    const int giorni = primo.daysInMonth();
+    scostamento = primo.dayOfWeek() - 1; // lunedì 0 ... domenica 6
+    for (int i = 0; i < Celle; ++i) {
+        const bool giorno = i >= scostamento && i < scostamento + giorni;
+        G[i]->setText(giorno ? QString::number(i - scostamento + 1) : QString());
+        G[i]->setCursor(giorno ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    MettiCornice(scostamento + Giorno - 1);
+}
+
+void FCale::MettiCornice(int cella) {
+    cellaCornice = cella;
+    if (cella < 0 || cella >= Celle) {
+        Shape1->hide();
+        return;
+    }
+    const QRect r = G[cella]->geometry();
+    Shape1->setGeometry(
+        r.adjusted(-PixelDaTwips(100, this) / 2, -PixelDaTwips(50, this) / 2, 2, 2));
+    Shape1->show();
+    // Sopra i giorni ma sotto la lista dei mesi.
+    Shape1->stackUnder(lstMESI);
+}
+
+void FCale::MesePrecedente() {
+    if (Mese() == 1) {
+        if (Anno() > AnnoMinimo) {
+            ImpostaAnno(Anno() - 1);
+            ScegliMese(12);
+        }
+        return;
+    }
+    ScegliMese(Mese() - 1);
+}
+
+void FCale::MeseSuccessivo() {
+    if (Mese() == 12) {
+        if (Anno() < AnnoMassimo) {
+            ImpostaAnno(Anno() + 1);
+            ScegliMese(1);
+        }
+        return;
+    }
+    ScegliMese(Mese() + 1);
+}
+
+QString FCale::DataDellaCella(int cella) const {
+    return QDate(Anno(), Mese(), G[cella]->text().toInt()).toString("dd/MM/yyyy");
+}
+
+void FCale::ClicGiorno(int cella) {
+    if (G[cella]->text().isEmpty())
+        return;
+    MettiCornice(cella);
+    MyDate = DataDellaCella(cella);
+}
+
+void FCale::DoppioClicGiorno(int cella) {
+    if (G[cella]->text().isEmpty())
+        return;
+    MettiCornice(cella);
+    DataScelta = DataDellaCella(cella);
+    accept();
+}
+
+bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
+    const int cella = G.indexOf(qobject_cast<QLabel*>(oggetto));
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        if (cella >= 0)
+            ClicGiorno(cella);
+        else if (oggetto == lblMESE)
+            AlternaMesi();
+        else if (oggetto == lblANNO)
+            ImpostaAnno(oggi.year());
+        return cella >= 0;
+    case QEvent::MouseButtonDblClick:
+        if (cella >= 0)
+            DoppioClicGiorno(cella);
+        return cella >= 0;
+    case QEvent::KeyPress:
+        if (oggetto != pctCAL)
+            return false;
+        switch (static_cast<QKeyEvent*>(evento)->key()) {
+        case Qt::Key_Escape:
+            DataScelta.clear();
+            reject();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            DataScelta = MyDate;
+            accept();
+            return true;
+        default:
+            return false;
+        }
+    case QEvent::Show:
+    case QEvent::Resize:
+        // Il riquadro segue la cella quando la griglia prende le sue misure.
+        if (oggetto == pctCAL)
+            MettiCornice(cellaCornice);
+        return false;
+    default:
+        return false;
+    }
+}

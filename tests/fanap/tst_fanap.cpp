@@ -1,0 +1,951 @@
+// La finestra dei beneficiari usata come un operatore: archivi, filtro, tasti, dettaglio
+// e salvataggio, sui due motori.
+#include "fanap/fanap.h"
+#include "dati/recordset.h"
+#include "fopc/fopc.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/listavista.h"
+#include "principale/fa.h"
+#include "principale/finestre.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/dialoghiprova.h"
+#include "supporto/righeprova.h"
+#include "supporto/tastiera.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+const QString Ocod = "A1";
+
+} // namespace
+
+class TestFANAP : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<DialoghiProva> dialoghi;
+    std::unique_ptr<FA> fa;
+
+    FANAP* Finestra() const { return qobject_cast<FANAP*>(fa->Figlio()); }
+    Connessione& c() { return db->c(); }
+
+    // Entra, sceglie il soggetto e apre l'archivio (2 beneficiari, 3 prossima, 4 storico).
+    FANAP* Apri(int archivio) {
+        fa = std::make_unique<FA>(*ctx);
+        RegistraFinestre(*ctx, *fa);
+        fa->show();
+        if (!QTest::qWaitForWindowActive(fa.get()))
+            return nullptr;
+        fa->Entra();
+        fa->pulsantiTB1.at(archivio - 1)->trigger();
+        return Finestra();
+    }
+    QString Cella(int riga, const QString& titolo) {
+        ListaVista* l = Finestra()->LVAna;
+        for (int c = 0; c < l->Colonne(); ++c)
+            if (l->Titolo(c) == titolo)
+                return l->Testo(riga, c);
+        return "<colonna mancante>";
+    }
+    QString Selezionato(const QString& titolo) {
+        return Cella(Finestra()->LVAna->RigaSelezionata(), titolo);
+    }
+    // Una riga completa, che il controllo lascia salvare.
+    void Inserisci(int aprog, QMap<QString, QVariant> valori = {}) {
+        for (const auto& [colonna, valore] :
+             {std::pair<QString, QVariant>{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}})
+            if (!valori.contains(colonna))
+                valori.insert(colonna, valore);
+        InserisciBeneficiario(c(), Ocod, aprog, valori);
+    }
+    QVariant Colonna(int aprog, const QString& colonna) {
+        return c()
+            .Apri("SELECT " + colonna + " FROM DANA WHERE OCOD=? AND APROG=?", {Ocod, aprog})
+            .Campo(0);
+    }
+    // Il beneficiario comunicato nel 2007, nello storico e in DANA se resta.
+    void Comunicato(int aprog, bool restaInDana) {
+        Inserisci(
+            aprog,
+            {{"IDREC", QString("A1-2007-0000%1").arg(aprog)}, {"UCANNO", "2007"}, {"ADACO", "0"}});
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG=?", {aprog});
+        if (!restaInDana)
+            c().Esegui("DELETE FROM DANA WHERE APROG=?", {aprog});
+    }
+    // Il clic sulla riga di quel numero (e, se dato, di quell'anno).
+    void Clicca(int aprog, const QString& anno = {}) {
+        ListaVista* l = Finestra()->LVAna;
+        for (int r = 0; r < l->Righe(); ++r)
+            if (Cella(r, "Prog") == QString::number(aprog) &&
+                (anno.isEmpty() || Cella(r, "Anno") == anno)) {
+                const QRect riga = l->visualRect(l->model()->index(r, 1));
+                QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, riga.center());
+                return;
+            }
+        QFAIL("riga non trovata");
+    }
+    // Sceglie le righe con quei numeri, come con Ctrl e clic.
+    void Scegli(const QList<int>& numeri) {
+        ListaVista* l = Finestra()->LVAna;
+        l->clearSelection();
+        for (int r = 0; r < l->Righe(); ++r)
+            if (numeri.contains(Cella(r, "Prog").toInt()))
+                l->selectionModel()->select(l->model()->index(r, 0), QItemSelectionModel::Select |
+                                                                         QItemSelectionModel::Rows);
+    }
+    QStringList Numeri(const QString& tabella) {
+        QStringList numeri;
+        for (RecordSet r =
+                 c().Apri("SELECT APROG, UCANNO FROM " + tabella + " ORDER BY APROG, UCANNO");
+             !r.Fine(); r.Successivo())
+            numeri << r.Campo(0).toString() +
+                          (tabella == "DSTO" ? "/" + r.Campo(1).toString() : QString());
+        return numeri;
+    }
+    // Un guasto alla seconda riga che si elimina da DANA.
+    void GuastoAllaSeconda() {
+        if (db->server()) {
+            c().Esegui("CREATE OR REPLACE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF "
+                       "OLD.APROG = 2 THEN RAISE EXCEPTION 'guasto del disco'; END IF; RETURN "
+                       "OLD; END $$ LANGUAGE plpgsql");
+            c().Esegui("CREATE TRIGGER guasto BEFORE DELETE ON DANA FOR EACH ROW EXECUTE "
+                       "FUNCTION guasto()");
+        } else {
+            c().Esegui("CREATE TRIGGER guasto BEFORE DELETE ON DANA WHEN OLD.APROG = 2 BEGIN "
+                       "SELECT RAISE(ABORT, 'guasto del disco'); END");
+        }
+    }
+
+    // Un beneficiario nuovo scritto tutto con la tastiera, confermato con Invio.
+    void ScriviNuovo(FANAP* f) {
+        QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+        Scrivi(f->vACF, "de777");
+        Scrivi(f->vASTATO, "de");
+        Scrivi(f->vACOG, "  rossi ");
+        Scrivi(f->vANOME, "mario");
+        Scrivi(f->vANASSTA, "de");
+        QTest::mouseClick(f->I11, Qt::LeftButton);
+        Scrivi(f->vA1VIA, "hauptstrasse 1");
+        Scrivi(f->vA1CITTA, "berlin");
+        Scrivi(f->vDCVAL, "eur");
+        Scrivi(f->vDCIMPO, "1500");
+        QTest::mouseClick(f->TP2, Qt::LeftButton);
+        Scrivi(f->vIDCREDITO, "iban: de89");
+        QTest::keyClick(f->vIDCREDITO, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase_data() { Prova::RighePerMotore(); }
+
+    void init() {
+        QFETCH_GLOBAL(QString, motore);
+        db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
+        ctx = db->NuovoContesto();
+        dialoghi = std::make_unique<DialoghiProva>(*ctx);
+        InserisciSoggetto(c(), Ocod);
+        c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA'), "
+                   "('STA', 'DE', 'GERMANIA'), ('SEU', 'DE', 'GERMANIA'), ('VAL', 'EUR', 'EURO')");
+    }
+    void cleanup() {
+        fa.reset();
+        dialoghi.reset();
+        ctx.reset();
+        db.reset();
+    }
+
+    void archivioConFrecce() {
+        Inserisci(1, {{"CONOME", "ROSSI MARIO"}, {"ACOG", "ROSSI"}});
+        Inserisci(2, {{"CONOME", "BIANCHI ANNA"}, {"ACOG", "BIANCHI"}});
+        Inserisci(3, {{"CONOME", "VERDI LUCA"}, {"ACOG", "VERDI"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QString("BENEFICIARI  - BANCA DI PROVA"));
+        QCOMPARE(f->LVAna->Righe(), 3);
+        QCOMPARE(f->LVAna->Titolo(3), QString("Cognome Nome"));
+        QCOMPARE(f->vACOG->text(), QString("BIANCHI"));
+        QCOMPARE(f->vDCIMPO->text(), QString("1.500,00"));
+        QCOMPARE(f->vASTATO->toolTip(), QString("GERMANIA"));
+        f->LVAna->setFocus();
+        QTest::keyClick(f->LVAna, Qt::Key_Down);
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+        QTest::keyClick(f->LVAna, Qt::Key_Down);
+        QCOMPARE(f->vACOG->text(), QString("VERDI"));
+        QTest::keyClick(f->LVAna, Qt::Key_Up);
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        // Un altro tasto non carica un altro dettaglio.
+        f->LVAna->setCurrentIndex(f->LVAna->model()->index(2, 1));
+        QTest::keyClick(f->LVAna, Qt::Key_Right);
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(fa->AzioneTB2("SETS")->isEnabled());
+        QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
+    }
+
+    void filtro_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<bool>("errore");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<int>("righe");
+        QTest::newRow("errore nella prossima") << 3 << true << ""
+                                               << "" << 0;
+        QTest::newRow("apostrofo") << 2 << false << "d'angelo"
+                                   << "" << 1;
+        QTest::newRow("solo spazi") << 2 << false << "   "
+                                    << "" << 3;
+        QTest::newRow("tutto vuoto") << 2 << false << ""
+                                     << "" << 3;
+        QTest::newRow("anno fuori dallo storico") << 2 << false << ""
+                                                  << "2006" << 3;
+        QTest::newRow("anno nello storico") << 4 << false << ""
+                                            << "2006" << 1;
+    }
+    void filtro() {
+        QFETCH(int, archivio);
+        Inserisci(1, {{"CONOME", "D'ANGELO LUCA"}});
+        Inserisci(2, {{"CONOME", "ROSSI MARIO"}, {"AERR", "1"}});
+        Inserisci(3, {{"CONOME", "VERDI ANNA"}});
+        c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO, CONOME) VALUES (?, 1, '2006', 'A'), "
+                   "(?, 1, '2007', 'A')",
+                   {Ocod, Ocod});
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        QFETCH(bool, errore);
+        f->RICERR->setChecked(errore);
+        QFETCH(QString, nome);
+        f->RICNOME->setText(nome);
+        QFETCH(QString, anno);
+        f->RIC_UCA->setText(anno);
+        QTest::mouseClick(f->RIC_Esegui, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.startsWith(
+            " Per togliere il filtro di selezione premere il bottone di tipo archivio\r"));
+        QTEST(f->LVAna->Righe(), "righe");
+        QVERIFY(f->windowTitle().endsWith(" ** FILTRO ATTIVO ** "));
+        // Le colonne del filtro: il tipo dopo il numero (nello storico dopo anno e mese).
+        if (archivio == 4)
+            QVERIFY(f->LVAna->Titolo(5).startsWith("Tp Comun"));
+        else
+            QCOMPARE(f->LVAna->Titolo(2), QString("Tipo"));
+        // Il filtro resta per ogni rilettura della finestra.
+        f->Lista();
+        QTEST(f->LVAna->Righe(), "righe");
+    }
+
+    void nuovoBeneficiarioConLaTastiera() {
+        Inserisci(1);
+        Inserisci(2, {{"IDREC", "A1-2007-00002"}, {"ADACO", "0"}});
+        Inserisci(5);
+        c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, 6, '2007')", {Ocod});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QTest::keyClick(f->LVAna, Qt::Key_Down); // il 2, già comunicato
+        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00002"));
+        QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+        // Il nuovo: il 6 lo tiene lo storico; valori di partenza.
+        QCOMPARE(f->vAPROG->text(), QString("7"));
+        QVERIFY(f->vADACO->isChecked() && f->vADACO->font().bold());
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(f->TPSO1->isChecked());
+        QCOMPARE(f->vDCANNO->text(), QString::number(QDate::currentDate().year() - 1));
+        QVERIFY(f->vIDREC->text().isEmpty());
+        QVERIFY(f->vACF->hasFocus());
+        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+
+        ScriviNuovo(f);
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QCOMPARE(Colonna(7, "CONOME").toString(), QString("ROSSI MARIO"));
+        QCOMPARE(Colonna(7, "ACOG").toString(), QString("ROSSI"));
+        QCOMPARE(Colonna(7, "DCIMPO").toDouble(), 1500.0);
+        QCOMPARE(Colonna(7, "A1STATO").toString(), QString("DE"));
+        QCOMPARE(Colonna(7, "ADACOT").toString(), QString("1"));
+        QCOMPARE(Colonna(7, "IDCREDITO").toString(), QString("IBAN: DE89"));
+        // La lista riletta mostra il nuovo, selezionato, con il suo dettaglio.
+        QCOMPARE(f->LVAna->Righe(), 4);
+        QCOMPARE(Selezionato("Prog"), QString("7"));
+        QCOMPARE(f->vAPROG->text(), QString("7"));
+        QCOMPARE(f->vDCIMPO->text(), QString("1.500,00"));
+    }
+
+    void usciteDaiCampi_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("dopo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("importo") << "vDCIMPO"
+                                 << "1500"
+                                 << "1.500,00"
+                                 << "";
+        QTest::newRow("importo con decimali") << "vDCIMPO"
+                                              << "1234,5"
+                                              << "1.234,50"
+                                              << "";
+        QTest::newRow("data di sei cifre") << "vANASD"
+                                           << "050370"
+                                           << "05/03/1970"
+                                           << "";
+        QTest::newRow("31 febbraio") << "vANASD"
+                                     << "31/02/1970"
+                                     << "31/02/1970"
+                                     << "Data non valida";
+        QTest::newRow("stato sconosciuto") << "vASTATO"
+                                           << "xx"
+                                           << "XX"
+                                           << "Codice Stato non corretto.";
+        QTest::newRow("stato giusto") << "vA1STATO"
+                                      << "de"
+                                      << "DE"
+                                      << "";
+        QTest::newRow("importo con il punto del tastierino") << "vDCIMPO"
+                                                             << "12.5"
+                                                             << "12,50"
+                                                             << "";
+        QTest::newRow("importo con le migliaia") << "vDCIMPO"
+                                                 << "1.500"
+                                                 << "1.500,00"
+                                                 << "";
+        QTest::newRow("mese di una cifra") << "vDCMESE"
+                                           << "6"
+                                           << "06"
+                                           << "";
+        QTest::newRow("giorno di una cifra") << "vDCGIO"
+                                             << "5"
+                                             << "05"
+                                             << "";
+    }
+    void usciteDaiCampi() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QFETCH(QString, campo);
+        QFETCH(QString, scritto);
+        auto* casella = f->findChild<QLineEdit*>(campo);
+        Scrivi(casella, scritto);
+        QTest::keyClick(casella, Qt::Key_Tab);
+        QTEST(casella->text(), "dopo");
+        QFETCH(QString, messaggio);
+        QCOMPARE(dialoghi->mostrati.size(), messaggio.isEmpty() ? 0 : 1);
+        if (!messaggio.isEmpty()) {
+            QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), messaggio);
+            QVERIFY(casella->hasFocus());
+        }
+    }
+
+    // Invio mentre uno stato sbagliato ha il fuoco: un solo messaggio, non anche quello
+    // dell'uscita dal campo mentre il controllo sposta il fuoco.
+    void invioConUnoStatoSbagliato() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(f->vASTATO, "xx");
+        QTest::keyClick(f->vASTATO, Qt::Key_Return);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+    }
+
+    void annoDelPagamentoDiQuattroCifre() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        Scrivi(f->vDCANNO, "202");
+        QTest::keyClick(f->vDCANNO, Qt::Key_Return);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(f->vDCANNO->hasFocus());
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Mese e giorno di una cifra si salvano con lo zero anche quando l'Invio arriva
+    // nella casella stessa, prima dell'uscita che li riscrive.
+    void meseEGiornoDiUnaCifraSalvati_data() {
+        QTest::addColumn<bool>("invioNelMese");
+        QTest::newRow("invio nel mese") << true;
+        QTest::newRow("invio nel giorno") << false;
+    }
+    void meseEGiornoDiUnaCifraSalvati() {
+        Inserisci(1, {{"DCMESE", "12"}, {"DCGIO", "31"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QFETCH(bool, invioNelMese);
+        QLineEdit* ultimo = invioNelMese ? f->vDCMESE : f->vDCGIO;
+        QLineEdit* primo = invioNelMese ? f->vDCGIO : f->vDCMESE;
+        Scrivi(primo, invioNelMese ? "5" : "6");
+        Scrivi(ultimo, invioNelMese ? "6" : "5");
+        QCOMPARE(ultimo->text().size(), 1); // riscritto solo dal salvataggio
+        QTest::keyClick(ultimo, Qt::Key_Return);
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QCOMPARE(Colonna(1, "DCMESE").toString(), QString("06"));
+        QCOMPARE(Colonna(1, "DCGIO").toString(), QString("05"));
+        QCOMPARE(f->vDCMESE->text(), QString("06"));
+        QCOMPARE(f->vDCGIO->text(), QString("05"));
+    }
+
+    // Il controllo al salvataggio con le tabelle dei codici e il calendario: un valore
+    // rifiutato resta sul campo, rosso durante il messaggio, e nulla si scrive; uno buono
+    // si scrive. valori: "campo=testo" scritti nell'ordine.
+    void controlloAlSalvataggio_data() {
+        QTest::addColumn<QStringList>("valori");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("valuta fuori tabella")
+            << QStringList{"vDCVAL=ats"} << "vDCVAL"
+            << "Valuta «ATS» non presente nella tabella delle valute";
+        QTest::newRow("31 settembre")
+            << QStringList{"vDCANNO=2025", "vDCMESE=09", "vDCGIO=31"} << "vDCGIO"
+            << "Giorno del pagamento non valido: il 31/09/2025 non esiste";
+        QTest::newRow("29 febbraio 2025")
+            << QStringList{"vDCANNO=2025", "vDCMESE=02", "vDCGIO=29"} << "vDCGIO"
+            << "Giorno del pagamento non valido: il 29/02/2025 non esiste";
+        QTest::newRow("importo più lungo del campo")
+            << QStringList{"vDCIMPO=123.456.789.012.345.678,50"} << "vDCIMPO"
+            << "Importo 123.456.789.012.345.678,50 più lungo dei 18 caratteri del campo";
+        QTest::newRow("29 febbraio 2024")
+            << QStringList{"vDCANNO=2024", "vDCMESE=02", "vDCGIO=29"} << ""
+            << "";
+        QTest::newRow("30 settembre")
+            << QStringList{"vDCANNO=2025", "vDCMESE=09", "vDCGIO=30"} << ""
+            << "";
+    }
+    void controlloAlSalvataggio() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        QString fuoco;
+        bool rosso = false;
+        dialoghi->durante = [&](const DialoghiProva::Mostrato&) {
+            QWidget* w = QApplication::focusWidget();
+            fuoco = w ? w->objectName() : QString();
+            rosso = w && w->palette().color(QPalette::Base) == QColor(Qt::red);
+        };
+        QFETCH(QStringList, valori);
+        for (const QString& v : valori)
+            Scrivi(f->findChild<QLineEdit*>(v.section('=', 0, 0)), v.section('=', 1));
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QFETCH(QString, messaggio);
+        if (messaggio.isEmpty()) {
+            QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+            for (const QString& v : valori)
+                QCOMPARE(Colonna(1, v.section('=', 0, 0).mid(1)).toString(),
+                         v.section('=', 1).toUpper());
+            return;
+        }
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), messaggio);
+        QFETCH(QString, campo);
+        QCOMPARE(fuoco, campo);
+        QVERIFY(rosso);
+        QVERIFY(f->findChild<QLineEdit*>(campo)->hasFocus());
+        QCOMPARE(Fotografia(c()), prima);
+        // Quanto scritto resta sullo schermo, in maiuscolo.
+        for (const QString& v : valori)
+            QCOMPARE(f->findChild<QLineEdit*>(v.section('=', 0, 0))->text(),
+                     v.section('=', 1).toUpper());
+    }
+
+    // Un importo grande conservato si mostra intero e non impedisce di salvare la riga.
+    void importoGrandeConservato() {
+        Inserisci(1, {{"DCIMPO", 1e15}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(f->vDCIMPO->text(), QString("1.000.000.000.000.000,00"));
+        Scrivi(f->vANOME, "luca");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QCOMPARE(Colonna(1, "ANOME").toString(), QString("LUCA"));
+        QCOMPARE(Colonna(1, "DCIMPO").toDouble(), 1e15);
+    }
+
+    // Invio nella barra del filtro applica il filtro; F4 apre la ricerca del campo.
+    void tastiDellaBarraEDeiCampi() {
+        Inserisci(1, {{"CONOME", "ROSSI MARIO"}});
+        Inserisci(2, {{"CONOME", "VERDI ANNA"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(f->RICNOME, "verdi");
+        QTest::keyClick(f->RICNOME, Qt::Key_Return);
+        QCOMPARE(f->LVAna->Righe(), 1);
+        QString aperto;
+        QuandoSiApre([&aperto](QWidget* finestra) {
+            aperto = finestra->objectName();
+            QTest::keyClick(finestra, Qt::Key_Escape);
+        });
+        f->vDCVAL->setFocus();
+        QTest::keyClick(f->vDCVAL, Qt::Key_F4);
+        QCOMPARE(aperto, QString("FTAB"));
+        // I pulsanti di ricerca non fermano il Tab.
+        QCOMPARE(f->Rs1->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // Una riga che non si legge (database bloccato) lascia la lista sulla riga mostrata.
+    void sceltaNonLettaTornaAllaRigaMostrata() {
+        Inserisci(1, {{"CONOME", "A"}, {"ACOG", "A"}});
+        Inserisci(2, {{"CONOME", "B"}, {"ACOG", "B"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(f->vACOG->text(), QString("A"));
+        c().Esegui("DROP TABLE DANA");
+        const QRect riga = f->LVAna->visualRect(f->LVAna->model()->index(1, 1));
+        QTest::mouseClick(f->LVAna->viewport(), Qt::LeftButton, {}, riga.center());
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(Selezionato("Prog"), QString("1"));
+        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+    }
+
+    void nelloStoricoNonSiAggiunge() {
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        QVERIFY(!fa->AzioneTB2("ADD")->isEnabled());
+        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+    }
+
+    // La casella d'inclusione: con dati mancanti il controllo la toglie; su un beneficiario
+    // completo dà il tipo secondo l'identificativo; il tipo vuoto la toglie.
+    void casellaDInclusioneETipo() {
+        Inserisci(1, {{"ACOG", "A"}, {"CONOME", "A"}});
+        Inserisci(2, {{"ACOG", "B"}, {"CONOME", "B"}, {"IDREC", "A1-2007-00002"}});
+        Inserisci(3, {{"ACOG", ""}, {"CONOME", "C"}, {"ADACO", "0"}, {"ADACOD", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        for (const auto& [riga, atteso] :
+             {std::pair{0, "Prima Comunicazione"}, std::pair{1, "Correzione dati già inviati"}}) {
+            f->LVAna->setCurrentIndex(f->LVAna->model()->index(riga, 1));
+            QTest::keyClick(f->LVAna, Qt::Key_Down); // ricarica la riga dopo
+            QTest::keyClick(f->LVAna, Qt::Key_Up);
+            QTest::mouseClick(f->vADACO, Qt::LeftButton);
+            QVERIFY(!f->vADACO->isChecked() && !f->vADACO->font().bold());
+            QCOMPARE(f->TCD->currentText(), QString());
+            QTest::mouseClick(f->vADACO, Qt::LeftButton);
+            QVERIFY(f->vADACO->isChecked() && f->vADACO->font().bold());
+            QCOMPARE(f->TCD->currentText(), QString(atteso));
+        }
+        // Per chi non è mai stato comunicato il controllo ricorda la prima comunicazione.
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.contains("PRIMA VOLTA"));
+        dialoghi->mostrati.clear();
+        // Il tipo vuoto toglie la riga; un tipo la rimette, con il controllo.
+        f->TCD->setCurrentIndex(0);
+        QVERIFY(!f->vADACO->isChecked());
+        f->TCD->setCurrentIndex(2);
+        QVERIFY(f->vADACO->isChecked());
+        // Senza cognome: il messaggio, la casella tolta, il tipo vuoto.
+        QTest::keyClick(f->LVAna, Qt::Key_Down);
+        QCOMPARE(f->vAPROG->text(), QString("3"));
+        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Cognome non valido."));
+        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(f->TCD->currentText(), QString());
+    }
+
+    // Un beneficiario già comunicato, con il tipo della sua ultima comunicazione: messo nella
+    // prossima prende la correzione e il suo identificativo, come con "Seleziona"; la prima
+    // comunicazione scelta di nuovo (anche la stessa voce) si chiede, No tiene la correzione.
+    void comunicatoRientraComeCorrezione() {
+        Comunicato(1, true);
+        Comunicato(2, true);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Clicca(1);
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(!f->vADACO->isChecked());
+        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QVERIFY(f->vADACO->isChecked());
+        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
+        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
+        QVERIFY(dialoghi->mostrati.isEmpty());
+
+        // Con la tastiera, la voce prima: la domanda, No come predefinito, No la rifiuta.
+        dialoghi->Rispondi(Risposta::No);
+        QTest::keyClick(f->TCD, Qt::Key_Up);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Il beneficiario è già stato comunicato con l'identificativo "
+                         "A1-2007-00001: inviarlo di nuovo come prima comunicazione?"));
+        QVERIFY(dialoghi->mostrati[0].domanda);
+        QCOMPARE(dialoghi->mostrati[0].predefinita, Risposta::No);
+        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
+        QVERIFY(f->vADACO->isChecked());
+        dialoghi->Rispondi(Risposta::Si);
+        QTest::keyClick(f->TCD, Qt::Key_Up);
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
+
+        // Un'altra riga comunicata, con il tipo letto: la stessa voce scelta di nuovo dal menu
+        // è una scelta, e chiede.
+        Clicca(2);
+        QCOMPARE(f->vAPROG->text(), QString("2"));
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(!f->vADACO->isChecked());
+        dialoghi->mostrati.clear();
+        dialoghi->Rispondi(Risposta::No);
+        f->TCD->showPopup();
+        QAbstractItemView* voci = f->TCD->view();
+        QTest::mouseClick(voci->viewport(), Qt::LeftButton, {},
+                          voci->visualRect(voci->model()->index(1, 0)).center());
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
+        QVERIFY(f->vADACO->isChecked());
+    }
+
+    // Le tabelle dei codici che non si leggono: la casella d'inclusione dà il messaggio e
+    // resta tolta, senza far cadere il programma.
+    void inclusioneSenzaTabelleLeggibili() {
+        Inserisci(1, {{"ADACO", "0"}, {"ADACOD", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        c().Esegui("DROP TABLE DTAB");
+        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY2(dialoghi->mostrati[0].testo.startsWith("Impossibile controllare il beneficiario."),
+                 qPrintable(dialoghi->mostrati[0].testo));
+        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(f->TCD->currentText(), QString());
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
+    }
+
+    // "Seleziona" su tre righe: l'inclusa esce, quella con errori resta, la completa entra.
+    void selezionaSuTreRighe() {
+        Inserisci(1, {{"CONOME", "A"}});
+        Inserisci(2, {{"CONOME", "B"}, {"AERR", "1"}, {"ADACO", "0"}});
+        Inserisci(3, {{"CONOME", "C"}, {"ADACO", "0"}, {"ADACOD", ""}, {"ADACOT", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        f->LVAna->selectAll();
+        fa->AzioneTB2("SETS")->trigger();
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
+        QCOMPARE(Colonna(2, "AERR").toString(), QString("1"));
+        QCOMPARE(Colonna(2, "ADACO").toString(), QString("0"));
+        QCOMPARE(Colonna(3, "ADACO").toString(), QString("1"));
+        QCOMPARE(Colonna(3, "ADACOD").toString(), QString("Prima Comunicazione"));
+        // La lista riletta lo mostra.
+        QCOMPARE(Cella(2, "DACO"), QString("1"));
+        QCOMPARE(Cella(0, "DACO"), QString("0"));
+    }
+
+    // "Cambia tipo comunicazione": No non cambia nulla; Sì scrive il tipo con lo spazio finale,
+    // che il dettaglio mostra e il salvataggio tiene come prima comunicazione.
+    void cambiaTipoDiComunicazione() {
+        Inserisci(1, {{"ADACO", "0"}, {"ADACOD", ""}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::No);
+        f->CTC->setCurrentIndex(1);
+        emit f->CTC->activated(1);
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Cambia Tipo comunicazione"));
+        QCOMPARE(Fotografia(c()), prima);
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        f->CTC->setCurrentIndex(1);
+        emit f->CTC->activated(1);
+        QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Prima Comunicazione "));
+        QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
+        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione "));
+        QVERIFY(f->vADACO->isChecked());
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
+    }
+
+    void tipoDellaComunicazioneLetto_data() {
+        QTest::addColumn<QVariant>("adacod");
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("prima, non inclusa")
+            << QVariant("Prima Comunicazione") << "Prima Comunicazione";
+        QTest::newRow("nullo") << QVariant() << "";
+        QTest::newRow("uno spazio") << QVariant(" ") << "";
+    }
+    void tipoDellaComunicazioneLetto() {
+        QFETCH(QVariant, adacod);
+        Inserisci(1, {{"ADACO", "0"}, {"ADACOD", adacod}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QVERIFY(!f->vADACO->isChecked());
+        QVERIFY(!f->vADACO->font().bold());
+        QTEST(f->TCD->currentText(), "mostrato");
+    }
+
+    void storicoInSolaLettura() {
+        Inserisci(1);
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA");
+        c().Esegui("UPDATE DSTO SET UCANNO='2007'");
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QString("STORICO COMUNICAZIONI  - BANCA DI PROVA"));
+        QCOMPARE(f->AnnoCorrente, QString("2007"));
+        QVERIFY(f->Frame1->isVisible());
+        for (QLineEdit* campo : f->Frame1->findChildren<QLineEdit*>())
+            QVERIFY2(!campo->isEnabled(), qPrintable(campo->objectName()));
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f->ICR, f->TCD, f->vADACO, f->TP1, f->Rs1})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(!f->Cmd_Conferma->isVisible());
+        QVERIFY(f->Cmd_Ripristina->isVisible());
+        for (QWidget* w : std::initializer_list<QWidget*>{f->RICNOME, f->RIC_UCA, f->RIC_Esegui})
+            QVERIFY(w->isEnabled());
+        // Uno storico vuoto nasconde il dettaglio.
+        c().Esegui("DELETE FROM DSTO");
+        f = Apri(4);
+        QVERIFY(f);
+        QVERIFY(!f->Frame1->isVisible());
+    }
+
+    // Nei due archivi correnti le righe scelte escono da DANA, lo storico resta; quando non
+    // resta nessuno il dettaglio prepara un beneficiario nuovo.
+    void eliminaNeiBeneficiari_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::newRow("beneficiari") << 2;
+        QTest::newRow("prossima comunicazione") << 3;
+    }
+    void eliminaNeiBeneficiari() {
+        for (int aprog : {1, 2, 3})
+            Inserisci(aprog);
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG<3");
+        c().Esegui("UPDATE DSTO SET UCANNO='2007'");
+        const QStringList fuoriDaDana = Fotografia(c(), "DANA");
+        QFETCH(int, archivio);
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        Scegli({1, 2});
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        const DialoghiProva::Mostrato domanda = dialoghi->mostrati[0];
+        QVERIFY(domanda.domanda);
+        QCOMPARE(domanda.titolo, QString("Richiesta conferma"));
+        QCOMPARE(domanda.testo, QString("Confermi l'Eliminazione dei Beneficiari selezionati?"));
+        QCOMPARE(domanda.icona, Icona::Informazione);
+        QCOMPARE(Numeri("DANA"), QStringList{"3"});
+        QCOMPARE(Fotografia(c(), "DANA"), fuoriDaDana);
+        QCOMPARE(f->LVAna->Righe(), 1);
+        QCOMPARE(f->vAPROG->text(), QString("3"));
+        // Anche l'ultimo: i numeri 1 e 2 li tiene lo storico.
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QVERIFY(Numeri("DANA").isEmpty());
+        QCOMPARE(f->LVAna->Righe(), 0);
+        QCOMPARE(f->vAPROG->text(), QString("3"));
+        QVERIFY(f->vACOG->text().isEmpty());
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+    }
+
+    // Nello storico esce solo la riga di quel numero e di quell'anno; DANA resta.
+    void eliminaNelloStorico() {
+        Inserisci(1);
+        c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO, CONOME) VALUES (?, 1, '2006', 'A'), "
+                   "(?, 1, '2007', 'A'), (?, 2, '2007', 'B')",
+                   {Ocod, Ocod, Ocod});
+        const QStringList fuoriDalloStorico = Fotografia(c(), "DSTO");
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        Clicca(1, "2007");
+        QCOMPARE(f->AnnoCorrente, QString("2007"));
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?"));
+        QCOMPARE(Numeri("DSTO"), (QStringList{"1/2006", "2/2007"}));
+        QCOMPARE(Fotografia(c(), "DSTO"), fuoriDalloStorico);
+        QCOMPARE(f->LVAna->Righe(), 2);
+        QVERIFY(f->Frame1->isVisible());
+        // Senza più righe il dettaglio si nasconde.
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QVERIFY(Numeri("DSTO").isEmpty());
+        QVERIFY(!f->Frame1->isVisible());
+    }
+
+    // "No" alle domande, o nessuna riga scelta: nulla cambia.
+    void nullaCambia_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::addColumn<bool>("ripristino");
+        QTest::addColumn<bool>("scelta");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("domanda");
+        const QString beneficiari = "Confermi l'Eliminazione dei Beneficiari selezionati?";
+        QTest::newRow("eliminazione, no") << 2 << false << true << int(Risposta::No) << beneficiari;
+        QTest::newRow("eliminazione nello storico, no")
+            << 4 << false << true << int(Risposta::No)
+            << "Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?";
+        QTest::newRow("ripristino, no")
+            << 4 << true << true << int(Risposta::No)
+            << "Vuoi ripristinare questo beneficiario nell'Archivio Beneficiari?";
+        QTest::newRow("eliminazione senza righe scelte")
+            << 2 << false << false << int(Risposta::Si) << beneficiari;
+    }
+    void nullaCambia() {
+        Comunicato(1, true);
+        Comunicato(2, false);
+        const QStringList prima = Fotografia(c());
+        QFETCH(int, archivio);
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        Clicca(archivio == 4 ? 2 : 1);
+        QFETCH(bool, scelta);
+        if (!scelta)
+            f->LVAna->clearSelection();
+        QFETCH(int, risposta);
+        dialoghi->Rispondi(Risposta(risposta));
+        QFETCH(bool, ripristino);
+        if (ripristino)
+            QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        else
+            fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QTEST(dialoghi->mostrati[0].testo, "domanda");
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    void ripristinoDiUnBeneficiarioGiaPresente() {
+        Comunicato(1, true);
+        const QStringList prima = Fotografia(c());
+        FANAP* f = Apri(4);
+        QVERIFY(f);
+        QVERIFY(f->Cmd_Ripristina->isVisible() && f->Cmd_Ripristina->isEnabled());
+        QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(!dialoghi->mostrati[0].domanda);
+        QCOMPARE(dialoghi->mostrati[0].titolo, QString("Ripristino Beneficiario"));
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Il Beneficiario selezionato E' GIA' PRESENTE nell'archivio Beneficiari. "
+                         "Ripristino annullato"));
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Eliminato dai beneficiari e ripristinato dallo storico torna com'era all'ultima
+    // comunicazione, fuori dalla prossima; "Seleziona" lo rimanda come correzione.
+    void eliminaERipristina() {
+        Comunicato(1, true);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QVERIFY(Numeri("DANA").isEmpty());
+        QCOMPARE(Numeri("DSTO"), QStringList{"1/2007"});
+
+        f = Apri(4);
+        QVERIFY(f);
+        QCOMPARE(f->vAPROG->text(), QString("1"));
+        dialoghi->mostrati.clear();
+        dialoghi->Rispondi(Risposta::Si);
+        QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Vuoi ripristinare questo beneficiario nell'Archivio Beneficiari?"));
+        QCOMPARE(dialoghi->mostrati[1].titolo, QString("Ripristino Beneficiario"));
+        QCOMPARE(
+            dialoghi->mostrati[1].testo,
+            QString("Il Beneficiario selezionato è stato ripristinato nell'archivio Beneficiari."));
+        QCOMPARE(Colonna(1, "ADACOD").toString(), QString());
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
+        QCOMPARE(Colonna(1, "IDREC").toString(), QString("A1-2007-00001"));
+        QCOMPARE(Colonna(1, "UCANNO").toString(), QString("2007"));
+        QCOMPARE(Colonna(1, "CONOME").toString(), QString("COGNOME1 NOME"));
+        QCOMPARE(Numeri("DSTO"), QStringList{"1/2007"});
+
+        f = Apri(2);
+        QVERIFY(f);
+        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
+        fa->AzioneTB2("SETS")->trigger();
+        QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Correzione dati già inviati"));
+        QCOMPARE(Colonna(1, "ADACO").toString(), QString("1"));
+    }
+
+    // Un errore a metà dell'eliminazione: il messaggio, e tutte le righe restano.
+    void eliminazioneInterrotta() {
+        for (int aprog : {1, 2, 3})
+            Inserisci(aprog);
+        GuastoAllaSeconda();
+        const QStringList prima = Fotografia(c());
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        f->LVAna->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2("ELI")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(dialoghi->mostrati[1].titolo, QString("Errore"));
+        QVERIFY2(dialoghi->mostrati[1].testo.contains("nessuna riga è stata eliminata"),
+                 qPrintable(dialoghi->mostrati[1].testo));
+        QCOMPARE(Fotografia(c()), prima);
+        QCOMPARE(f->LVAna->Righe(), 3);
+        if (db->server())
+            c().Esegui("DROP FUNCTION guasto() CASCADE");
+    }
+
+    void numeroMassimoDiBeneficiari() {
+        Inserisci(ProgressivoMassimo);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        fa->AzioneTB2("ADD")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo,
+                 QString("Raggiunto il numero massimo di beneficiari per questo soggetto (32767)"));
+        QVERIFY(f->vAPROG->text().isEmpty());
+        ScriviNuovo(f);
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Errore"));
+        QVERIFY(dialoghi->mostrati.last().testo.contains("numero massimo"));
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    void rigaCambiataDaUnAltraPostazione() {
+        Inserisci(1, {{"ACOG", "PRIMA"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        c().Esegui("UPDATE DANA SET ACOG='ALTRA POSTAZIONE'");
+        Scrivi(f->vACOG, "MIA");
+        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].testo.contains("modificato da un'altra postazione"));
+        QCOMPARE(Colonna(1, "ACOG").toString(), QString("ALTRA POSTAZIONE"));
+        QCOMPARE(f->vACOG->text(), QString("MIA")); // quanto scritto resta sullo schermo
+    }
+
+    void importoCheNonEUnNumero() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        const QStringList prima = Fotografia(c());
+        Scrivi(f->vDCIMPO, "1,2,3");
+        QTest::keyClick(f->vDCIMPO, Qt::Key_Return);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Indicare l'importo pagato"));
+        QVERIFY(f->vDCIMPO->hasFocus());
+        QCOMPARE(Fotografia(c()), prima);
+    }
+
+    // Le caselle rifiutano ciò che i file non sanno portare, e lo dicono.
+    void carattereRifiutato() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(f->vACOG, QString::fromUtf8("RO¦SSI"));
+        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QTRY_COMPARE(QToolTip::text(), CarattereRifiutato());
+        Scrivi(f->vDCANNO, "20a08");
+        QCOMPARE(f->vDCANNO->text(), QString("2008"));
+        Scrivi(f->vDCVAL, "eur1");
+        QCOMPARE(f->vDCVAL->text(), QString("eur"));
+    }
+};
+
+QTEST_MAIN(TestFANAP)
+#include "tst_fanap.moc"

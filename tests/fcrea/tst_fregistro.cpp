@@ -1,0 +1,340 @@
+// Il registro delle comunicazioni aperto dal menu Funzioni della finestra principale.
+#include "comunicazione/creazione.h"
+#include "fcrea/fcrea.h"
+#include "fcrea/fregistro.h"
+#include "dati/contesto.h"
+#include "principale/fa.h"
+#include "principale/finestre.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/dialoghiprova.h"
+#include "supporto/pdfprova.h"
+#include "supporto/righeprova.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+const QString A = "01234567890";
+const QString B = "98765432109";
+
+struct Voce {
+    int id;
+    QString ocod, anno, creata;
+    int record1, record2;
+    QString totali, stato;
+    QString File() const { return "/archivio/CDR" + ocod + "_" + anno + ".TXT"; }
+};
+
+// Le date non seguono i numeri, e in ordine di testo gg/mm/aaaa verrebbero 2, 3, 1;
+// i record in ordine di testo verrebbero 3, 1, 2.
+const QList<Voce> Voci{
+    {1, A, "2008", "2009-04-20T09:05:00", 1118, 82, "EUR 1.500,00; USD 20,00", "completata"},
+    {2, B, "2008", "2009-05-02T10:00:00", 9, 0, "EUR 90,00", "completata"},
+    {3, A, "2009", "2010-03-10T16:45:30", 1, 0, "EUR 0,25", "in corso"},
+};
+
+QStringList Valori(const FRegistro* f, int colonna) {
+    QStringList testi;
+    for (int r = 0; r < f->Righe(); ++r)
+        testi << f->Testo(r, colonna);
+    return testi;
+}
+
+QStringList Riga(const FRegistro* f, int riga) {
+    QStringList testi;
+    for (int c = 0; c < f->Elenco->model()->columnCount(); ++c)
+        testi << f->Testo(riga, c);
+    return testi;
+}
+
+void ClicIntestazione(FRegistro* f, int colonna) {
+    QHeaderView* h = f->Elenco->header();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2, h->height() / 2));
+}
+
+} // namespace
+
+class TestFRegistro : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<DialoghiProva> dialoghi;
+    std::unique_ptr<FA> fa;
+
+    // Due soggetti e tre voci del registro, scritte direttamente; A è il soggetto corrente.
+    void Prepara(const QString& motore = "sqlite") {
+        db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
+        ctx = db->NuovoContesto();
+        InserisciSoggetto(db->c(), A);
+        InserisciSoggetto(db->c(), B);
+        for (const Voce& v : Voci)
+            db->c().Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, CREATA, FILE, PROVVISORIO, "
+                           "PRIMO, ULTIMO, RECORD1, RECORD2, TOTALI, SHA256, STATO, POSTAZIONE, "
+                           "PROCESSO, SOVRASCRIVI, TESTA) "
+                           "VALUES (?, ?, ?, ?, ?, '', 1, ?, ?, ?, ?, ?, ?, 'pc1', 1, 0, '')",
+                           {v.id, v.ocod, v.anno, v.creata, v.File(), v.record1 + v.record2,
+                            v.record1, v.record2, v.totali, QString(64, 'a'), v.stato});
+        dialoghi = std::make_unique<DialoghiProva>(*ctx);
+        fa = std::make_unique<FA>(*ctx);
+        RegistraFinestre(*ctx, *fa);
+        fa->show();
+        QVERIFY(QTest::qWaitForWindowActive(fa.get()));
+        ctx->nav.OcodCorrente = A;
+        ctx->nav.NomeSoggetto = "BANCA DI PROVA";
+    }
+
+    // Il menu apre la finestra; azione la guarda e la usa mentre è aperta.
+    void DalMenu(const std::function<void(FRegistro*)>& azione) {
+        ApriEUsa<FRegistro>([this] { fa->Menu("registro")->trigger(); }, azione);
+    }
+
+    void RinominaRegistro(const QString& da, const QString& a) {
+        db->c().Esegui("ALTER TABLE " + da + " RENAME TO " + a);
+    }
+
+private slots:
+    void cleanup() {
+        fa.reset();
+        dialoghi.reset();
+        ctx.reset();
+        db.reset();
+    }
+
+    // Le voci del soggetto corrente, dalla più recente; "Tutti i soggetti" mostra le altre.
+    void elenco_data() { Prova::RighePerMotore(); }
+    void elenco() {
+        QFETCH(QString, motore);
+        Prepara(motore);
+        DalMenu([](FRegistro* f) {
+            QCOMPARE(f->windowTitle(), QString("Registro comunicazioni"));
+            QStringList titoli;
+            for (int c = 0; c < f->Elenco->model()->columnCount(); ++c)
+                titoli << f->Elenco->model()->headerData(c, Qt::Horizontal).toString();
+            QCOMPARE(titoli, (QStringList{"N.", "Data", "Soggetto", "Anno", "Record", "Prima",
+                                          "Correzione", "Importi", "File", "Stato"}));
+            QVERIFY(f->Tutti->isEnabled() && !f->Tutti->isChecked());
+            QCOMPARE(f->Riepilogo->text(), "Soggetto " + A + " - BANCA DI PROVA: 2 comunicazioni");
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
+            QCOMPARE(Riga(f, 0),
+                     (QStringList{"3", "10/03/2010 16:45", A, "2009", "1", "1", "0", "EUR 0,25",
+                                  "/archivio/CDR" + A + "_2009.TXT", "in corso"}));
+            QCOMPARE(Riga(f, 1), (QStringList{"1", "20/04/2009 09:05", A, "2008", "1.200", "1.118",
+                                              "82", "EUR 1.500,00; USD 20,00",
+                                              "/archivio/CDR" + A + "_2008.TXT", "completata"}));
+            const QModelIndex cella = f->Elenco->model()->index(0, FRegistro::Importi);
+            QVERIFY(!(f->Elenco->model()->flags(cella) & Qt::ItemIsEditable));
+
+            f->Tutti->click();
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "2", "1"}));
+            QCOMPARE(Valori(f, FRegistro::Soggetto), (QStringList{A, B, A}));
+            QCOMPARE(f->Riepilogo->text(), QString("Tutti i soggetti: 3 comunicazioni"));
+            f->Tutti->click();
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
+        });
+    }
+
+    // Senza soggetto corrente si vedono tutte le voci, e la casella non si toglie.
+    void filtroPerSoggetto_data() {
+        QTest::addColumn<QString>("ocod");
+        QTest::addColumn<QStringList>("numeri");
+        QTest::addColumn<bool>("tutti");
+        QTest::addColumn<QString>("riepilogo");
+        QTest::newRow("altro soggetto")
+            << B << QStringList{"2"} << false << "Soggetto " + B + " - BANCA: 1 comunicazione";
+        QTest::newRow("senza comunicazioni")
+            << "11111111111" << QStringList{} << false
+            << "Soggetto 11111111111 - BANCA: nessuna comunicazione";
+        QTest::newRow("nessun soggetto")
+            << "" << QStringList{"3", "2", "1"} << true << "Tutti i soggetti: 3 comunicazioni";
+    }
+    void filtroPerSoggetto() {
+        QFETCH(QString, ocod);
+        QFETCH(bool, tutti);
+        Prepara();
+        ctx->nav.OcodCorrente = ocod;
+        ctx->nav.NomeSoggetto = "BANCA";
+        DalMenu([&](FRegistro* f) {
+            QTEST(Valori(f, FRegistro::Numero), "numeri");
+            QCOMPARE(f->Tutti->isChecked(), tutti);
+            QCOMPARE(f->Tutti->isEnabled(), !tutti);
+            QTEST(f->Riepilogo->text(), "riepilogo");
+        });
+    }
+
+    // Un clic sull'intestazione ordina numeri come numeri e date come date; il secondo inverte.
+    void ordinamento_data() {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QStringList>("crescente");
+        QTest::newRow("Record") << int(FRegistro::Record) << QStringList{"3", "2", "1"};
+        QTest::newRow("Data") << int(FRegistro::Data) << QStringList{"1", "2", "3"};
+    }
+    void ordinamento() {
+        QFETCH(int, colonna);
+        QFETCH(QStringList, crescente);
+        Prepara();
+        ctx->nav.OcodCorrente.clear();
+        DalMenu([&](FRegistro* f) {
+            ClicIntestazione(f, colonna);
+            QCOMPARE(Valori(f, FRegistro::Numero), crescente);
+            ClicIntestazione(f, colonna);
+            std::reverse(crescente.begin(), crescente.end());
+            QCOMPARE(Valori(f, FRegistro::Numero), crescente);
+        });
+    }
+
+    // Tutto con la tastiera: le frecce nell'elenco, Tab fino alla casella, Spazio la cambia.
+    void tastiera() {
+        Prepara();
+        DalMenu([](FRegistro* f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QCOMPARE(QApplication::focusWidget(), f->Elenco);
+            QCOMPARE(f->Elenco->currentIndex().row(), 0);
+            QTest::keyClick(f->Elenco, Qt::Key_Down);
+            QCOMPARE(f->Elenco->currentIndex().row(), 1);
+            QTest::keyClick(f->Elenco, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f->Tutti);
+            QTest::keyClick(f->Tutti, Qt::Key_Space);
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "2", "1"}));
+            // La voce che era corrente resta corrente.
+            QCOMPARE(f->Elenco->currentIndex().row(), 2);
+        });
+    }
+
+    void chiusura_data() {
+        QTest::addColumn<bool>("suChiudi");
+        QTest::addColumn<int>("tasto");
+        QTest::newRow("Invio su Chiudi") << true << int(Qt::Key_Return);
+        QTest::newRow("Invio nell'elenco") << false << int(Qt::Key_Return);
+        QTest::newRow("Esc") << false << int(Qt::Key_Escape);
+    }
+    void chiusura() {
+        QFETCH(bool, suChiudi);
+        QFETCH(int, tasto);
+        Prepara();
+        DalMenu([&](FRegistro* f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QWidget* dove = suChiudi ? static_cast<QWidget*>(f->Chiudi) : f->Elenco;
+            dove->setFocus();
+            QTest::keyClick(dove, Qt::Key(tasto));
+            QVERIFY(!f->isVisible());
+        });
+        QVERIFY(dialoghi->mostrati.isEmpty());
+    }
+
+    // Un errore del database è un messaggio: la finestra non si apre, o resta com'era.
+    void erroreDelDatabase_data() { Prova::RighePerMotore(); }
+    void erroreDelDatabase() {
+        QFETCH(QString, motore);
+        Prepara(motore);
+        RinominaRegistro("DCOM", "DCOM_VIA");
+        fa->Menu("registro")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Errore"));
+        QVERIFY(dialoghi->mostrati.last().testo.startsWith(
+            "Impossibile aprire il registro delle comunicazioni."));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(fa->isVisible());
+        RinominaRegistro("DCOM_VIA", "DCOM");
+
+        DalMenu([&](FRegistro* f) {
+            RinominaRegistro("DCOM", "DCOM_VIA");
+            f->Tutti->click();
+            QCOMPARE(dialoghi->mostrati.size(), 2);
+            QVERIFY(dialoghi->mostrati.last().testo.startsWith(
+                "Impossibile leggere il registro delle comunicazioni."));
+            QVERIFY(!f->Tutti->isChecked());
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
+            QVERIFY(f->isVisible());
+            RinominaRegistro("DCOM_VIA", "DCOM");
+            f->Tutti->click();
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "2", "1"}));
+        });
+    }
+
+    // La comunicazione creata da "CREA Com." è quella che il messaggio e il registro dicono.
+    void dopoLaCreazione() {
+        Prepara();
+        InserisciBeneficiario(db->c(), A, 1);
+        QTemporaryDir uscita;
+        const QString percorso = uscita.path() + "/nuova.TXT";
+        dialoghi->DaiFile(percorso);
+        QuandoSiApre([](QWidget* finestra) {
+            auto* crea = qobject_cast<FCrea*>(finestra);
+            if (!crea || !crea->Crea())
+                finestra->close();
+        });
+        fa->ClicTB2("CREAC");
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(dialoghi->mostrati.last().titolo, QString("Crea comunicazione"));
+        QVERIFY2(dialoghi->mostrati.last().testo.contains("\n Registro comunicazioni n. 4\n"),
+                 qPrintable(dialoghi->mostrati.last().testo));
+
+        DalMenu([&](FRegistro* f) {
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"4", "3", "1"}));
+            const QStringList riga = Riga(f, 0);
+            QVERIFY2(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")
+                         .match(riga[FRegistro::Data])
+                         .hasMatch(),
+                     qPrintable(riga[FRegistro::Data]));
+            QCOMPARE(riga.mid(FRegistro::Soggetto),
+                     (QStringList{A, QString::number(QDate::currentDate().year() - 1), "1", "1",
+                                  "0", "EUR 1.500,00", percorso, "completata"}));
+        });
+    }
+
+    // La distinta di una comunicazione completata: anteprima di stampa e PDF; una voce
+    // "in corso" non ne ha.
+    void distinta() {
+        Prepara();
+        QTemporaryDir cartella;
+        InserisciBeneficiario(db->c(), A, 1, {{"ACOG", "ÉTIENNE"}, {"DCIMPO", 99.5}});
+        RichiestaComunicazione r;
+        r.ocod = A;
+        r.anno = "2008";
+        r.percorso = cartella.filePath("CDR.TXT");
+        r.fileLog = db->programma().Log();
+        CreaComunicazione(db->c(), r);
+        const QString pdf = cartella.filePath("distinta.pdf");
+        dialoghi->DaiFile(pdf);
+        DalMenu([&](FRegistro* f) {
+            QCOMPARE(f->Testo(0, FRegistro::Stato), "completata");
+            QVERIFY(f->DistintaStampa->isEnabled() && f->DistintaPdf->isEnabled());
+            ApriEUsa<QPrintPreviewDialog>([f] { f->DistintaStampa->click(); },
+                                          [](QPrintPreviewDialog* anteprima) {
+                                              auto* pagine =
+                                                  anteprima->findChild<QPrintPreviewWidget*>();
+                                              QVERIFY(pagine);
+                                              QCOMPARE(pagine->pageCount(), 1);
+                                          });
+            f->DistintaPdf->click();
+            QTest::keyClick(f->Elenco, Qt::Key_Down); // la voce 3, "in corso"
+            QCOMPARE(f->Testo(1, FRegistro::Stato), "in corso");
+            QVERIFY(!f->DistintaStampa->isEnabled() && !f->DistintaPdf->isEnabled());
+        });
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati.at(0).testo, "Distinta salvata in " + pdf);
+        // La comunicazione n. 1 del registro ha già dato gli identificativi fino a 1200.
+        const QString testo = TestoDelPdf(pdf);
+        QVERIFY2(testo.contains("Distinta della comunicazione n. 4 - anno 2008") &&
+                     testo.contains(A + "-2008-01201") && testo.contains("ÉTIENNE") &&
+                     testo.contains("99,50"),
+                 qPrintable(testo));
+    }
+};
+
+QTEST_MAIN(TestFRegistro)
+#include "tst_fregistro.moc"

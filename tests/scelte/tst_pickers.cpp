@@ -1,0 +1,404 @@
+#include "dati/contesto.h"
+#include "interfaccia/lista.h"
+#include "interfaccia/listavista.h"
+#include "interfaccia/twips.h"
+#include "scelte/aperture.h"
+#include "scelte/fcale.h"
+#include "scelte/ftab.h"
+#include "supporto/bancadatiprova.h"
+#include "supporto/dialoghiprova.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const OpzioniCreazione SenzaRiferimenti{false, false};
+
+QStringList Codici(const FTAB& f) {
+    QStringList codici;
+    for (int r = 0; r < f.ListV->Righe(); ++r)
+        codici << f.ListV->Testo(r, 1);
+    return codici;
+}
+
+QStringList Giorni(const FCale& c) {
+    QStringList giorni;
+    for (QLabel* cella : c.G)
+        giorni << cella->text();
+    return giorni;
+}
+
+// Le celle da "da" a "a" numerate da 1, le altre vuote.
+QStringList Mese(int da, int giorni) {
+    QStringList celle(37);
+    for (int i = 0; i < giorni; ++i)
+        celle[da + i] = QString::number(i + 1);
+    return celle;
+}
+
+int Cella(const FCale& c, int giorno) {
+    for (int i = 0; i < c.G.size(); ++i)
+        if (c.G[i]->text() == QString::number(giorno))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestPickers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<BancaDatiProva> db;
+    std::unique_ptr<Contesto> ctx;
+    StatoLista& Liste() { return ctx->liste; }
+
+private slots:
+    void init() {
+        db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
+        ctx = db->NuovoContesto();
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('VAL', 'EUR', 'EURO'), "
+                       "('VAL', 'USD', 'DOLLARO USA'), ('VAL', 'CHF', 'FRANCO SVIZZERO'), "
+                       "('VAL', 'GBP', 'STERLINA BRITANNICA'), ('STA', 'IT', 'ITALIA'), "
+                       "('STA', 'DE', 'GERMANIA'), ('STA', 'GB', 'REGNO UNITO')");
+    }
+    void cleanup() {
+        ctx.reset();
+        db.reset();
+    }
+
+    void ricercaNelleValute() {
+        QCOMPARE(PreparaRicerca(*ctx, "VAL"), QString(" Tabella Valute "));
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        QCOMPARE(Codici(f), (QStringList{"USD", "EUR", "CHF", "GBP"}));
+        QCOMPARE(f.ListV->Titolo(1), QString("Codice"));
+
+        QTest::mouseClick(f.BCerca, Qt::LeftButton);
+        QCOMPARE(f.ListV->Righe(), 4);
+        QTest::keyClicks(f.ricerca, "ster");
+        QTest::mouseClick(f.BCerca, Qt::LeftButton);
+        QCOMPARE(Codici(f), QStringList{"GBP"});
+        QCOMPARE(f.ricerca->text(), QString("ster"));
+        QTest::mouseClick(f.BAnnullaCerca, Qt::LeftButton);
+        QCOMPARE(f.ListV->Righe(), 4);
+        QVERIFY(f.ricerca->text().isEmpty());
+    }
+
+    void ricercaAncheNeiCodici() {
+        PreparaRicerca(*ctx, "STA");
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        QTest::keyClicks(f.ricerca, "it");
+        QTest::keyClick(f.ricerca, Qt::Key_Return);
+        QCOMPARE(Codici(f), (QStringList{"IT", "GB"}));
+    }
+
+    void sceltaConInvioESpazio_data() {
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<bool>("sulPulsante");
+        QTest::newRow("Invio nella lista") << int(Qt::Key_Return) << false;
+        QTest::newRow("Spazio nella lista") << int(Qt::Key_Space) << false;
+        QTest::newRow("Spazio su Chiudi") << int(Qt::Key_Space) << true;
+    }
+    void sceltaConInvioESpazio() {
+        QFETCH(int, tasto);
+        QFETCH(bool, sulPulsante);
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        QWidget* bersaglio = sulPulsante ? static_cast<QWidget*>(f.BAnnulla) : f.ListV;
+        QTest::keyClick(bersaglio, Qt::Key(tasto));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(Liste().ValoriLetti, (QStringList{"USD", "DOLLARO USA"}));
+    }
+
+    void chiusureSenzaScelta_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("Chiudi") << "chiudi";
+        QTest::newRow("sfondo") << "sfondo";
+    }
+    void chiusureSenzaScelta() {
+        QFETCH(QString, modo);
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        if (modo == "esc")
+            QTest::keyClick(f.ListV, Qt::Key_Escape);
+        else if (modo == "chiudi")
+            QTest::mouseClick(f.BAnnulla, Qt::LeftButton);
+        else
+            QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(2, f.height() - 2));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QVERIFY(Liste().ValoriLetti.at(0).isEmpty());
+    }
+
+    void ricercaSenzaRigheNonSceglie() {
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        QTest::keyClicks(f.ricerca, "ZZZ");
+        QTest::mouseClick(f.BCerca, Qt::LeftButton);
+        QCOMPARE(f.ListV->Righe(), 0);
+        QTest::keyClick(f.ListV, Qt::Key_Return);
+        QCOMPARE(Liste().ValoriLetti, (QStringList{"", ""}));
+    }
+
+    void ricercaDaUnCampo() {
+        QLineEdit campo("XX");
+        campo.setToolTip("prima");
+        campo.show();
+        QuandoSiApre([](QWidget* finestra) {
+            auto* f = qobject_cast<FTAB*>(finestra);
+            QVERIFY(f);
+            QCOMPARE(f->vtabella->text(), QString(" Tabella Stati (Tutto il Mondo)"));
+            f->ListV->setCurrentIndex(f->ListV->model()->index(1, 0));
+            QTest::keyClick(f->ListV, Qt::Key_Return);
+        });
+        Ricerca(*ctx, &campo, "STA");
+        QCOMPARE(campo.text(), QString("IT"));
+        QCOMPARE(campo.toolTip(), QString("ITALIA"));
+
+        QuandoSiApre([](QWidget* f) { QTest::keyClick(f, Qt::Key_Escape); });
+        Ricerca(*ctx, &campo, "VAL");
+        QCOMPARE(campo.text(), QString("IT"));
+        QCOMPARE(campo.toolTip(), QString("ITALIA"));
+
+        // Un errore del database lascia il campo com'era, lo dice e non apre la ricerca.
+        DialoghiProva dialoghi(*ctx);
+        ctx->Db().Esegui("DROP TABLE DTAB");
+        Ricerca(*ctx, &campo, "VAL");
+        QCOMPARE(campo.text(), QString("IT"));
+        QCOMPARE(dialoghi.mostrati.size(), 1);
+        QVERIFY2(dialoghi.mostrati.first().testo.contains("manca la tabella DTAB"),
+                 qPrintable(dialoghi.mostrati.first().testo));
+    }
+
+    // Solo un clic sullo sfondo chiude: le etichette e la lista no.
+    void clicSullEtichettaNonChiude() {
+        PreparaRicerca(*ctx, "VAL");
+        FTAB f(*ctx);
+        f.show();
+        f.Lista();
+        QTest::mouseClick(f.Label2, Qt::LeftButton);
+        QTest::mouseClick(f.vtabella, Qt::LeftButton);
+        QVERIFY(f.isVisible());
+    }
+
+    void calendarioAllApertura() {
+        FCale c(nullptr, QDate(2009, 3, 31));
+        c.show();
+        QCOMPARE(c.lblMESE->text(), QString("Marzo"));
+        QCOMPARE(c.lblANNO->text(), QString("2009"));
+        QCOMPARE(c.lstMESI->count(), 12);
+        QCOMPARE(c.lstMESI->item(0)->text(), QString("Gennaio"));
+        QVERIFY(!c.lstMESI->isVisible());
+        // Marzo 2009 comincia di domenica: celle da 6 a 36.
+        QCOMPARE(Giorni(c), Mese(6, 31));
+        QCOMPARE(c.CellaCornice(), 36);
+        QVERIFY(c.DataScelta.isEmpty());
+
+        // Aprile ha 30 giorni: la cornice sta sulla cella vuota dopo l'ultimo.
+        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        QCOMPARE(c.lblMESE->text(), QString("Aprile"));
+        QCOMPARE(Giorni(c), Mese(2, 30));
+        QCOMPARE(c.CellaCornice(), 32);
+        QVERIFY(c.G[32]->text().isEmpty());
+    }
+
+    void nomeDelMeseIntero_data() {
+        QTest::addColumn<int>("mese");
+        QTest::addColumn<QString>("nome");
+        const QStringList nomi{"Gennaio",   "Febbraio", "Marzo",    "Aprile",
+                               "Maggio",    "Giugno",   "Luglio",   "Agosto",
+                               "Settembre", "Ottobre",  "Novembre", "Dicembre"};
+        for (int m = 1; m <= 12; ++m)
+            QTest::newRow(qPrintable(nomi.at(m - 1))) << m << nomi.at(m - 1);
+    }
+    void nomeDelMeseIntero() {
+        QFETCH(int, mese);
+        QFETCH(QString, nome);
+        FCale c(nullptr, QDate(2009, mese, 1));
+        c.show();
+        QCOMPARE(c.lblMESE->text(), nome);
+        const int testo = c.lblMESE->fontMetrics().horizontalAdvance(nome);
+        const int posto = c.lblMESE->contentsRect().width();
+        QVERIFY2(testo <= posto, qPrintable(QString("%1 su %2 pixel").arg(testo).arg(posto)));
+    }
+
+    // Al centro dello schermo anche se si apre da una finestra in un angolo; mai più piccolo
+    // della misura in twip e con le sette colonne dei giorni uguali.
+    void misureDelCalendario() {
+        QWidget padre;
+        padre.setGeometry(10, 10, 200, 150);
+        padre.show();
+        FCale c(&padre, QDate(2009, 9, 15));
+        c.show();
+        const QPoint centro = c.screen()->availableGeometry().center();
+        const QPoint scarto = c.geometry().center() - centro;
+        QVERIFY2(qAbs(scarto.x()) <= 2 && qAbs(scarto.y()) <= 2,
+                 qPrintable(QString("scarto %1, %2").arg(scarto.x()).arg(scarto.y())));
+        QVERIFY(c.width() >= PixelDaTwips(3315, &c));
+        QVERIFY(c.height() >= PixelDaTwips(3285, &c));
+        for (int i = 1; i < 7; ++i)
+            QCOMPARE(c.G[i]->width(), c.G[0]->width());
+    }
+
+    // La lista si apre sotto il nome del mese con tutti i dodici mesi, dentro il calendario e
+    // sopra la cornice del giorno, anche con un carattere grande.
+    void listaDeiMesiIntera_data() {
+        QTest::addColumn<int>("punti");
+        QTest::newRow("carattere del programma") << 0;
+        QTest::newRow("carattere grande") << 16;
+    }
+    void listaDeiMesiIntera() {
+        QFETCH(int, punti);
+        const QFont normale = QApplication::font();
+        const auto ripristina = qScopeGuard([&] { QApplication::setFont(normale); });
+        if (punti) {
+            QFont grande = normale;
+            grande.setPointSize(punti);
+            QApplication::setFont(grande);
+        }
+        // Il 15 settembre 2009 cade di martedì: la cornice finisce sotto la lista.
+        FCale c(nullptr, QDate(2009, 9, 15));
+        c.show();
+        QTest::mouseClick(c.lblMESE, Qt::LeftButton);
+        QVERIFY(c.lstMESI->isVisible());
+        c.ImpostaAnno(2010); // ridisegna la cornice a lista aperta
+        QApplication::processEvents();
+
+        QListWidget* l = c.lstMESI;
+        QVERIFY(!l->verticalScrollBar()->isVisible());
+        for (int r = 0; r < 12; ++r)
+            QVERIFY2(l->viewport()->rect().contains(l->visualItemRect(l->item(r))),
+                     qPrintable(l->item(r)->text()));
+        const QRect lista(l->mapTo(&c, QPoint()), l->size());
+        const QRect nome(c.lblMESE->mapTo(&c, QPoint()), c.lblMESE->size());
+        QVERIFY(c.rect().contains(lista));
+        QCOMPARE(lista.left(), nome.left());
+        QVERIFY(lista.top() > nome.bottom());
+
+        const QRect cornice(c.Shape1->mapTo(&c, QPoint()), c.Shape1->size());
+        QVERIFY(c.Shape1->isVisible() && lista.intersects(cornice));
+        const QImage immagine = c.grab().toImage();
+        const QRect sotto = lista.intersected(cornice);
+        int puntiCornice = 0;
+        for (int y = sotto.top(); y <= sotto.bottom(); ++y)
+            for (int x = sotto.left(); x <= sotto.right(); ++x)
+                puntiCornice += immagine.pixelColor(x, y) == QColor(128, 0, 0);
+        QCOMPARE(puntiCornice, 0);
+    }
+
+    void mesiEAnni() {
+        FCale c(nullptr, QDate(2009, 1, 15));
+        c.show();
+        QTest::mouseClick(c.Command2, Qt::LeftButton);
+        QCOMPARE(c.Mese() * 10000 + c.Anno(), 12 * 10000 + 2008);
+        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        QCOMPARE(c.Mese(), 2);
+        QCOMPARE(c.Anno(), 2009);
+        QCOMPARE(Giorni(c).count(QString("28")), 1);
+        QVERIFY(!Giorni(c).contains("29"));
+        c.ImpostaAnno(2008);
+        QVERIFY(Giorni(c).contains("29"));
+
+        QTest::mouseClick(c.cmdMESI, Qt::LeftButton);
+        QVERIFY(c.lstMESI->isVisible());
+        QTest::mouseClick(c.lstMESI->viewport(), Qt::LeftButton, {},
+                          c.lstMESI->visualItemRect(c.lstMESI->item(11)).center());
+        QCOMPARE(c.lblMESE->text(), QString("Dicembre"));
+        QVERIFY(!c.lstMESI->isVisible());
+
+        // La freccia in alto della barra aggiunge un anno.
+        QTest::mouseClick(c.VScroll1, Qt::LeftButton, {}, QPoint(c.VScroll1->width() / 2, 2));
+        QCOMPARE(c.Anno(), 2009);
+        QTest::mouseClick(c.lblANNO, Qt::LeftButton);
+        QCOMPARE(c.Anno(), 2009);
+        c.ImpostaAnno(1987);
+        QTest::mouseClick(c.lblANNO, Qt::LeftButton);
+        QCOMPARE(c.Anno(), 2009);
+        QCOMPARE(c.Mese(), 12);
+    }
+
+    void limitiDegliAnni() {
+        FCale c(nullptr, QDate(2009, 1, 15));
+        c.show();
+        c.ImpostaAnno(1400);
+        QCOMPARE(c.Anno(), 1500);
+        QTest::mouseClick(c.Command2, Qt::LeftButton);
+        QCOMPARE(c.Mese(), 1);
+        QCOMPARE(c.Anno(), 1500);
+        c.ImpostaAnno(2500);
+        QTest::mouseClick(c.lblMESE, Qt::LeftButton);
+        QTest::mouseClick(c.lstMESI->viewport(), Qt::LeftButton, {},
+                          c.lstMESI->visualItemRect(c.lstMESI->item(11)).center());
+        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        QCOMPARE(c.Mese(), 12);
+        QCOMPARE(c.Anno(), 2500);
+    }
+
+    void sceltaDelGiorno() {
+        FCale c(nullptr, QDate(2009, 3, 20));
+        c.show();
+        QTest::mouseDClick(c.G[Cella(c, 5)], Qt::LeftButton);
+        QCOMPARE(c.DataScelta, QString("05/03/2009"));
+        QCOMPARE(c.result(), int(QDialog::Accepted));
+
+        FCale invioSenzaClic(nullptr, QDate(2009, 3, 20));
+        invioSenzaClic.show();
+        QTest::keyClick(invioSenzaClic.pctCAL, Qt::Key_Return);
+        QVERIFY(invioSenzaClic.DataScelta.isEmpty());
+
+        FCale invioDopoClic(nullptr, QDate(2009, 3, 20));
+        invioDopoClic.show();
+        QTest::mouseClick(invioDopoClic.G[Cella(invioDopoClic, 10)], Qt::LeftButton);
+        QCOMPARE(invioDopoClic.CellaCornice(), Cella(invioDopoClic, 10));
+        QTest::mouseClick(invioDopoClic.Command3, Qt::LeftButton);
+        QTest::keyClick(invioDopoClic.pctCAL, Qt::Key_Space);
+        QCOMPARE(invioDopoClic.DataScelta, QString("10/03/2009"));
+
+        FCale esc(nullptr, QDate(2009, 3, 20));
+        esc.show();
+        QTest::mouseClick(esc.G[Cella(esc, 10)], Qt::LeftButton);
+        QTest::keyClick(esc.pctCAL, Qt::Key_Escape);
+        QVERIFY(esc.DataScelta.isEmpty());
+        QCOMPARE(esc.result(), int(QDialog::Rejected));
+    }
+
+    void calendarioDaUnCampo() {
+        QLineEdit campo("01/01/2000");
+        campo.show();
+        QuandoSiApre([](QWidget* finestra) {
+            auto* c = qobject_cast<FCale*>(finestra);
+            QVERIFY(c);
+            QTest::mouseDClick(c->G[Cella(*c, 7)], Qt::LeftButton);
+        });
+        ApriCalendario(&campo);
+        QCOMPARE(campo.text(), QDate::currentDate().toString("07/MM/yyyy"));
+
+        QuandoSiApre([](QWidget* finestra) {
+            QTest::keyClick(static_cast<FCale*>(finestra)->pctCAL, Qt::Key_Escape);
+        });
+        ApriCalendario(&campo);
+        QCOMPARE(campo.text(), QDate::currentDate().toString("07/MM/yyyy"));
+    }
+};
+
+QTEST_MAIN(TestPickers)
+#include "tst_pickers.moc"
