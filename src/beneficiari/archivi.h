@@ -1,18 +1,13 @@
 #pragma once
 
+#include "dati/querylista.h"
+
 #include <QString>
-#include <QVariantList>
 
 class Dialetto;
 
 // I tre archivi della finestra dei beneficiari.
 enum class Archivio { Beneficiari, Prossima, Storico };
-
-// La query di una lista: il testo con i "?" e i valori da legare.
-struct QueryLista {
-    QString sql;
-    QVariantList parametri;
-};
 
 // Le condizioni della barra del filtro, come le ha scritte l'utente.
 struct Filtro {

@@ -1,15 +1,15 @@
 #include "cli/stampacomandi.h"
 
-#include "fanap/elenco.h"
+#include "base/errore.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "distinta/distinta.h"
 #include "dati/connessione.h"
 #include "dati/contesto.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
-#include "interfaccia/listavista.h"
-#include "interfaccia/stampa.h"
+#include "distinta/distinta.h"
+#include "elenchi/elenco.h"
+#include "elenchi/modellolista.h"
+#include "elenchi/prospettolista.h"
 #include "stampa/prospetto.h"
 
 #include <QFileInfo>
@@ -71,7 +71,7 @@ void EsportaComando(const CartellaProgramma& cartella, const QStringList& argome
     AvviaComando(contesto, cartella, uscita);
     const QString nome = NomeDelSoggetto(contesto.Db(), ocod);
     ModelloLista elenco;
-    CaricaElenco(contesto, archivio, ocod, &elenco);
+    CaricaElenco(contesto.Db(), archivio, ocod, &elenco);
     if (estensione == "csv") {
         const int righe = EsportaBeneficiariCsv(contesto.Db(), ocod, archivio,
                                                 ChiaviDellElenco(elenco), percorso);

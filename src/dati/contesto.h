@@ -34,7 +34,6 @@ struct StatoLista {
     QString TestoRicerca;        // vale per il riempimento successivo, poi si svuota
     QStringList TitoliDaLeggere;
     QStringList ValoriLetti{QString()};
-    bool IconeMostrate = false;
 };
 
 // I valori che l'avvio prepara per tutta l'esecuzione.

@@ -1,6 +1,6 @@
 #include "fanap/fanap.h"
 
-#include "fanap/elenco.h"
+#include "elenchi/elenco.h"
 #include "beneficiari/selezione.h"
 #include "regole/controllo.h"
 #include "base/formati.h"

@@ -22,9 +22,3 @@ void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const Q
 // Il file da scrivere scelto dall'utente, con la domanda se esiste già; "" se rinuncia.
 QString FileDaScrivere(Contesto& contesto, QWidget* padre, const QString& titolo,
                        const QString& proposto, const QString& filtro);
-
-// Le colonne di una lista che l'utente vede, senza quella delle icone e le nascoste.
-QList<int> ColonneDaStampare(const ModelloLista& modello);
-// La lista come la vede l'utente (righe nell'ordine mostrato); il modello deve restare vivo
-// finché il prospetto serve.
-Prospetto ProspettoLista(const ModelloLista& modello, const QString& titolo);

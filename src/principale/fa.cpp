@@ -2,6 +2,7 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "dati/contesto.h"
+#include "elenchi/prospettolista.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/immagini.h"

@@ -1,4 +1,5 @@
 #include "dati/contesto.h"
+#include "elenchi/caricamento.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
@@ -131,13 +132,13 @@ private slots:
         const QStringList attese{"OK", "ER", "", "ER"};
         for (int r = 0; r < 4; ++r)
             QCOMPARE(lista->modello()->IconaRiga(r), attese.at(r));
-        QVERIFY(Liste().IconeMostrate);
+        QVERIFY(lista->modello()->IconeMostrate());
         QCOMPARE(lista->LarghezzaTwips(0), 300);
 
         // Nessuna icona: la colonna delle icone sparisce.
         db->c().Esegui("UPDATE DANA SET ADACO = '0', AERR = '0'");
         RiempiLista(*ctx, lista.get());
-        QVERIFY(!Liste().IconeMostrate);
+        QVERIFY(!lista->modello()->IconeMostrate());
         QCOMPARE(lista->LarghezzaTwips(0), 0);
     }
 
@@ -179,11 +180,8 @@ private slots:
         RiempiLista(*ctx, lista.get());
         QCOMPARE(lista->Righe(), 3);
         // Un valore grezzo, non il testo formattato: 1234,5 e non 1.234,50.
-        Liste().TestoRicerca = "1.234";
-        QVERIFY(!FiltraRiga(Liste(), {QVariant(1234.5)}));
-        Liste().TestoRicerca = "1234,5";
-        QVERIFY(FiltraRiga(Liste(), {QVariant(), QVariant(1234.5)}));
-        Liste().TestoRicerca.clear();
+        QVERIFY(!FiltraRiga("1.234", {QVariant(1234.5)}));
+        QVERIFY(FiltraRiga("1234,5", {QVariant(), QVariant(1234.5)}));
     }
 
     void ordinamentoConClicSulleIntestazioni() {

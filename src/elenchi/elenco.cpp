@@ -1,8 +1,7 @@
-#include "fanap/elenco.h"
+#include "elenchi/elenco.h"
 
-#include "dati/contesto.h"
-#include "interfaccia/lista.h"
-#include "interfaccia/listavista.h"
+#include "elenchi/caricamento.h"
+#include "elenchi/modellolista.h"
 
 QList<ChiaveBeneficiario> ChiaviDellElenco(const ModelloLista& modello) {
     const int prog = modello.IndiceColonna("Prog"), anno = modello.IndiceColonna("Anno");
@@ -16,10 +15,6 @@ QList<ChiaveBeneficiario> ChiaviDellElenco(const ModelloLista& modello) {
     return chiavi;
 }
 
-void CaricaElenco(Contesto& ctx, Archivio archivio, const QString& ocod, ModelloLista* modello) {
-    const QueryLista q = QueryArchivio(archivio, ocod);
-    ctx.liste.SqlLista = q.sql;
-    ctx.liste.ParametriLista = q.parametri;
-    ctx.liste.TestoRicerca.clear();
-    CaricaModello(ctx, modello);
+void CaricaElenco(Connessione& c, Archivio archivio, const QString& ocod, ModelloLista* modello) {
+    CaricaModello(c, QueryArchivio(archivio, ocod), {}, modello);
 }
