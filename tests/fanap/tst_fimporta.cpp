@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(Righe().mid(1), righe);
         QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
         QVERIFY(ctx->nav.ArchivioBeneficiari);
-        QCOMPARE(qobject_cast<FANAP*>(fa->Figlio())->LVAna->Righe(), 4);
+        QCOMPARE(Figlio<ListaVista>(fa->Figlio(), "LVAna")->Righe(), 4);
     }
 
     // Un file lungo mostra solo le prime righe, e dice quante sono tutte; la codifica è

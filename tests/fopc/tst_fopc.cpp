@@ -475,8 +475,8 @@ private slots:
         QuandoSiApre([](QWidget* finestra) {
             auto* crea = qobject_cast<FCrea*>(finestra);
             QVERIFY(crea);
-            QCOMPARE(crea->vPIVA->text(), QString("A1"));
-            QTest::mouseClick(crea->Cmd_Crea, Qt::LeftButton);
+            QCOMPARE(Figlio<QLabel>(crea, "vPIVA")->text(), QString("A1"));
+            QTest::mouseClick(Figlio<QPushButton>(crea, "Cmd_Crea"), Qt::LeftButton);
         });
         fa->ImpostaTB2("");
         fa->AzioneTB2("CREAC")->trigger();
