@@ -9,11 +9,11 @@
 #include "misure.h"
 
 #include "beneficiari/archivi.h"
-#include "fanap/fanap.h"
 #include "dati/connessione.h"
 #include "dati/contesto.h"
 #include "dati/creadatabase.h"
 #include "dati/schema.h"
+#include "fanap/fanap.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -133,14 +133,15 @@ int main(int argc, char* argv[]) {
         f->Carica();
         QApplication::processEvents();
     });
-    if (f->LVAna->Righe() != righe)
-        qFatal("la lista ha %d righe invece di %d", f->LVAna->Righe(), righe);
+    if (f->findChild<ListaVista*>("LVAna")->Righe() != righe)
+        qFatal("la lista ha %d righe invece di %d", f->findChild<ListaVista*>("LVAna")->Righe(),
+               righe);
     const QueryLista lista = QueryArchivio(Archivio::Beneficiari, Ocod);
     const double shellApertura =
         shell.Tempo(ConValori(c->dialetto().AdattaSql(lista.sql), lista.parametri));
 
     const Tempi filtro = Prove(3, [&] {
-        f->RICNOME->setText("müller 1");
+        f->findChild<QLineEdit*>("RICNOME")->setText("müller 1");
         f->ApplicaFiltro();
         QApplication::processEvents();
     });
@@ -159,9 +160,9 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     QList<std::pair<QString, Tempi>> clic;
     for (const char* titolo : {"Importo", "Stato", "Cognome Nome"}) {
-        const int colonna = NumeroColonna(f->LVAna, titolo);
+        const int colonna = NumeroColonna(f->findChild<ListaVista*>("LVAna"), titolo);
         clic << std::pair{titolo, Prove(3, [&] {
-                              OrdinaColonna(f->LVAna, colonna);
+                              OrdinaColonna(f->findChild<ListaVista*>("LVAna"), colonna);
                               QApplication::processEvents();
                           })};
     }
@@ -171,7 +172,7 @@ int main(int argc, char* argv[]) {
     f->Dettaglio();
     int giro = 0;
     const Tempi salvataggio = Prove(5, [&] {
-        f->vACOG->setText(QString("BENCH %1").arg(++giro));
+        f->findChild<QLineEdit*>("vACOG")->setText(QString("BENCH %1").arg(++giro));
         if (!f->Aggiorna())
             qFatal("il salvataggio non è passato");
     });

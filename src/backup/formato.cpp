@@ -1,8 +1,9 @@
 #include "backup/formato.h"
 
+#include "base/errore.h"
 #include "base/formati.h"
 #include "base/valori.h"
-#include "base/errore.h"
+#include "regole/colonnebeneficiario.h"
 
 #include <cmath>
 
@@ -128,6 +129,16 @@ Q_ALWAYS_INLINE bool Accettato(const QString& testo, const Colonna& colonna, QSt
     return CaratteriAccettati(testo, problema);
 }
 
+// Beneficiari e storico hanno nel file il posto che hanno nella riga.
+QList<Colonna> ColonneNelFile(const QString& tabella) {
+    if (tabella != "DANA" && tabella != "DSTO")
+        return Schema::TrovaTabella(tabella)->colonne;
+    QList<Colonna> colonne;
+    for (const ColonnaBeneficiario& c : ColonneBeneficiario::Tutte())
+        colonne << c.colonna;
+    return colonne;
+}
+
 } // namespace
 
 const QStringList& Tabelle() {
@@ -140,7 +151,7 @@ const QList<Colonna>& Colonne(const QString& tabella) {
     static const QList<QList<Colonna>> colonne = [] {
         QList<QList<Colonna>> c;
         for (const QString& t : Tabelle())
-            c.append(Schema::TrovaTabella(t)->colonne);
+            c.append(ColonneNelFile(t));
         return c;
     }();
     static const QList<Colonna> nessuna;

@@ -4,6 +4,7 @@
 #include "base/cp1252.h"
 #include "base/errore.h"
 #include "base/spiegaerrore.h"
+#include "regole/colonnebeneficiario.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,13 +44,7 @@ QString SoggettoDellaRiga(const RigaBackup& riga) {
 
 // La colonna dell'anno nelle righe dello storico.
 qsizetype ColonnaAnno() {
-    static const qsizetype colonna = [] {
-        const QList<Colonna>& colonne = Backup::Colonne("DSTO");
-        for (qsizetype i = 0; i < colonne.size(); ++i)
-            if (colonne.at(i).nome == "UCANNO")
-                return i;
-        return qsizetype(-1);
-    }();
+    static const qsizetype colonna = ColonneBeneficiario::Posizione("UCANNO");
     return colonna;
 }
 
@@ -109,7 +104,8 @@ quint64 AnnoInBit(const QString& anno) {
 // Il numero progressivo che il ripristino scriverebbe.
 int Progressivo(const RigaBackup& riga, const QList<Colonna>& colonne) {
     QString problema;
-    return Backup::ValoreDaTesto(riga.valori.at(1), colonne.at(1), &problema).toInt();
+    static const int aprog = ColonneBeneficiario::Posizione("APROG");
+    return Backup::ValoreDaTesto(riga.valori.at(aprog), colonne.at(aprog), &problema).toInt();
 }
 
 } // namespace

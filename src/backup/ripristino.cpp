@@ -2,12 +2,13 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "backup/formato.h"
-#include "regole/regolefile.h"
-#include "regole/soggetto.h"
+#include "base/errore.h"
 #include "comunicazione/contatore.h"
 #include "dati/connessione.h"
-#include "base/errore.h"
 #include "dati/inserimento.h"
+#include "regole/colonnebeneficiario.h"
+#include "regole/regolefile.h"
+#include "regole/soggetto.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,28 +46,20 @@ void RipristinaContatore(Connessione& c, const RigaBackup& riga) {
 class IdentificativiDelFile {
 public:
     explicit IdentificativiDelFile(const QString& ocod)
-        : ocod(ocod), inDana(PosizioneIdrec("DANA")), inDsto(PosizioneIdrec("DSTO")) {}
+        : ocod(ocod), idrec(ColonneBeneficiario::Posizione("IDREC")) {}
     void Riga(const RigaBackup& riga) {
-        const qsizetype i =
-            riga.tabella == "DANA" ? inDana : (riga.tabella == "DSTO" ? inDsto : -1);
-        if (i < 0)
+        if (riga.tabella != "DANA" && riga.tabella != "DSTO")
             return;
-        const QRegularExpressionMatch m = FormaIdentificativo().match(riga.valori.at(i).trimmed());
+        const QRegularExpressionMatch m =
+            FormaIdentificativo().match(riga.valori.at(idrec).trimmed());
         if (m.hasMatch() && m.captured(1) == ocod)
             massimo = qMax(massimo, m.captured(3).toInt());
     }
     int Massimo() const { return massimo; }
 
 private:
-    static qsizetype PosizioneIdrec(const QString& tabella) {
-        const QList<Colonna>& colonne = Backup::Colonne(tabella);
-        for (qsizetype i = 0; i < colonne.size(); ++i)
-            if (colonne.at(i).nome == "IDREC")
-                return i;
-        throw ErroreVelta("La tabella " + tabella + " del backup non ha IDREC.");
-    }
     QString ocod;
-    qsizetype inDana, inDsto;
+    qsizetype idrec;
     int massimo = 0;
 };
 

@@ -1,13 +1,14 @@
 #include "beneficiari/esportazione.h"
 
-#include "beneficiari/beneficiari.h"
-#include "beneficiari/importazione.h"
 #include "base/filecompleto.h"
 #include "base/formati.h"
 #include "base/valori.h"
+#include "beneficiari/beneficiari.h"
+#include "beneficiari/importazione.h"
 #include "dati/connessione.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "regole/colonnebeneficiario.h"
 
 #include <QDate>
 #include <QHash>
@@ -45,8 +46,8 @@ QString Protetto(const QString& campo) {
 
 QList<TipoColonna> TipiImportabili() {
     QList<TipoColonna> tipi;
-    for (const QString& nome : ColonneImportabili())
-        tipi << Schema::TrovaColonna("DANA", nome)->tipo;
+    for (const ColonnaBeneficiario* c : ColonneBeneficiario::Importabili())
+        tipi << c->colonna.tipo;
     return tipi;
 }
 

@@ -1,17 +1,18 @@
 #include "beneficiari/importazione.h"
 
-#include "beneficiari/filecsv.h"
-#include "regole/controllo.h"
 #include "base/cp1252.h"
-#include "base/formati.h"
-#include "regole/regolefile.h"
-#include "regole/soggetto.h"
-#include "base/valori.h"
-#include "dati/connessione.h"
 #include "base/errore.h"
+#include "base/formati.h"
+#include "base/valori.h"
+#include "beneficiari/filecsv.h"
+#include "dati/connessione.h"
 #include "dati/inserimento.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "regole/colonnebeneficiario.h"
+#include "regole/controllo.h"
+#include "regole/regolefile.h"
+#include "regole/soggetto.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -21,17 +22,6 @@
 namespace {
 
 const QString Prima = "Prima Comunicazione";
-
-// Le colonne scritte per ogni riga importata, nell'ordine dei valori di ValoriDaScrivere.
-const QStringList& ColonneScritte() {
-    static const QStringList colonne{
-        "OCOD",      "APROG",    "ACF",     "ASTATO", "ACOG",  "ANOME",   "CONOME", "ANASD",
-        "ANASCOM",   "ANASSTA",  "TIPOSOG", "COI",    "TRC",   "CFBEN",   "ATP1",   "A1VIA",
-        "A1CITTA",   "A1CAP",    "A1STATO", "ATP2",   "A2VIA", "A2CITTA", "A2CAP",  "A2STATO",
-        "A2PRO",     "A2LIBERO", "DCTIPO",  "DCIMPO", "DCVAL", "DCANNO",  "DCMESE", "DCGIO",
-        "IDCREDITO", "ADACO",    "ADACOT",  "ADACOD", "AERR",  "IDREC"};
-    return colonne;
-}
 
 QString Virgolette(const QString& testo) {
     return QString::fromUtf8("«") + testo + QString::fromUtf8("»");
@@ -53,44 +43,9 @@ std::optional<bool> Casella(const QString& testo) {
     return std::nullopt;
 }
 
-// Le colonne importabili, descritte una volta: larghezza e testo della scheda che riempiono.
-struct ColonnaImportabile {
-    QString nome;
-    int larghezza; // 0 per le colonne che non sono testi
-    QString SchedaBeneficiario::*testo;
-};
-
-const QList<ColonnaImportabile>& Descrizioni() {
-    static const QList<ColonnaImportabile> descrizioni = [] {
-        const QHash<QString, QString SchedaBeneficiario::*> testi{
-            {"ACF", &SchedaBeneficiario::ACF},
-            {"ASTATO", &SchedaBeneficiario::ASTATO},
-            {"ACOG", &SchedaBeneficiario::ACOG},
-            {"ANOME", &SchedaBeneficiario::ANOME},
-            {"ANASCOM", &SchedaBeneficiario::ANASCOM},
-            {"ANASSTA", &SchedaBeneficiario::ANASSTA},
-            {"CFBEN", &SchedaBeneficiario::CFBEN},
-            {"DCVAL", &SchedaBeneficiario::DCVAL},
-            {"A1VIA", &SchedaBeneficiario::A1VIA},
-            {"A1CITTA", &SchedaBeneficiario::A1CITTA},
-            {"A1CAP", &SchedaBeneficiario::A1CAP},
-            {"A1STATO", &SchedaBeneficiario::A1STATO},
-            {"A2VIA", &SchedaBeneficiario::A2VIA},
-            {"A2CITTA", &SchedaBeneficiario::A2CITTA},
-            {"A2CAP", &SchedaBeneficiario::A2CAP},
-            {"A2STATO", &SchedaBeneficiario::A2STATO},
-            {"A2PRO", &SchedaBeneficiario::A2PRO},
-            {"A2LIBERO", &SchedaBeneficiario::A2LIBERO},
-            {"IDCREDITO", &SchedaBeneficiario::IDCREDITO}};
-        QList<ColonnaImportabile> d;
-        for (const QString& nome : ColonneImportabili()) {
-            const Colonna* c = Schema::TrovaColonna("DANA", nome);
-            d << ColonnaImportabile{nome, c->tipo == TipoColonna::Testo ? c->larghezza : 0,
-                                    testi.value(nome)};
-        }
-        return d;
-    }();
-    return descrizioni;
+// Le colonne importabili, nell'ordine della riga dei titoli del file.
+const QList<const ColonnaBeneficiario*>& Descrizioni() {
+    return ColonneBeneficiario::Importabili();
 }
 
 int Indice(const char* nome) {
@@ -143,19 +98,20 @@ private:
 
     // Ogni testo: caratteri e larghezza; i testi della scheda prendono il valore.
     void Testi() {
-        const QList<ColonnaImportabile>& d = Descrizioni();
+        const QList<const ColonnaBeneficiario*>& d = Descrizioni();
         for (qsizetype k = 0; k < d.size(); ++k) {
             const QString& v = valori.at(k);
             if (v.isEmpty())
                 continue;
+            const ColonnaBeneficiario& c = *d.at(k);
+            const int larghezza = c.colonna.tipo == TipoColonna::Testo ? c.colonna.larghezza : 0;
             if (const QString p = ProblemaDiCaratteri(v); !p.isEmpty()) {
-                Problema(d.at(k).nome, p);
-            } else if (d.at(k).larghezza > 0 && v.size() > d.at(k).larghezza) {
-                Problema(
-                    d.at(k).nome,
-                    QString("%1 caratteri, al massimo %2").arg(v.size()).arg(d.at(k).larghezza));
-            } else if (d.at(k).testo) {
-                scheda.*(d.at(k).testo) = v;
+                Problema(c.nome(), p);
+            } else if (larghezza > 0 && v.size() > larghezza) {
+                Problema(c.nome(),
+                         QString("%1 caratteri, al massimo %2").arg(v.size()).arg(larghezza));
+            } else if (c.TestoComE()) {
+                scheda.*(c.testo) = v;
             }
         }
     }
@@ -361,52 +317,41 @@ private:
     Colonne colonne;
 };
 
+// La riga di DANA di una riga importata, colonna per colonna nell'ordine della tabella; le
+// colonne che l'importazione non riempie restano nulle.
 QVariantList ValoriDaScrivere(const QString& ocod, int aprog, const SchedaBeneficiario& s,
                               const std::optional<double>& importo, bool segnalata) {
-    return {ocod,
-            aprog,
-            s.ACF,
-            s.ASTATO,
-            s.ACOG,
-            s.ANOME,
-            (s.ACOG + " " + s.ANOME).trimmed().left(70),
-            s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)),
-            s.ANASCOM,
-            s.ANASSTA,
-            s.TIPOSOG,
-            s.COI ? 1 : 0,
-            s.TRC ? 1 : 0,
-            s.CFBEN,
-            s.ATP1,
-            s.A1VIA,
-            s.A1CITTA,
-            s.A1CAP,
-            s.A1STATO,
-            s.ATP2,
-            s.A2VIA,
-            s.A2CITTA,
-            s.A2CAP,
-            s.A2STATO,
-            s.A2PRO,
-            s.A2LIBERO,
-            s.DCTIPO,
-            importo ? QVariant(*importo) : QVariant(),
-            s.DCVAL,
-            s.DCANNO,
-            s.DCMESE,
-            s.DCGIO,
-            s.IDCREDITO,
-            s.ADACO ? "1" : "0",
-            s.ADACOD.isEmpty() ? QString() : QString("1"),
-            s.ADACOD,
-            QString(segnalata ? "1" : "0"),
-            QString()};
+    QVariantList riga(ColonneBeneficiario::Tutte().size());
+    for (const ColonnaBeneficiario& c : ColonneBeneficiario::Tutte())
+        if (c.TestoComE())
+            riga[c.posizione] = s.*c.testo;
+    const auto metti = [&riga](const char* colonna, const QVariant& valore) {
+        riga[ColonneBeneficiario::Posizione(colonna)] = valore;
+    };
+    metti("OCOD", ocod);
+    metti("APROG", aprog);
+    metti("CONOME", (s.ACOG + " " + s.ANOME).trimmed().left(70));
+    metti("ANASD", s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)));
+    metti("TIPOSOG", s.TIPOSOG);
+    metti("COI", s.COI ? 1 : 0);
+    metti("TRC", s.TRC ? 1 : 0);
+    metti("ATP1", s.ATP1);
+    metti("ATP2", s.ATP2);
+    metti("DCTIPO", s.DCTIPO);
+    metti("DCIMPO", importo ? QVariant(*importo) : QVariant());
+    metti("ADACO", s.ADACO ? "1" : "0");
+    metti("ADACOT", s.ADACOD.isEmpty() ? QString() : QString("1"));
+    metti("ADACOD", s.ADACOD);
+    metti("AERR", QString(segnalata ? "1" : "0"));
+    // Una riga importata non è mai stata comunicata.
+    metti("IDREC", QString());
+    return riga;
 }
 
 QList<Colonna> ColonneDelleRighe() {
     QList<Colonna> colonne;
-    for (const QString& nome : ColonneScritte())
-        colonne << *Schema::TrovaColonna("DANA", nome);
+    for (const ColonnaBeneficiario& c : ColonneBeneficiario::Tutte())
+        colonne << c.colonna;
     return colonne;
 }
 
@@ -425,12 +370,7 @@ QString ProblemaDiNumerazione(Connessione& c, const QString& ocod, int righe) {
 } // namespace
 
 const QStringList& ColonneImportabili() {
-    static const QStringList colonne{
-        "ACF",     "ASTATO", "ACOG",  "ANOME",   "TRC",      "TIPOSOG",  "ANASD", "ANASCOM",
-        "ANASSTA", "COI",    "CFBEN", "DCANNO",  "DCMESE",   "DCGIO",    "DCVAL", "DCIMPO",
-        "DCTIPO",  "ATP1",   "A1VIA", "A1CITTA", "A1CAP",    "A1STATO",  "ATP2",  "A2VIA",
-        "A2CITTA", "A2PRO",  "A2CAP", "A2STATO", "A2LIBERO", "IDCREDITO"};
-    return colonne;
+    return ColonneBeneficiario::NomiImportabili();
 }
 
 QString EsameImportazione::Messaggio() const {

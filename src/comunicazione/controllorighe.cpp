@@ -1,14 +1,15 @@
 #include "comunicazione/controllorighe.h"
 
-#include "regole/controllo.h"
 #include "base/formati.h"
-#include "regole/regolefile.h"
-#include "regole/schedabeneficiario.h"
-#include "regole/valoriconservati.h"
 #include "comunicazione/contatore.h"
 #include "dati/connessione.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "regole/colonnebeneficiario.h"
+#include "regole/controllo.h"
+#include "regole/regolefile.h"
+#include "regole/schedabeneficiario.h"
+#include "regole/valoriconservati.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -59,9 +60,9 @@ public:
     RigaLetta(const Lettore& l, const Dialetto& d) : l(l), d(d) {
         const QSqlRecord record = l.record();
         for (int i = 0; i < record.count(); ++i) {
-            const Colonna* descritta = Schema::TrovaColonna("DANA", record.fieldName(i));
+            const ColonnaBeneficiario* descritta = ColonneBeneficiario::Trova(record.fieldName(i));
             posti.insert(record.fieldName(i).toUpper(),
-                         {i, descritta ? descritta->tipo : TipoColonna::Testo});
+                         {i, descritta ? descritta->colonna.tipo : TipoColonna::Testo});
         }
         tipoImporto = record.indexOf("tipoimporto");
     }
@@ -128,13 +129,6 @@ QString ProblemaTipo(const RigaLetta& r, const QString& ocod, QString* campo) {
     return tipo == "2" ? Regola::Correzione(Testo(r.Grezzo("IDREC")), ocod) : QString();
 }
 
-// Il campo della finestra di una regola ("vACOG") come colonna; "TCD" è il tipo.
-QString ColonnaDellaRegola(const QString& campo) {
-    if (campo == "TCD")
-        return "ADACOD";
-    return campo.startsWith('v') ? campo.mid(1) : campo;
-}
-
 // I problemi di una riga: i valori grezzi, il tipo e la prima regola dei beneficiari che
 // non passa, la stessa del controllo silenzioso.
 void ControllaRiga(const RigaLetta& r, const QString& ocod, const ContestoRegole& contesto,
@@ -162,7 +156,7 @@ void ControllaRiga(const RigaLetta& r, const QString& ocod, const ContestoRegole
     const SchedaBeneficiario scheda =
         SchedaDaColonne([&](const char* nome) { return r.Letto(nome); });
     if (const EsitoBeneficiario esito = PrimaRegolaSbagliata(scheda, contesto); !esito.valido)
-        p(ColonnaDellaRegola(esito.campo), esito.messaggio);
+        p(ColonneBeneficiario::ColonnaDellaCasella(esito.campo), esito.messaggio);
 }
 
 // Le righe che la comunicazione prende, in ordine di APROG; quante sono.

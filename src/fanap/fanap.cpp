@@ -1,12 +1,10 @@
 #include "fanap/fanap.h"
 
-#include "elenchi/elenco.h"
-#include "beneficiari/selezione.h"
-#include "regole/controllo.h"
 #include "base/formati.h"
-#include "regole/regolefile.h"
+#include "beneficiari/selezione.h"
 #include "dati/connessione.h"
 #include "dati/contesto.h"
+#include "elenchi/elenco.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/comuni.h"
 #include "interfaccia/confine.h"
@@ -14,6 +12,9 @@
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
+#include "regole/colonnebeneficiario.h"
+#include "regole/controllo.h"
+#include "regole/regolefile.h"
 #include "scelte/aperture.h"
 
 #include <QButtonGroup>
@@ -120,31 +121,31 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
     barra->setSpacing(4);
     barra->addWidget(new QLabel("Filtro:"), 0, 0);
     barra->addWidget(new QLabel("Cognome"), 0, 1);
-    barra->addWidget(RICNOME, 0, 2);
+    barra->addWidget(filtroCognome, 0, 2);
     barra->addWidget(new QLabel("Codice Fiscale ESTERO"), 0, 3);
-    barra->addWidget(RICCF, 0, 4);
-    barra->addWidget(RICERR, 0, 5);
+    barra->addWidget(filtroCodiceFiscale, 0, 4);
+    barra->addWidget(filtroErrore, 0, 5);
     barra->addWidget(new QLabel("COMUNICAZIONE\nAnno"), 0, 6);
-    barra->addWidget(RIC_UCA, 0, 7);
-    barra->addWidget(RIC_Esegui, 0, 8);
+    barra->addWidget(filtroAnno, 0, 7);
+    barra->addWidget(bottoneFiltro, 0, 8);
     barra->addWidget(new QLabel("Cambia tipo comunicazione"), 1, 1, 1, 2, Qt::AlignRight);
-    barra->addWidget(CTC, 1, 3, 1, 2);
+    barra->addWidget(tipoPerTutte, 1, 3, 1, 2);
     barra->setColumnStretch(2, 2);
     barra->setColumnStretch(4, 1);
     barra->setColumnStretch(9, 1);
     layout->addLayout(barra);
-    LVAna = new ListaVista(this);
-    LVAna->setObjectName("LVAna");
-    LVAna->ImpostaSelezioneMultipla(true);
+    elencoBeneficiari = new ListaVista(this);
+    elencoBeneficiari->setObjectName("LVAna");
+    elencoBeneficiari->ImpostaSelezioneMultipla(true);
     divisore = new QSplitter(Qt::Vertical, this);
-    divisore->addWidget(LVAna);
+    divisore->addWidget(elencoBeneficiari);
     auto* scorrimento = new QScrollArea(divisore);
     scorrimento->setWidgetResizable(true);
     scorrimento->setFrameShape(QFrame::NoFrame);
     scorrimento->setWidget(CreaDettaglio());
     // Lo spazio in più va alla lista; il dettaglio non si allarga oltre il suo contenuto.
-    scorrimento->setMaximumHeight(Frame1->sizeHint().height() + 4);
-    LVAna->setMinimumHeight(LVAna->fontMetrics().height() * 7);
+    scorrimento->setMaximumHeight(riquadroDettaglio->sizeHint().height() + 4);
+    elencoBeneficiari->setMinimumHeight(elencoBeneficiari->fontMetrics().height() * 7);
     divisore->addWidget(scorrimento);
     divisore->setStretchFactor(0, 1);
     divisore->setStretchFactor(1, 0);
@@ -155,210 +156,207 @@ FANAP::FANAP(Contesto& contesto, QWidget* padre)
 }
 
 void FANAP::CreaBarra() {
-    RICNOME = Casella("RICNOME", 50, this);
-    RICNOME->setMinimumWidth(RICNOME->fontMetrics().horizontalAdvance(QString(10, 'M')));
-    RICCF = Casella("RICCF", 16, this);
-    RICCF->setMinimumWidth(RICCF->fontMetrics().horizontalAdvance(QString(8, 'M')));
-    RICERR = Casellina("RICERR", "Errore", this);
-    CTC = Elenco("CTC", TipiComunicazione, this);
-    CTC->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CTC->setMinimumContentsLength(12);
-    RIC_UCA = Casella("RIC_UCA", 4, this);
-    Ammetti(RIC_UCA, "\\d{0,4}");
-    RIC_Esegui = Pulsante("RIC_Esegui", "Applica Filtro", this);
+    filtroCognome = Casella("RICNOME", 50, this);
+    filtroCognome->setMinimumWidth(
+        filtroCognome->fontMetrics().horizontalAdvance(QString(10, 'M')));
+    filtroCodiceFiscale = Casella("RICCF", 16, this);
+    filtroCodiceFiscale->setMinimumWidth(
+        filtroCodiceFiscale->fontMetrics().horizontalAdvance(QString(8, 'M')));
+    filtroErrore = Casellina("RICERR", "Errore", this);
+    tipoPerTutte = Elenco("CTC", TipiComunicazione, this);
+    tipoPerTutte->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    tipoPerTutte->setMinimumContentsLength(12);
+    filtroAnno = Casella("RIC_UCA", 4, this);
+    Ammetti(filtroAnno, "\\d{0,4}");
+    bottoneFiltro = Pulsante("RIC_Esegui", "Applica Filtro", this);
 }
 
 QWidget* FANAP::CreaDettaglio() {
-    Frame1 = new QGroupBox(" Dettaglio Beneficiario ");
-    Frame1->setObjectName("Frame1");
-    Frame1->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
-    auto* colonne = new QGridLayout(Frame1);
+    riquadroDettaglio = new QGroupBox(" Dettaglio Beneficiario ");
+    riquadroDettaglio->setObjectName("Frame1");
+    riquadroDettaglio->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
+    auto* colonne = new QGridLayout(riquadroDettaglio);
     Stringi(colonne);
     colonne->addWidget(CreaComunicazione(), 0, 0);
     colonne->addWidget(CreaAnagrafica(), 1, 0);
     colonne->addWidget(CreaIndirizzi(), 2, 0);
     colonne->addWidget(CreaPagamento(), 3, 0);
-    Cmd_Conferma = Pulsante("Cmd_Conferma", "Conferma", Frame1);
-    Cmd_Ripristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", Frame1);
+    bottoneConferma = Pulsante("Cmd_Conferma", "Conferma", riquadroDettaglio);
+    bottoneRipristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", riquadroDettaglio);
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
-    pulsanti->addWidget(Cmd_Ripristina);
-    pulsanti->addWidget(Cmd_Conferma);
+    pulsanti->addWidget(bottoneRipristina);
+    pulsanti->addWidget(bottoneConferma);
     colonne->addLayout(pulsanti, 4, 0);
-    return Frame1;
+    return riquadroDettaglio;
 }
 
 QWidget* FANAP::CreaAnagrafica() {
-    auto* w = new QWidget(Frame1);
+    auto* w = new QWidget(riquadroDettaglio);
     auto* g = new QGridLayout(w);
     Stringi(g);
     g->setContentsMargins(0, 0, 0, 0);
     const QString obbligatorio = " Campo Obbligatorio";
-    vACF = CasellaConSuggerimento(
+    casellaCodiceFiscaleEstero = CasellaConSuggerimento(
         "vACF", 20,
         "Indicare il TIN (Tax Identification Number). E' OBBLIGATORIO se Transazioni dal "
         "1/1/2004 e NON indicate DATA/CITTA di nascita",
         w);
-    vASTATO = Centrata(CasellaConSuggerimento("vASTATO", 2, obbligatorio, w));
-    Rs1 = Piccolo(Pulsante("Rs1", "Ricerca", w));
-    vACOG = CasellaConSuggerimento("vACOG", 70, obbligatorio, w);
-    vANOME = CasellaConSuggerimento("vANOME", 70, obbligatorio, w);
-    vTRC = Casellina("vTRC", "Contratto/Transazioni dal 1° Gennaio 2004", w);
+    casellaStatoResidenza = Centrata(CasellaConSuggerimento("vASTATO", 2, obbligatorio, w));
+    ricercaStatoResidenza = Piccolo(Pulsante("Rs1", "Ricerca", w));
+    casellaCognome = CasellaConSuggerimento("vACOG", 70, obbligatorio, w);
+    casellaNome = CasellaConSuggerimento("vANOME", 70, obbligatorio, w);
+    casellinaTransazioniDal2004 = Casellina("vTRC", "Contratto/Transazioni dal 1° Gennaio 2004", w);
     tipoSoggetto = new QButtonGroup(w);
-    TPSO1 = Opzione("TPSO1", "Beneficiario Effettivo", tipoSoggetto, 1, w);
-    TPSO2 = Opzione("TPSO2", "Entità Residuale", tipoSoggetto, 0, w);
-    for (QRadioButton* o : {TPSO1, TPSO2})
+    opzioneBeneficiarioEffettivo = Opzione("TPSO1", "Beneficiario Effettivo", tipoSoggetto, 1, w);
+    opzioneEntitaResiduale = Opzione("TPSO2", "Entità Residuale", tipoSoggetto, 0, w);
+    for (QRadioButton* o : {opzioneBeneficiarioEffettivo, opzioneEntitaResiduale})
         o->setToolTip(obbligatorio);
     const QString nascita = " Campo OBBLIGATORIO se Transazioni dal 1/1/2004 E NON indicato il "
                             "TIN (CF Estero) ";
-    vANASD = Centrata(CasellaConSuggerimento("vANASD", 26, nascita, w));
-    Command3 = Pulsante("Command3", "Calendario", w);
-    vANASCOM = Centrata(CasellaConSuggerimento("vANASCOM", 35, nascita, w));
-    vANASSTA = Centrata(CasellaConSuggerimento("vANASSTA", 2, obbligatorio, w));
-    Rs2 = Piccolo(Pulsante("Rs2", "Ricerca", w));
-    vCOI = Casellina("vCOI", "Conto Cointestato", w);
-    vCOI->setToolTip(" Campo NON Obbligatorio");
-    vCFBEN = CasellaConSuggerimento("vCFBEN", 16,
-                                    "campo NON obbligatorio - Indicare solo se esistente", w);
-    vAPROG = Casella("vAPROG", 6, w);
-    vAPROG->hide();
+    casellaDataNascita = Centrata(CasellaConSuggerimento("vANASD", 26, nascita, w));
+    bottoneCalendario = Pulsante("Command3", "Calendario", w);
+    casellaCittaNascita = Centrata(CasellaConSuggerimento("vANASCOM", 35, nascita, w));
+    casellaStatoNascita = Centrata(CasellaConSuggerimento("vANASSTA", 2, obbligatorio, w));
+    ricercaStatoNascita = Piccolo(Pulsante("Rs2", "Ricerca", w));
+    casellinaContoCointestato = Casellina("vCOI", "Conto Cointestato", w);
+    casellinaContoCointestato->setToolTip(" Campo NON Obbligatorio");
+    casellaCodiceFiscaleItaliano = CasellaConSuggerimento(
+        "vCFBEN", 16, "campo NON obbligatorio - Indicare solo se esistente", w);
+    casellaProgressivo = Casella("vAPROG", 6, w);
+    casellaProgressivo->hide();
 
-    Riga(g, 0, "Codice Fiscale ESTERO (TIN)", vACF);
-    Riga(g, 0, "Stato Residenza", vASTATO, 2);
-    g->addWidget(Rs1, 0, 4);
-    Riga(g, 1, "Cognome", vACOG);
-    Riga(g, 1, "Nome", vANOME, 2, 3);
-    g->addWidget(vTRC, 2, 0, 1, 2);
-    g->addWidget(TPSO1, 2, 2, 1, 2);
-    g->addWidget(TPSO2, 2, 4);
-    Riga(g, 3, "Data di Nascita", vANASD);
-    g->addWidget(Command3, 3, 2);
-    Riga(g, 4, "Città di Nascita", vANASCOM);
-    Riga(g, 4, "Stato di Nasc.", vANASSTA, 2);
-    g->addWidget(Rs2, 4, 4);
-    g->addWidget(vCOI, 5, 0, 1, 2);
-    Riga(g, 5, "Codice Fiscale ITALIANO", vCFBEN, 2, 3);
+    Riga(g, 0, "Codice Fiscale ESTERO (TIN)", casellaCodiceFiscaleEstero);
+    Riga(g, 0, "Stato Residenza", casellaStatoResidenza, 2);
+    g->addWidget(ricercaStatoResidenza, 0, 4);
+    Riga(g, 1, "Cognome", casellaCognome);
+    Riga(g, 1, "Nome", casellaNome, 2, 3);
+    g->addWidget(casellinaTransazioniDal2004, 2, 0, 1, 2);
+    g->addWidget(opzioneBeneficiarioEffettivo, 2, 2, 1, 2);
+    g->addWidget(opzioneEntitaResiduale, 2, 4);
+    Riga(g, 3, "Data di Nascita", casellaDataNascita);
+    g->addWidget(bottoneCalendario, 3, 2);
+    Riga(g, 4, "Città di Nascita", casellaCittaNascita);
+    Riga(g, 4, "Stato di Nasc.", casellaStatoNascita, 2);
+    g->addWidget(ricercaStatoNascita, 4, 4);
+    g->addWidget(casellinaContoCointestato, 5, 0, 1, 2);
+    Riga(g, 5, "Codice Fiscale ITALIANO", casellaCodiceFiscaleItaliano, 2, 3);
     return w;
 }
 
 QWidget* FANAP::CreaComunicazione() {
-    auto* riquadro = new QGroupBox(Frame1);
+    auto* riquadro = new QGroupBox(riquadroDettaglio);
     auto* g = new QGridLayout(riquadro);
     Stringi(g);
-    vADACO = Casellina("vADACO", "Incluso nella PROSSIMA comunicazione", riquadro);
-    TCD = Elenco("TCD", TipiComunicazione, riquadro);
-    vIDREC = new QLabel(riquadro);
-    vIDREC->setObjectName("vIDREC");
-    vIDREC->setToolTip("IDENTIFICATIVO Record nell'ULTIMA COMUNICAZIONE");
-    vIDREC->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    g->addWidget(vADACO, 0, 0);
-    Riga(g, 0, "Tipo ", TCD, 1);
-    Riga(g, 0, "ID:", vIDREC, 3);
+    casellinaInclusione = Casellina("vADACO", "Incluso nella PROSSIMA comunicazione", riquadro);
+    elencoTipoComunicazione = Elenco("TCD", TipiComunicazione, riquadro);
+    etichettaIdentificativo = new QLabel(riquadro);
+    etichettaIdentificativo->setObjectName("vIDREC");
+    etichettaIdentificativo->setToolTip("IDENTIFICATIVO Record nell'ULTIMA COMUNICAZIONE");
+    etichettaIdentificativo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    g->addWidget(casellinaInclusione, 0, 0);
+    Riga(g, 0, "Tipo ", elencoTipoComunicazione, 1);
+    Riga(g, 0, "ID:", etichettaIdentificativo, 3);
     g->setColumnStretch(4, 1);
     return riquadro;
 }
 
 QWidget* FANAP::CreaIndirizzi() {
-    auto* w = new QWidget(Frame1);
+    auto* w = new QWidget(riquadroDettaglio);
     auto* g = new QGridLayout(w);
     Stringi(g);
     g->setContentsMargins(0, 0, 0, 0);
-    const QStringList tipi{"Residenziale/Business", "Sede Sociale", "Altro/Sconosciuto"};
-    const QString obbligatorio = " Campo Obbligatorio";
-    const QString facoltativo = " Campo NON Obbligatorio";
-
-    auto* primo = new QGroupBox("Primo Indirizzo", w);
-    primoIndirizzo = new QButtonGroup(primo);
-    I11 = Opzione("I11", tipi[0], primoIndirizzo, 0, primo);
-    I12 = Opzione("I12", tipi[1], primoIndirizzo, 1, primo);
-    I13 = Opzione("I13", tipi[2], primoIndirizzo, 2, primo);
-    vA1VIA = CasellaConSuggerimento("vA1VIA", 70, obbligatorio, primo);
-    vA1CITTA = CasellaConSuggerimento("vA1CITTA", 35, obbligatorio, primo);
-    vA1CAP = CasellaConSuggerimento("vA1CAP", 9, obbligatorio, primo);
-    vA1STATO = Centrata(CasellaConSuggerimento(
-        "vA1STATO", 2,
-        " Campo Obbligatorio. Se compilato SOLO il PRIMO indirizzo deve coincidere con lo "
-        "STATO DI RESIDENZA",
-        primo));
-    Rs3 = Piccolo(Pulsante("Rs3", "Ricerca", primo));
-    // Il tipo a sinistra, uno sotto l'altro; i campi a destra.
-    auto* p = new QGridLayout(primo);
-    Stringi(p);
-    p->addWidget(I11, 0, 0);
-    p->addWidget(I12, 1, 0);
-    p->addWidget(I13, 2, 0);
-    Riga(p, 0, "Indirizzo", vA1VIA, 1, 5);
-    Riga(p, 1, "Città", vA1CITTA, 1, 5);
-    Riga(p, 2, "CAP", vA1CAP, 1);
-    Riga(p, 2, "Stato  ", vA1STATO, 3);
-    p->addWidget(Rs3, 2, 5);
-
-    auto* secondo = new QGroupBox("Secondo Indirizzo", w);
-    secondoIndirizzo = new QButtonGroup(secondo);
-    I21 = Opzione("I21", tipi[0], secondoIndirizzo, 0, secondo);
-    I22 = Opzione("I22", tipi[1], secondoIndirizzo, 1, secondo);
-    I23 = Opzione("I23", tipi[2], secondoIndirizzo, 2, secondo);
-    vA2VIA = CasellaConSuggerimento("vA2VIA", 70, facoltativo, secondo);
-    vA2CITTA = CasellaConSuggerimento("vA2CITTA", 35, facoltativo, secondo);
-    vA2PRO = CasellaConSuggerimento("vA2PRO", 35, facoltativo, secondo);
-    vA2CAP = CasellaConSuggerimento("vA2CAP", 9, facoltativo, secondo);
-    vA2STATO = Centrata(CasellaConSuggerimento("vA2STATO", 2, facoltativo, secondo));
-    Rs4 = Piccolo(Pulsante("Rs4", "Ricerca", secondo));
-    vA2LIBERO = CasellaConSuggerimento(
-        "vA2LIBERO", 149,
-        " Campo NON Obbligatorio. Indicare solo impossibilitati a compilare i campi  a larghezza "
-        "fissa (indirizzo estero)",
-        secondo);
-    auto* s = new QGridLayout(secondo);
-    Stringi(s);
-    s->addWidget(I21, 0, 0);
-    s->addWidget(I22, 1, 0);
-    s->addWidget(I23, 2, 0);
-    Riga(s, 0, "Indirizzo", vA2VIA, 1, 5);
-    Riga(s, 1, "Città", vA2CITTA, 1);
-    Riga(s, 1, "Provincia", vA2PRO, 3, 3);
-    Riga(s, 2, "CAP", vA2CAP, 1);
-    Riga(s, 2, "Stato  ", vA2STATO, 3);
-    s->addWidget(Rs4, 2, 5);
-    Riga(s, 3, "Formato libero", vA2LIBERO, 0, 6);
-
-    g->addWidget(primo, 0, 0);
-    g->addWidget(secondo, 0, 1);
+    g->addWidget(CreaIndirizzo(primoIndirizzo, 1, w), 0, 0);
+    g->addWidget(CreaIndirizzo(secondoIndirizzo, 2, w), 0, 1);
     return w;
 }
 
+// Un gruppo dell'indirizzo: il tipo a sinistra, uno sotto l'altro; i campi a destra. Il
+// primo è obbligatorio; il secondo ha in più la provincia e il formato libero.
+QGroupBox* FANAP::CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre) {
+    const bool primo = numero == 1;
+    // I nomi dei controlli con il numero del gruppo: "I11", "vA1VIA", ...
+    const auto nome = [numero](const char* modello) {
+        return QString(modello).arg(numero).toLatin1();
+    };
+    const QString suggerimento = primo ? " Campo Obbligatorio" : " Campo NON Obbligatorio";
+    auto* riquadro = new QGroupBox(primo ? "Primo Indirizzo" : "Secondo Indirizzo", padre);
+    indirizzo.tipo = new QButtonGroup(riquadro);
+    const QStringList tipi{"Residenziale/Business", "Sede Sociale", "Altro/Sconosciuto"};
+    QList<QRadioButton*> opzioni;
+    for (int id = 0; id < int(tipi.size()); ++id)
+        opzioni << Opzione(nome("I%1").append(char('1' + id)).constData(), tipi.at(id),
+                           indirizzo.tipo, id, riquadro);
+    const auto casella = [&](const char* modello, int lunghezza, const QString& testo) {
+        return CasellaConSuggerimento(nome(modello).constData(), lunghezza, testo, riquadro);
+    };
+    indirizzo.via = casella("vA%1VIA", 70, suggerimento);
+    indirizzo.citta = casella("vA%1CITTA", 35, suggerimento);
+    if (!primo)
+        indirizzo.provincia = casella("vA%1PRO", 35, suggerimento);
+    indirizzo.cap = casella("vA%1CAP", 9, suggerimento);
+    indirizzo.stato = Centrata(casella(
+        "vA%1STATO", 2,
+        primo ? " Campo Obbligatorio. Se compilato SOLO il PRIMO indirizzo deve coincidere con "
+                "lo STATO DI RESIDENZA"
+              : suggerimento));
+    indirizzo.ricercaStato = Piccolo(Pulsante(primo ? "Rs3" : "Rs4", "Ricerca", riquadro));
+    if (!primo)
+        indirizzo.libero = casella("vA%1LIBERO", 149,
+                                   " Campo NON Obbligatorio. Indicare solo impossibilitati a "
+                                   "compilare i campi  a larghezza fissa (indirizzo estero)");
+    // Il tipo a sinistra, uno sotto l'altro; i campi a destra.
+    auto* p = new QGridLayout(riquadro);
+    Stringi(p);
+    for (int id = 0; id < int(opzioni.size()); ++id)
+        p->addWidget(opzioni.at(id), id, 0);
+    Riga(p, 0, "Indirizzo", indirizzo.via, 1, 5);
+    if (primo) {
+        Riga(p, 1, "Città", indirizzo.citta, 1, 5);
+    } else {
+        Riga(p, 1, "Città", indirizzo.citta, 1);
+        Riga(p, 1, "Provincia", indirizzo.provincia, 3, 3);
+    }
+    Riga(p, 2, "CAP", indirizzo.cap, 1);
+    Riga(p, 2, "Stato  ", indirizzo.stato, 3);
+    p->addWidget(indirizzo.ricercaStato, 2, 5);
+    if (!primo)
+        Riga(p, 3, "Formato libero", indirizzo.libero, 0, 6);
+    return riquadro;
+}
+
 QWidget* FANAP::CreaPagamento() {
-    auto* riquadro = new QGroupBox("DATI CONTABILI", Frame1);
-    vDCANNO =
+    auto* riquadro = new QGroupBox("DATI CONTABILI", riquadroDettaglio);
+    casellaAnnoPagamento =
         Centrata(CasellaConSuggerimento("vDCANNO", 4, " ANNO Pagamento Obbligatorio", riquadro));
-    vDCMESE = Centrata(
+    casellaMesePagamento = Centrata(
         CasellaConSuggerimento("vDCMESE", 2, " MESE Pagamento non Obbligatorio", riquadro));
-    vDCGIO = Centrata(
+    casellaGiornoPagamento = Centrata(
         CasellaConSuggerimento("vDCGIO", 2, " GIORNO Pagamento non Obbligatorio", riquadro));
-    Ammetti(vDCANNO, "\\d{0,4}");
-    Ammetti(vDCMESE, "\\d{0,2}");
-    Ammetti(vDCGIO, "\\d{0,2}");
-    vDCVAL = Centrata(CasellaConSuggerimento("vDCVAL", 3, " Campo Obbligatorio", riquadro));
-    Ammetti(vDCVAL, "[A-Za-z]{0,3}");
-    rDCVAL = Piccolo(Pulsante("rDCVAL", "Ricerca", riquadro));
+    Ammetti(casellaAnnoPagamento, "\\d{0,4}");
+    Ammetti(casellaMesePagamento, "\\d{0,2}");
+    Ammetti(casellaGiornoPagamento, "\\d{0,2}");
+    casellaValuta = Centrata(CasellaConSuggerimento("vDCVAL", 3, " Campo Obbligatorio", riquadro));
+    Ammetti(casellaValuta, "[A-Za-z]{0,3}");
+    ricercaValuta = Piccolo(Pulsante("rDCVAL", "Ricerca", riquadro));
     // Diciotto cifre mostrate con i punti delle migliaia e i decimali: 26 caratteri.
-    vDCIMPO = CasellaConSuggerimento(
+    casellaImporto = CasellaConSuggerimento(
         "vDCIMPO", 26, " Campo Obbligatorio. Indicare l'importo in VALUTA senza decimali",
         riquadro);
-    vDCIMPO->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Ammetti(vDCIMPO, "[0-9.,]*");
+    casellaImporto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Ammetti(casellaImporto, "[0-9.,]*");
     tipoPagamento = new QButtonGroup(riquadro);
-    TP1 = Opzione("TP1", "Interessi ex Art. 2, Co.1, lett A)  Dlgs 84/2005", tipoPagamento, 1,
-                  riquadro);
-    TP2 = Opzione("TP2", "Interessi ex Art. 2, Co.1, lett B) e D) Dlgs 84/2005", tipoPagamento, 2,
-                  riquadro);
-    TP3 = Opzione("TP3", "Interessi ex Art. 2, Co.1, lett C)  Dlgs 84/2005", tipoPagamento, 3,
-                  riquadro);
-    for (QRadioButton* o : {TP1, TP2, TP3})
+    auto* interessiA = Opzione("TP1", "Interessi ex Art. 2, Co.1, lett A)  Dlgs 84/2005",
+                               tipoPagamento, 1, riquadro);
+    auto* interessiBD = Opzione("TP2", "Interessi ex Art. 2, Co.1, lett B) e D) Dlgs 84/2005",
+                                tipoPagamento, 2, riquadro);
+    auto* interessiC = Opzione("TP3", "Interessi ex Art. 2, Co.1, lett C)  Dlgs 84/2005",
+                               tipoPagamento, 3, riquadro);
+    for (QRadioButton* o : {interessiA, interessiBD, interessiC})
         o->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
-    ICR = Elenco("ICR", PrefissiCredito, riquadro);
-    ICR->setToolTip("Prefisso obbligatorio: scegliere un valore tra l'elenco");
-    vIDCREDITO = CasellaConSuggerimento(
+    elencoPrefissiCredito = Elenco("ICR", PrefissiCredito, riquadro);
+    elencoPrefissiCredito->setToolTip("Prefisso obbligatorio: scegliere un valore tra l'elenco");
+    casellaIdentificativoCredito = CasellaConSuggerimento(
         "vIDCREDITO", 105,
         "Campo obbligatorio se BENEFICIARIO EFFETTIVO: dopo il prefisso indicare la "
         "descrizione del Credito",
@@ -368,62 +366,70 @@ QWidget* FANAP::CreaPagamento() {
     Stringi(g);
     g->addWidget(new QLabel("Data Pagamento"), 0, 0);
     g->addWidget(new QLabel("Anno        Mese  Giorno"), 0, 1, 1, 3);
-    g->addWidget(vDCANNO, 1, 1);
-    g->addWidget(vDCMESE, 1, 2);
-    g->addWidget(vDCGIO, 1, 3);
-    Riga(g, 1, "Valuta", vDCVAL, 4);
-    g->addWidget(rDCVAL, 1, 6);
-    Riga(g, 1, "Importo (in valuta, intero)", vDCIMPO, 7);
+    g->addWidget(casellaAnnoPagamento, 1, 1);
+    g->addWidget(casellaMesePagamento, 1, 2);
+    g->addWidget(casellaGiornoPagamento, 1, 3);
+    Riga(g, 1, "Valuta", casellaValuta, 4);
+    g->addWidget(ricercaValuta, 1, 6);
+    Riga(g, 1, "Importo (in valuta, intero)", casellaImporto, 7);
     auto* tipo = new QGroupBox("Tipo Pagamento", riquadro);
     auto* t = new QVBoxLayout(tipo);
     Stringi(t);
-    for (QRadioButton* o : {TP1, TP2, TP3})
+    for (QRadioButton* o : {interessiA, interessiBD, interessiC})
         t->addWidget(o);
     g->addWidget(tipo, 2, 0, 1, 6);
     auto* credito = new QGroupBox("Identificativo del Credito (Prefisso e Descrizione)", riquadro);
     auto* c = new QHBoxLayout(credito);
     Stringi(c);
-    c->addWidget(ICR);
-    c->addWidget(vIDCREDITO, 1);
+    c->addWidget(elencoPrefissiCredito);
+    c->addWidget(casellaIdentificativoCredito, 1);
     g->addWidget(credito, 2, 6, 1, 3);
     return riquadro;
 }
 
 void FANAP::Collega() {
-    connect(RIC_Esegui, &QPushButton::clicked, this, &FANAP::ApplicaFiltro);
-    connect(LVAna, &QAbstractItemView::clicked, this, &FANAP::SceltaProtetta);
-    LVAna->installEventFilter(this);
-    connect(Cmd_Conferma, &QPushButton::clicked, this, &FANAP::Conferma);
-    connect(Cmd_Ripristina, &QPushButton::clicked, this, &FANAP::Ripristina);
-    for (QPushButton* pulsante : {Rs1, Rs2, Rs3, Rs4, rDCVAL, Command3}) {
+    connect(bottoneFiltro, &QPushButton::clicked, this, &FANAP::ApplicaFiltro);
+    connect(elencoBeneficiari, &QAbstractItemView::clicked, this, &FANAP::SceltaProtetta);
+    elencoBeneficiari->installEventFilter(this);
+    connect(bottoneConferma, &QPushButton::clicked, this, &FANAP::Conferma);
+    connect(bottoneRipristina, &QPushButton::clicked, this, &FANAP::Ripristina);
+    for (QPushButton* pulsante :
+         {ricercaStatoResidenza, ricercaStatoNascita, primoIndirizzo.ricercaStato,
+          secondoIndirizzo.ricercaStato, ricercaValuta, bottoneCalendario}) {
         // Il Tab non si ferma sui pulsanti: dal campo li apre F4.
         pulsante->setFocusPolicy(Qt::ClickFocus);
         connect(pulsante, &QPushButton::clicked, this, [this, pulsante] {
-            const QMap<QPushButton*, QLineEdit*> campi{{Rs1, vASTATO},   {Rs2, vANASSTA},
-                                                       {Rs3, vA1STATO},  {Rs4, vA2STATO},
-                                                       {rDCVAL, vDCVAL}, {Command3, vANASD}};
+            const QMap<QPushButton*, QLineEdit*> campi{
+                {ricercaStatoResidenza, casellaStatoResidenza},
+                {ricercaStatoNascita, casellaStatoNascita},
+                {primoIndirizzo.ricercaStato, primoIndirizzo.stato},
+                {secondoIndirizzo.ricercaStato, secondoIndirizzo.stato},
+                {ricercaValuta, casellaValuta},
+                {bottoneCalendario, casellaDataNascita}};
             ApriRicerca(campi.value(pulsante));
         });
     }
-    connect(ICR, &QComboBox::activated, this, [this] {
-        if (ICR->currentText().trimmed().isEmpty())
+    connect(elencoPrefissiCredito, &QComboBox::activated, this, [this] {
+        if (elencoPrefissiCredito->currentText().trimmed().isEmpty())
             return;
-        vIDCREDITO->setText(ICR->currentText() + ": ");
-        vIDCREDITO->setFocus();
+        casellaIdentificativoCredito->setText(elencoPrefissiCredito->currentText() + ": ");
+        casellaIdentificativoCredito->setFocus();
     });
-    connect(vADACO, &QCheckBox::toggled, this, &FANAP::RegolaADACO);
-    connect(TCD, &QComboBox::currentIndexChanged, this, &FANAP::RegolaTCD);
+    connect(casellinaInclusione, &QCheckBox::toggled, this, &FANAP::RegolaADACO);
+    connect(elencoTipoComunicazione, &QComboBox::currentIndexChanged, this, &FANAP::RegolaTCD);
     // Anche la stessa voce scelta di nuovo è una scelta dell'utente.
-    connect(TCD, &QComboBox::activated, this, &FANAP::TipoScelto);
-    connect(CTC, &QComboBox::activated, this, &FANAP::ScegliTipoPerTutte);
+    connect(elencoTipoComunicazione, &QComboBox::activated, this, &FANAP::TipoScelto);
+    connect(tipoPerTutte, &QComboBox::activated, this, &FANAP::ScegliTipoPerTutte);
     new CompletamentoComune(ctx.RsComuni(), CasellaComune::NascitaBeneficiario,
-                            {vANASCOM, nullptr, nullptr, vANASSTA});
-    for (QLineEdit* campo : {vANASD, vASTATO, vANASSTA, vA1STATO, vA2STATO, vDCIMPO, vDCVAL})
+                            {casellaCittaNascita, nullptr, nullptr, casellaStatoNascita});
+    for (QLineEdit* campo :
+         {casellaDataNascita, casellaStatoResidenza, casellaStatoNascita, primoIndirizzo.stato,
+          secondoIndirizzo.stato, casellaImporto, casellaValuta})
         campo->installEventFilter(this);
-    for (QLineEdit* campo : {RICNOME, RICCF, RIC_UCA})
+    for (QLineEdit* campo : {filtroCognome, filtroCodiceFiscale, filtroAnno})
         campo->installEventFilter(this);
     // Invio nel dettaglio conferma; su un pulsante lo preme.
-    for (QWidget* campo : Frame1->findChildren<QWidget*>())
+    for (QWidget* campo : riquadroDettaglio->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
             campo->installEventFilter(this);
 }
@@ -433,8 +439,9 @@ void FANAP::Collega() {
 void FANAP::resizeEvent(QResizeEvent* evento) {
     FinestraArchivio::resizeEvent(evento);
     const int totale = divisore->height();
-    const int dettaglio = qMin(Frame1->sizeHint().height() + 4,
-                               totale - LVAna->minimumHeight() - divisore->handleWidth());
+    const int dettaglio =
+        qMin(riquadroDettaglio->sizeHint().height() + 4,
+             totale - elencoBeneficiari->minimumHeight() - divisore->handleWidth());
     divisore->setSizes({totale - dettaglio, dettaglio});
 }
 
@@ -446,15 +453,15 @@ QStringList FANAP::AzioniNonDisponibili() const {
 
 // La ricerca del campo (o il calendario della data di nascita); poi il fuoco torna al campo.
 void FANAP::ApriRicerca(QLineEdit* campo) {
-    if (campo == vANASD)
-        ApriCalendario(vANASD);
-    else if (campo == vASTATO || campo == vA2STATO)
+    if (campo == casellaDataNascita)
+        ApriCalendario(casellaDataNascita);
+    else if (campo == casellaStatoResidenza || campo == secondoIndirizzo.stato)
         Ricerca(ctx, campo, "SEU");
-    else if (campo == vA1STATO)
-        Ricerca(ctx, campo, vA2STATO->text().trimmed().isEmpty() ? "SEU" : "STA");
-    else if (campo == vANASSTA)
+    else if (campo == primoIndirizzo.stato)
+        Ricerca(ctx, campo, secondoIndirizzo.stato->text().trimmed().isEmpty() ? "SEU" : "STA");
+    else if (campo == casellaStatoNascita)
         Ricerca(ctx, campo, "STA");
-    else if (campo == vDCVAL)
+    else if (campo == casellaValuta)
         Ricerca(ctx, campo, "VAL");
     campo->setFocus();
 }
@@ -464,7 +471,7 @@ bool FANAP::Protetta(const QString& cosa, const std::function<void()>& azione) {
 }
 
 bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
-    if (oggetto == LVAna) {
+    if (oggetto == elencoBeneficiari) {
         if (evento->type() == QEvent::KeyRelease) {
             const int tasto = static_cast<QKeyEvent*>(evento)->key();
             if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
@@ -473,31 +480,33 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
         return false;
     }
     // Nella barra del filtro Invio applica il filtro.
-    if (oggetto == RICNOME || oggetto == RICCF || oggetto == RIC_UCA)
-        return InvioNelDettaglio(oggetto, evento, RIC_Esegui);
+    if (oggetto == filtroCognome || oggetto == filtroCodiceFiscale || oggetto == filtroAnno)
+        return InvioNelDettaglio(oggetto, evento, bottoneFiltro);
     if (evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(evento)->key() == Qt::Key_F4) {
         if (auto* campo = qobject_cast<QLineEdit*>(oggetto);
-            campo && (campo == vANASD || campo == vASTATO || campo == vANASSTA ||
-                      campo == vA1STATO || campo == vA2STATO || campo == vDCVAL)) {
+            campo && (campo == casellaDataNascita || campo == casellaStatoResidenza ||
+                      campo == casellaStatoNascita || campo == primoIndirizzo.stato ||
+                      campo == secondoIndirizzo.stato || campo == casellaValuta)) {
             ApriRicerca(campo);
             return true;
         }
     }
-    if (InvioNelDettaglio(oggetto, evento, Cmd_Conferma))
+    if (InvioNelDettaglio(oggetto, evento, bottoneConferma))
         return true;
     if (confermaInCorso || evento->type() != QEvent::FocusOut || !UscitaDalCampo(evento))
         return false;
-    if (oggetto == vANASD && !vANASD->text().trimmed().isEmpty())
-        ControllaCampoData(ctx, vANASD);
-    else if (oggetto == vDCIMPO && !vDCIMPO->text().trimmed().isEmpty()) {
-        if (const std::optional<Importo> importo = ImportoDaTesto(vDCIMPO->text()))
-            vDCIMPO->setText(importo->Testo());
-    } else if (oggetto == vDCMESE || oggetto == vDCGIO) {
+    if (oggetto == casellaDataNascita && !casellaDataNascita->text().trimmed().isEmpty())
+        ControllaCampoData(ctx, casellaDataNascita);
+    else if (oggetto == casellaImporto && !casellaImporto->text().trimmed().isEmpty()) {
+        if (const std::optional<Importo> importo = ImportoDaTesto(casellaImporto->text()))
+            casellaImporto->setText(importo->Testo());
+    } else if (oggetto == casellaMesePagamento || oggetto == casellaGiornoPagamento) {
         auto* campo = static_cast<QLineEdit*>(oggetto);
         campo->setText(DueCifre(campo->text().trimmed()));
     } else if (auto* stato = qobject_cast<QLineEdit*>(oggetto);
-               stato == vASTATO || stato == vANASSTA || stato == vA1STATO || stato == vA2STATO)
+               stato == casellaStatoResidenza || stato == casellaStatoNascita ||
+               stato == primoIndirizzo.stato || stato == secondoIndirizzo.stato)
         Protetta("Impossibile leggere la tabella degli stati.",
                  [this, stato] { EsciDaStato(stato); });
     return false;
@@ -511,8 +520,8 @@ bool FANAP::SceltaProtetta() {
         return true;
     ctx.nav.ProgCorrente = prima;
     AnnoCorrente = annoPrima;
-    LVAna->clearSelection();
-    SelezionaRiga(LVAna, prima, "Prog");
+    elencoBeneficiari->clearSelection();
+    SelezionaRiga(elencoBeneficiari, prima, "Prog");
     return false;
 }
 
@@ -536,15 +545,15 @@ void FANAP::Carica() {
         emit ImpostaTB2("STO");
     FiltroLista.clear();
     ctx.nav.ProgDaRiselezionare.clear();
-    Cmd_Conferma->setDefault(true);
+    bottoneConferma->setDefault(true);
     Lista();
     // Con delle righe il fuoco va all'elenco; un archivio vuoto parte da un beneficiario nuovo.
-    if (LVAna->Righe() > 0)
-        LVAna->setFocus();
+    if (elencoBeneficiari->Righe() > 0)
+        elencoBeneficiari->setFocus();
 }
 
 const ModelloLista* FANAP::ElencoMostrato() const {
-    return LVAna->modello();
+    return elencoBeneficiari->modello();
 }
 
 QString FANAP::NomeElenco() const {
@@ -556,7 +565,7 @@ QString FANAP::NomeElenco() const {
 
 int FANAP::EsportaCsv(const QString& percorso) {
     return EsportaBeneficiariCsv(ctx.Db(), ctx.nav.OcodCorrente, arch,
-                                 ChiaviDellElenco(*LVAna->modello()), percorso);
+                                 ChiaviDellElenco(*elencoBeneficiari->modello()), percorso);
 }
 
 void FANAP::Lista() {
@@ -573,7 +582,7 @@ void FANAP::Lista() {
         ctx.liste.ParametriLista = parametriFiltro;
     }
     ctx.liste.TitoliDaLeggere = {QString()};
-    RiempiLista(ctx, LVAna);
+    RiempiLista(ctx, elencoBeneficiari);
     ClicLista();
 }
 
@@ -583,7 +592,8 @@ void FANAP::ApplicaFiltro() {
                           "archivio\r(<Beneficiari> oppure <Prossima Comunicazione> oppure "
                           "<Storico>)",
                           Icona::Nessuna);
-    const Filtro filtro{RICERR->isChecked(), RICNOME->text(), RICCF->text(), RIC_UCA->text()};
+    const Filtro filtro{filtroErrore->isChecked(), filtroCognome->text(),
+                        filtroCodiceFiscale->text(), filtroAnno->text()};
     const QueryLista q = QueryFiltro(arch, ctx.Db().dialetto(), ctx.nav.OcodCorrente, filtro);
     const QString prima = FiltroLista;
     const QVariantList parametriPrima = parametriFiltro;
@@ -599,28 +609,28 @@ void FANAP::ClicLista() {
     Navigazione& n = ctx.nav;
     if (arch == Archivio::Storico) {
         ctx.liste.TitoliDaLeggere = {"Prog", "Anno"};
-        LeggiSelezione(ctx.liste, LVAna);
+        LeggiSelezione(ctx.liste, elencoBeneficiari);
         n.ProgCorrente = ctx.liste.ValoriLetti.value(0);
         AnnoCorrente = ctx.liste.ValoriLetti.value(1);
     } else {
         QString chiave;
         if (!n.ProgDaRiselezionare.isEmpty()) {
-            LVAna->clearSelection();
+            elencoBeneficiari->clearSelection();
             chiave = n.ProgDaRiselezionare;
         } else {
             ctx.liste.TitoliDaLeggere = {"Prog"};
-            LeggiSelezione(ctx.liste, LVAna);
+            LeggiSelezione(ctx.liste, elencoBeneficiari);
             n.ProgCorrente = ctx.liste.ValoriLetti.value(0);
             chiave = n.ProgCorrente;
         }
-        SelezionaRiga(LVAna, chiave, "Prog");
+        SelezionaRiga(elencoBeneficiari, chiave, "Prog");
     }
     Dettaglio();
 }
 
 void FANAP::Dettaglio() {
     Navigazione& n = ctx.nav;
-    Frame1->show();
+    riquadroDettaglio->show();
     DaDettaglio = true;
     QString chiave = n.ProgCorrente.isEmpty() ? "0" : n.ProgCorrente;
     if (!n.ProgDaRiselezionare.isEmpty()) {
@@ -634,7 +644,7 @@ void FANAP::Dettaglio() {
     if (!letto) {
         rigaLetta.clear();
         if (arch == Archivio::Storico)
-            Frame1->hide();
+            riquadroDettaglio->hide();
         else
             Aggiungi();
     } else {
@@ -645,56 +655,51 @@ void FANAP::Dettaglio() {
     }
     Evidenzia();
     SolaLettura(arch == Archivio::Storico);
-    CTC->setCurrentIndex(0);
+    tipoPerTutte->setCurrentIndex(0);
     DaDettaglio = false;
 }
 
-// Le caselle di testo del dettaglio e il valore della scheda che ciascuna mostra.
+// Le caselle di testo del dettaglio e il valore della scheda che ciascuna mostra, come le
+// descrivono le colonne dei beneficiari.
 QList<std::pair<QLineEdit*, QString SchedaBeneficiario::*>> FANAP::Caselle() const {
-    return {
-        {vACF, &SchedaBeneficiario::ACF},           {vASTATO, &SchedaBeneficiario::ASTATO},
-        {vACOG, &SchedaBeneficiario::ACOG},         {vANOME, &SchedaBeneficiario::ANOME},
-        {vANASD, &SchedaBeneficiario::ANASD},       {vANASCOM, &SchedaBeneficiario::ANASCOM},
-        {vANASSTA, &SchedaBeneficiario::ANASSTA},   {vCFBEN, &SchedaBeneficiario::CFBEN},
-        {vDCANNO, &SchedaBeneficiario::DCANNO},     {vDCMESE, &SchedaBeneficiario::DCMESE},
-        {vDCGIO, &SchedaBeneficiario::DCGIO},       {vDCIMPO, &SchedaBeneficiario::DCIMPO},
-        {vDCVAL, &SchedaBeneficiario::DCVAL},       {vA1VIA, &SchedaBeneficiario::A1VIA},
-        {vA1CITTA, &SchedaBeneficiario::A1CITTA},   {vA1CAP, &SchedaBeneficiario::A1CAP},
-        {vA1STATO, &SchedaBeneficiario::A1STATO},   {vA2VIA, &SchedaBeneficiario::A2VIA},
-        {vA2CITTA, &SchedaBeneficiario::A2CITTA},   {vA2CAP, &SchedaBeneficiario::A2CAP},
-        {vA2STATO, &SchedaBeneficiario::A2STATO},   {vA2PRO, &SchedaBeneficiario::A2PRO},
-        {vA2LIBERO, &SchedaBeneficiario::A2LIBERO}, {vIDCREDITO, &SchedaBeneficiario::IDCREDITO}};
+    QList<std::pair<QLineEdit*, QString SchedaBeneficiario::*>> caselle;
+    for (const ColonnaBeneficiario* c : ColonneBeneficiario::DellaScheda())
+        if (c->scrittaDallUtente)
+            caselle.append({findChild<QLineEdit*>(c->casella), c->testo});
+    return caselle;
 }
 
 void FANAP::MostraScheda(const SchedaBeneficiario& s) {
-    vAPROG->setText(QString::number(s.APROG));
+    casellaProgressivo->setText(QString::number(s.APROG));
     for (const auto& [casella, valore] : Caselle())
         casella->setText(s.*valore);
-    for (QLineEdit* stato : {vASTATO, vANASSTA, vA1STATO, vA2STATO})
+    for (QLineEdit* stato :
+         {casellaStatoResidenza, casellaStatoNascita, primoIndirizzo.stato, secondoIndirizzo.stato})
         MostraDescrizione(ctx, stato, "STA");
-    MostraDescrizione(ctx, vDCVAL, "VAL");
-    vCOI->setChecked(s.COI);
-    vTRC->setChecked(s.TRC);
+    MostraDescrizione(ctx, casellaValuta, "VAL");
+    casellinaContoCointestato->setChecked(s.COI);
+    casellinaTransazioniDal2004->setChecked(s.TRC);
     ScegliDaCodice(tipoSoggetto, s.TIPOSOG);
     ScegliDaCodice(tipoPagamento, s.DCTIPO);
-    ScegliDaCodice(primoIndirizzo, s.ATP1);
-    ScegliDaCodice(secondoIndirizzo, s.ATP2);
+    ScegliDaCodice(primoIndirizzo.tipo, s.ATP1);
+    ScegliDaCodice(secondoIndirizzo.tipo, s.ATP2);
     // Il prefisso del credito letto, quando è uno di quelli dell'elenco.
-    ICR->setCurrentIndex(qMax(0, ICR->findText(s.IDCREDITO.section(':', 0, 0).trimmed())));
-    vADACO->setChecked(s.ADACO);
-    vIDREC->setText(s.IDREC);
+    elencoPrefissiCredito->setCurrentIndex(
+        qMax(0, elencoPrefissiCredito->findText(s.IDCREDITO.section(':', 0, 0).trimmed())));
+    casellinaInclusione->setChecked(s.ADACO);
+    etichettaIdentificativo->setText(s.IDREC);
     // Un tipo mancante (o di un solo spazio) non è un tipo: la riga non è inclusa.
     if (s.ADACOD.isEmpty() || s.ADACOD == " ") {
-        TCD->setCurrentIndex(0);
-        vADACO->setChecked(false);
+        elencoTipoComunicazione->setCurrentIndex(0);
+        casellinaInclusione->setChecked(false);
     } else {
         // Il tipo letto si mostra senza la regola del tipo.
-        const QSignalBlocker blocco(TCD);
-        if (TCD->findText(s.ADACOD) < 0)
-            TCD->addItem(s.ADACOD);
-        TCD->setCurrentIndex(TCD->findText(s.ADACOD));
+        const QSignalBlocker blocco(elencoTipoComunicazione);
+        if (elencoTipoComunicazione->findText(s.ADACOD) < 0)
+            elencoTipoComunicazione->addItem(s.ADACOD);
+        elencoTipoComunicazione->setCurrentIndex(elencoTipoComunicazione->findText(s.ADACOD));
     }
-    tipoLetto = TCD->currentIndex();
+    tipoLetto = elencoTipoComunicazione->currentIndex();
 }
 
 void FANAP::ScegliDaCodice(QButtonGroup* gruppo, const QString& codice) {
@@ -712,65 +717,68 @@ QString FANAP::CodiceScelto(const QButtonGroup* gruppo) const {
 // Nello storico nessun campo del dettaglio cambia; la barra del filtro resta usabile.
 void FANAP::SolaLettura(bool storico) {
     AbilitaCampi(this, !storico);
-    for (QComboBox* c : {ICR, TCD})
+    for (QComboBox* c : {elencoPrefissiCredito, elencoTipoComunicazione})
         c->setEnabled(!storico);
-    Cmd_Conferma->setVisible(!storico);
-    Cmd_Ripristina->setVisible(storico);
+    bottoneConferma->setVisible(!storico);
+    bottoneRipristina->setVisible(storico);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{RICNOME, RICCF, RIC_UCA, RICERR, CTC, RIC_Esegui})
+         std::initializer_list<QWidget*>{filtroCognome, filtroCodiceFiscale, filtroAnno,
+                                         filtroErrore, tipoPerTutte, bottoneFiltro})
         w->setEnabled(true);
-    vAPROG->setEnabled(false);
+    casellaProgressivo->setEnabled(false);
     // La riga dello storico mostrata si può sempre riportare fra i beneficiari.
-    Cmd_Ripristina->setEnabled(storico);
+    bottoneRipristina->setEnabled(storico);
 }
 
 // Il segno della casella d'inclusione: in grassetto quando la riga va nella comunicazione.
 void FANAP::Evidenzia() {
-    QFont carattere = vADACO->font();
-    carattere.setBold(vADACO->isChecked());
-    vADACO->setFont(carattere);
+    QFont carattere = casellinaInclusione->font();
+    carattere.setBold(casellinaInclusione->isChecked());
+    casellinaInclusione->setFont(carattere);
 }
 
 void FANAP::Aggiungi() {
     PulisciCampi(this);
     DaDettaglio = true;
     rigaLetta.clear();
-    vAPROG->clear();
+    casellaProgressivo->clear();
     Protetta("Impossibile calcolare il numero del nuovo beneficiario.", [this] {
         if (const std::optional<int> numero = NuovoProgressivo(ctx.Db(), ctx.nav.OcodCorrente))
-            vAPROG->setText(QString::number(*numero));
+            casellaProgressivo->setText(QString::number(*numero));
         else
             Messaggi(ctx).Informa(this, "VELTA", MessaggioProgressivoMassimo(), Icona::Avviso);
     });
-    vADACO->setChecked(true);
+    casellinaInclusione->setChecked(true);
     Evidenzia();
-    TCD->setCurrentIndex(TCD->findText("Prima Comunicazione"));
+    elencoTipoComunicazione->setCurrentIndex(
+        elencoTipoComunicazione->findText("Prima Comunicazione"));
     tipoLetto = -1;
-    TPSO1->setChecked(true);
-    vASTATO->setToolTip("Campo Obbligatorio");
-    for (QLineEdit* c : {vANASSTA, vA1STATO, vA2STATO, vDCVAL})
+    opzioneBeneficiarioEffettivo->setChecked(true);
+    casellaStatoResidenza->setToolTip("Campo Obbligatorio");
+    for (QLineEdit* c :
+         {casellaStatoNascita, primoIndirizzo.stato, secondoIndirizzo.stato, casellaValuta})
         c->setToolTip("");
-    vDCANNO->setText(QString::number(QDate::currentDate().year() - 1));
-    vIDREC->clear();
+    casellaAnnoPagamento->setText(QString::number(QDate::currentDate().year() - 1));
+    etichettaIdentificativo->clear();
     DaDettaglio = false;
     // Si scrive subito il nuovo beneficiario, senza mouse.
-    vACF->setFocus();
+    casellaCodiceFiscaleEstero->setFocus();
 }
 
 SchedaBeneficiario FANAP::Scheda() const {
     SchedaBeneficiario s;
-    s.APROG = vAPROG->text().toInt();
+    s.APROG = casellaProgressivo->text().toInt();
     for (const auto& [casella, valore] : Caselle())
         s.*valore = casella->text();
-    s.COI = vCOI->isChecked();
-    s.TRC = vTRC->isChecked();
+    s.COI = casellinaContoCointestato->isChecked();
+    s.TRC = casellinaTransazioniDal2004->isChecked();
     s.TIPOSOG = CodiceScelto(tipoSoggetto);
     s.DCTIPO = CodiceScelto(tipoPagamento);
-    s.ATP1 = CodiceScelto(primoIndirizzo);
-    s.ATP2 = CodiceScelto(secondoIndirizzo);
-    s.ADACO = vADACO->isChecked();
-    s.ADACOD = TCD->currentText();
-    s.IDREC = vIDREC->text();
+    s.ATP1 = CodiceScelto(primoIndirizzo.tipo);
+    s.ATP2 = CodiceScelto(secondoIndirizzo.tipo);
+    s.ADACO = casellinaInclusione->isChecked();
+    s.ADACOD = elencoTipoComunicazione->currentText();
+    s.IDREC = etichettaIdentificativo->text();
     return s;
 }
 
@@ -793,7 +801,7 @@ bool FANAP::Aggiorna() {
         return false;
     MaiuscoloCampi(this);
     rigaLetta = SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, Scheda(), rigaLetta);
-    ctx.nav.ProgCorrente = vAPROG->text();
+    ctx.nav.ProgCorrente = casellaProgressivo->text();
     return true;
 }
 
@@ -804,13 +812,13 @@ bool FANAP::ControllaDettaglio() {
     SchedaBeneficiario scheda = Scheda();
     const TabelleCodici tabelle = LeggiTabelleCodici(ctx.Db());
     const EsitoBeneficiario esito = Controlla(scheda, {&tabelle, ctx.nav.OcodCorrente});
-    vANASD->setText(scheda.ANASD);
-    vDCMESE->setText(scheda.DCMESE);
-    vA1STATO->setText(scheda.A1STATO);
-    vA2STATO->setText(scheda.A2STATO);
-    vDCGIO->setText(scheda.DCGIO);
-    if (scheda.ADACOD != TCD->currentText())
-        TCD->setCurrentIndex(TCD->findText(scheda.ADACOD));
+    casellaDataNascita->setText(scheda.ANASD);
+    casellaMesePagamento->setText(scheda.DCMESE);
+    primoIndirizzo.stato->setText(scheda.A1STATO);
+    secondoIndirizzo.stato->setText(scheda.A2STATO);
+    casellaGiornoPagamento->setText(scheda.DCGIO);
+    if (scheda.ADACOD != elencoTipoComunicazione->currentText())
+        elencoTipoComunicazione->setCurrentIndex(elencoTipoComunicazione->findText(scheda.ADACOD));
     if (!esito.messaggio.isEmpty()) {
         if (auto* campo = findChild<QWidget*>(esito.campo); campo && !esito.campo.isEmpty())
             SegnalaErrore(ctx, campo, esito.messaggio);
@@ -823,25 +831,27 @@ bool FANAP::ControllaDettaglio() {
 
 // Il tipo scelto: nessun tipo toglie la riga dalla comunicazione, un tipo la include.
 void FANAP::RegolaTCD(int voce) {
-    vADACO->setChecked(voce > 0);
+    casellinaInclusione->setChecked(voce > 0);
 }
 
 // Una voce scelta dall'utente, anche la stessa di prima: la riga entra con quel tipo. Una
 // prima comunicazione per un beneficiario già comunicato si manda solo se l'utente lo
 // conferma (è giusto solo dopo un file scartato); altrimenti resta la correzione.
 void FANAP::TipoScelto(int) {
-    const int voce = TCD->currentIndex();
+    const int voce = elencoTipoComunicazione->currentIndex();
     if (voce <= 0 || DaDettaglio)
         return;
     tipoLetto = -1;
-    if (TCD->currentText().startsWith("Pri") && !vIDREC->text().trimmed().isEmpty() &&
+    if (elencoTipoComunicazione->currentText().startsWith("Pri") &&
+        !etichettaIdentificativo->text().trimmed().isEmpty() &&
         Messaggi(ctx).Chiedi(this, "Tipo comunicazione",
                              "Il beneficiario è già stato comunicato con l'identificativo " +
-                                 vIDREC->text().trimmed() +
+                                 etichettaIdentificativo->text().trimmed() +
                                  ": inviarlo di nuovo come prima comunicazione?",
                              Icona::Domanda, Risposta::No) == Risposta::No)
-        TCD->setCurrentIndex(TCD->findText("Correzione dati già inviati"));
-    vADACO->setChecked(true);
+        elencoTipoComunicazione->setCurrentIndex(
+            elencoTipoComunicazione->findText("Correzione dati già inviati"));
+    casellinaInclusione->setChecked(true);
 }
 
 // La casella d'inclusione: tolta, il tipo si svuota; messa, il dettaglio deve passare il
@@ -853,8 +863,8 @@ void FANAP::RegolaADACO(bool inclusa) {
         return;
     if (!inclusa) {
         Evidenzia();
-        const QSignalBlocker blocco(TCD);
-        TCD->setCurrentIndex(-1);
+        const QSignalBlocker blocco(elencoTipoComunicazione);
+        elencoTipoComunicazione->setCurrentIndex(-1);
         return;
     }
     // Il controllo legge le tabelle dei codici: un errore del database non deve uscire.
@@ -862,39 +872,41 @@ void FANAP::RegolaADACO(bool inclusa) {
     if (!Protetta("Impossibile controllare il beneficiario.",
                   [this, &passa] { passa = ControllaDettaglio(); }) ||
         !passa) {
-        vADACO->setChecked(false);
+        casellinaInclusione->setChecked(false);
         return;
     }
     Evidenzia();
-    if (TCD->currentIndex() <= 0 || TCD->currentIndex() == tipoLetto) {
-        const QSignalBlocker blocco(TCD);
-        TCD->setCurrentIndex(TCD->findText(vIDREC->text().trimmed().isEmpty()
-                                               ? "Prima Comunicazione"
-                                               : "Correzione dati già inviati"));
+    if (elencoTipoComunicazione->currentIndex() <= 0 ||
+        elencoTipoComunicazione->currentIndex() == tipoLetto) {
+        const QSignalBlocker blocco(elencoTipoComunicazione);
+        elencoTipoComunicazione->setCurrentIndex(elencoTipoComunicazione->findText(
+            etichettaIdentificativo->text().trimmed().isEmpty() ? "Prima Comunicazione"
+                                                                : "Correzione dati già inviati"));
         tipoLetto = -1;
     }
 }
 
 // I numeri delle righe scelte nella lista.
 QList<int> FANAP::RigheScelte() const {
-    const int colonna = ColonnaDi(LVAna, "Prog");
+    const int colonna = ColonnaDi(elencoBeneficiari, "Prog");
     QList<int> numeri;
     if (colonna < 0)
         return numeri;
-    for (int riga : LVAna->RigheSelezionate())
-        numeri << LVAna->Testo(riga, colonna).toInt();
+    for (int riga : elencoBeneficiari->RigheSelezionate())
+        numeri << elencoBeneficiari->Testo(riga, colonna).toInt();
     return numeri;
 }
 
 // Nello storico una riga è il numero con l'anno della comunicazione.
 QList<RigaStorico> FANAP::RigheStoricoScelte() const {
-    const int prog = ColonnaDi(LVAna, "Prog");
-    const int anno = ColonnaDi(LVAna, "Anno");
+    const int prog = ColonnaDi(elencoBeneficiari, "Prog");
+    const int anno = ColonnaDi(elencoBeneficiari, "Anno");
     QList<RigaStorico> righe;
     if (prog < 0 || anno < 0)
         return righe;
-    for (int riga : LVAna->RigheSelezionate())
-        righe << RigaStorico{LVAna->Testo(riga, prog).toInt(), LVAna->Testo(riga, anno)};
+    for (int riga : elencoBeneficiari->RigheSelezionate())
+        righe << RigaStorico{elencoBeneficiari->Testo(riga, prog).toInt(),
+                             elencoBeneficiari->Testo(riga, anno)};
     return righe;
 }
 
@@ -983,7 +995,7 @@ void FANAP::ScegliTipoPerTutte(int voce) {
                              "Con questo comando verranno modificati TUTTI i tipi comunicazione "
                              "delle Beneficiari selezionate. Confermi?",
                              Icona::Domanda, Risposta::Si) == Risposta::No) {
-        CTC->setCurrentIndex(0);
+        tipoPerTutte->setCurrentIndex(0);
         return;
     }
     const QList<int> scelte = RigheScelte();

@@ -56,33 +56,21 @@ public:
     QString AnnoCorrente;
     bool controlloOK = false;
 
-    // La barra del filtro.
-    QLineEdit* RICNOME;
-    QLineEdit* RICCF;
-    QCheckBox* RICERR;
-    QComboBox* CTC;
-    QLineEdit* RIC_UCA;
-    QPushButton* RIC_Esegui;
-    ListaVista* LVAna;
-    // Il dettaglio.
-    QGroupBox* Frame1;
-    QLineEdit *vACF, *vASTATO, *vACOG, *vANOME, *vANASD, *vANASCOM, *vANASSTA, *vCFBEN;
-    QCheckBox *vTRC, *vCOI, *vADACO;
-    QRadioButton *TPSO1, *TPSO2;
-    QRadioButton *I11, *I12, *I13, *I21, *I22, *I23, *TP1, *TP2, *TP3;
-    QLineEdit *vA1VIA, *vA1CITTA, *vA1CAP, *vA1STATO;
-    QLineEdit *vA2VIA, *vA2CITTA, *vA2PRO, *vA2CAP, *vA2STATO, *vA2LIBERO;
-    QLineEdit *vDCANNO, *vDCMESE, *vDCGIO, *vDCVAL, *vDCIMPO, *vIDCREDITO, *vAPROG;
-    QComboBox *ICR, *TCD;
-    QLabel* vIDREC;
-    QPushButton *Rs1, *Rs2, *Rs3, *Rs4, *rDCVAL, *Command3, *Cmd_Conferma, *Cmd_Ripristina;
-
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    // Un gruppo dell'indirizzo: il tipo e i campi; provincia e formato libero solo nel secondo.
+    struct GruppoIndirizzo {
+        QButtonGroup* tipo = nullptr;
+        QLineEdit *via = nullptr, *citta = nullptr, *provincia = nullptr, *cap = nullptr,
+                  *stato = nullptr, *libero = nullptr;
+        QPushButton* ricercaStato = nullptr;
+    };
+
     void CreaBarra();
+    QGroupBox* CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre);
     QWidget* CreaDettaglio();
     QWidget* CreaAnagrafica();
     QWidget* CreaIndirizzi();
@@ -112,5 +100,26 @@ private:
     // Mentre la conferma controlla e salva, le regole d'uscita dai campi tacciono: il
     // controllo sposta il fuoco e dice già lui che cosa non va.
     bool confermaInCorso = false;
-    QButtonGroup *tipoSoggetto, *primoIndirizzo, *secondoIndirizzo, *tipoPagamento;
+    QButtonGroup *tipoSoggetto, *tipoPagamento;
+    GruppoIndirizzo primoIndirizzo, secondoIndirizzo;
+
+    // La barra del filtro.
+    QLineEdit *filtroCognome, *filtroCodiceFiscale, *filtroAnno;
+    QCheckBox* filtroErrore;
+    QComboBox* tipoPerTutte;
+    QPushButton* bottoneFiltro;
+    ListaVista* elencoBeneficiari;
+    // Il dettaglio.
+    QGroupBox* riquadroDettaglio;
+    QLineEdit *casellaCodiceFiscaleEstero, *casellaStatoResidenza, *casellaCognome, *casellaNome,
+        *casellaDataNascita, *casellaCittaNascita, *casellaStatoNascita,
+        *casellaCodiceFiscaleItaliano, *casellaProgressivo;
+    QCheckBox *casellinaTransazioniDal2004, *casellinaContoCointestato, *casellinaInclusione;
+    QRadioButton *opzioneBeneficiarioEffettivo, *opzioneEntitaResiduale;
+    QLineEdit *casellaAnnoPagamento, *casellaMesePagamento, *casellaGiornoPagamento, *casellaValuta,
+        *casellaImporto, *casellaIdentificativoCredito;
+    QComboBox *elencoPrefissiCredito, *elencoTipoComunicazione;
+    QLabel* etichettaIdentificativo;
+    QPushButton *ricercaStatoResidenza, *ricercaStatoNascita, *ricercaValuta, *bottoneCalendario,
+        *bottoneConferma, *bottoneRipristina;
 };

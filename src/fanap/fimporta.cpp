@@ -1,4 +1,5 @@
 #include "fanap/fimporta.h"
+#include "interfaccia/moduli.h"
 
 #include "dati/contesto.h"
 #include "interfaccia/confine.h"
@@ -60,74 +61,88 @@ QString TestoEsito(const EsitoImportazione& esito, bool includi) {
 } // namespace
 
 FImporta::FImporta(Contesto& contesto, QWidget* padre)
-    : QDialog(padre), Soggetto(new QLabel(this)), NomeFile(new QLineEdit(this)),
-      Scegli(new QPushButton("&Scegli file…", this)), Riepilogo(new QLabel(this)),
-      Anteprima(new QTableWidget(0, Titoli.size(), this)), Problemi(new QPlainTextEdit(this)),
-      AvvisoDoppie(new QLabel(this)),
-      AncheDoppie(new QCheckBox("Importa &anche le righe già presenti", this)),
-      Includi(new QCheckBox("I&ncludi nella prossima comunicazione", this)),
-      Barra(new QProgressBar(this)), Importa(new QPushButton("&Importa", this)),
-      Chiudi(new QPushButton("&Chiudi", this)), ctx(contesto), ocod(contesto.nav.OcodCorrente),
-      cartella(QDir::homePath()) {
+    : QDialog(padre), etichettaSoggetto(new QLabel(this)), casellaNomeFile(new QLineEdit(this)),
+      bottoneScegli(new QPushButton("&Scegli file…", this)), etichettaRiepilogo(new QLabel(this)),
+      tabellaAnteprima(new QTableWidget(0, Titoli.size(), this)),
+      testoProblemi(new QPlainTextEdit(this)), etichettaDoppie(new QLabel(this)),
+      casellinaAncheDoppie(new QCheckBox("Importa &anche le righe già presenti", this)),
+      casellinaIncludi(new QCheckBox("I&ncludi nella prossima comunicazione", this)),
+      barraAvanzamento(new QProgressBar(this)), bottoneImporta(new QPushButton("&Importa", this)),
+      bottoneChiudi(new QPushButton("&Chiudi", this)), ctx(contesto),
+      ocod(contesto.nav.OcodCorrente), cartella(QDir::homePath()) {
     setObjectName("FImporta");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{etichettaSoggetto, "Soggetto"},
+            {casellaNomeFile, "NomeFile"},
+            {bottoneScegli, "Scegli"},
+            {etichettaRiepilogo, "Riepilogo"},
+            {tabellaAnteprima, "Anteprima"},
+            {testoProblemi, "Problemi"},
+            {etichettaDoppie, "AvvisoDoppie"},
+            {casellinaAncheDoppie, "AncheDoppie"},
+            {casellinaIncludi, "Includi"},
+            {barraAvanzamento, "Barra"},
+            {bottoneImporta, "Importa"},
+            {bottoneChiudi, "Chiudi"}});
     setWindowTitle(Titolo);
     resize(PixelDaTwips(13500, this), PixelDaTwips(9000, this));
     setMinimumSize(size());
-    QFont grassetto = Soggetto->font();
+    QFont grassetto = etichettaSoggetto->font();
     grassetto.setBold(true);
-    Soggetto->setFont(grassetto);
-    Soggetto->setText("Soggetto obbligato: " + ocod + " - " + ctx.nav.NomeSoggetto);
-    NomeFile->setReadOnly(true);
-    NomeFile->setFocusPolicy(Qt::ClickFocus);
-    NomeFile->setPlaceholderText("nessun file scelto");
-    Anteprima->setHorizontalHeaderLabels(Titoli);
-    Anteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Anteprima->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Anteprima->setAlternatingRowColors(true);
-    Anteprima->verticalHeader()->setDefaultSectionSize(Anteprima->fontMetrics().height() + 6);
-    Anteprima->horizontalHeader()->setStretchLastSection(true);
-    Problemi->setReadOnly(true);
-    Problemi->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    etichettaSoggetto->setFont(grassetto);
+    etichettaSoggetto->setText("Soggetto obbligato: " + ocod + " - " + ctx.nav.NomeSoggetto);
+    casellaNomeFile->setReadOnly(true);
+    casellaNomeFile->setFocusPolicy(Qt::ClickFocus);
+    casellaNomeFile->setPlaceholderText("nessun file scelto");
+    tabellaAnteprima->setHorizontalHeaderLabels(Titoli);
+    tabellaAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabellaAnteprima->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabellaAnteprima->setAlternatingRowColors(true);
+    tabellaAnteprima->verticalHeader()->setDefaultSectionSize(
+        tabellaAnteprima->fontMetrics().height() + 6);
+    tabellaAnteprima->horizontalHeader()->setStretchLastSection(true);
+    testoProblemi->setReadOnly(true);
+    testoProblemi->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Tab esce dall'anteprima invece di girare fra le sue celle.
-    Anteprima->setTabKeyNavigation(false);
-    AvvisoDoppie->setWordWrap(true);
-    Barra->setRange(0, 1000);
-    Barra->setTextVisible(false);
-    Barra->hide();
+    tabellaAnteprima->setTabKeyNavigation(false);
+    etichettaDoppie->setWordWrap(true);
+    barraAvanzamento->setRange(0, 1000);
+    barraAvanzamento->setTextVisible(false);
+    barraAvanzamento->hide();
     // Invio preme il pulsante che ha il fuoco: su "Chiudi" chiude, mai l'importazione.
 
     auto* file = new QHBoxLayout;
     file->addWidget(new QLabel("File:"));
-    file->addWidget(NomeFile, 1);
-    file->addWidget(Scegli);
+    file->addWidget(casellaNomeFile, 1);
+    file->addWidget(bottoneScegli);
     auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(Includi);
+    pulsanti->addWidget(casellinaIncludi);
     pulsanti->addStretch();
-    pulsanti->addWidget(Importa);
-    pulsanti->addWidget(Chiudi);
+    pulsanti->addWidget(bottoneImporta);
+    pulsanti->addWidget(bottoneChiudi);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(Soggetto);
+    v->addWidget(etichettaSoggetto);
     v->addLayout(file);
-    v->addWidget(Riepilogo);
-    v->addWidget(Anteprima, 3);
-    v->addWidget(Problemi, 2);
-    v->addWidget(AvvisoDoppie);
-    v->addWidget(AncheDoppie);
-    v->addWidget(Barra);
+    v->addWidget(etichettaRiepilogo);
+    v->addWidget(tabellaAnteprima, 3);
+    v->addWidget(testoProblemi, 2);
+    v->addWidget(etichettaDoppie);
+    v->addWidget(casellinaAncheDoppie);
+    v->addWidget(barraAvanzamento);
     v->addLayout(pulsanti);
-    setTabOrder(Scegli, Anteprima);
-    setTabOrder(Anteprima, Problemi);
-    setTabOrder(Problemi, AncheDoppie);
-    setTabOrder(AncheDoppie, Includi);
-    setTabOrder(Includi, Importa);
-    setTabOrder(Importa, Chiudi);
+    setTabOrder(bottoneScegli, tabellaAnteprima);
+    setTabOrder(tabellaAnteprima, testoProblemi);
+    setTabOrder(testoProblemi, casellinaAncheDoppie);
+    setTabOrder(casellinaAncheDoppie, casellinaIncludi);
+    setTabOrder(casellinaIncludi, bottoneImporta);
+    setTabOrder(bottoneImporta, bottoneChiudi);
 
-    connect(Scegli, &QPushButton::clicked, this, &FImporta::ScegliFile);
-    connect(AncheDoppie, &QCheckBox::toggled, this, &FImporta::Abilita);
-    connect(Importa, &QPushButton::clicked, this, &FImporta::Conferma);
-    connect(Chiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bottoneScegli, &QPushButton::clicked, this, &FImporta::ScegliFile);
+    connect(casellinaAncheDoppie, &QCheckBox::toggled, this, &FImporta::Abilita);
+    connect(bottoneImporta, &QPushButton::clicked, this, &FImporta::Conferma);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
     Mostra();
-    Scegli->setFocus();
+    bottoneScegli->setFocus();
 }
 
 void FImporta::showEvent(QShowEvent* evento) {
@@ -148,7 +163,7 @@ void FImporta::ScegliFile() {
         cartella = QFileInfo(scelto).absolutePath();
         Esamina(scelto);
     } else if (percorso.isEmpty()) {
-        Chiudi->setFocus();
+        bottoneChiudi->setFocus();
     }
 }
 
@@ -156,7 +171,7 @@ void FImporta::ScegliFile() {
 void FImporta::Esamina(QString scelto) {
     percorso.clear();
     esame = EsameImportazione();
-    NomeFile->setText(QDir::toNativeSeparators(scelto));
+    casellaNomeFile->setText(QDir::toNativeSeparators(scelto));
     Mostra();
     EsameImportazione letto;
     Lavoro(true);
@@ -171,29 +186,29 @@ void FImporta::Esamina(QString scelto) {
         percorso = scelto;
         esame = letto;
     } else {
-        NomeFile->clear();
+        casellaNomeFile->clear();
     }
     Mostra();
     // Il fuoco va dove serve: la casella delle doppie, "Importa", o "Chiudi".
-    if (!AncheDoppie->isHidden())
-        AncheDoppie->setFocus();
-    else if (Importa->isEnabled())
-        Importa->setFocus();
+    if (!casellinaAncheDoppie->isHidden())
+        casellinaAncheDoppie->setFocus();
+    else if (bottoneImporta->isEnabled())
+        bottoneImporta->setFocus();
     else
-        Chiudi->setFocus();
+        bottoneChiudi->setFocus();
 }
 
 void FImporta::Mostra() {
-    Riepilogo->setText(TestoRiepilogo());
+    etichettaRiepilogo->setText(TestoRiepilogo());
     MostraAnteprima();
     const bool problemi = !percorso.isEmpty() && !esame.Valido();
-    Problemi->setPlainText(problemi ? esame.Messaggio() : QString());
-    Problemi->setVisible(problemi);
+    testoProblemi->setPlainText(problemi ? esame.Messaggio() : QString());
+    testoProblemi->setVisible(problemi);
     const bool doppie = esame.Valido() && esame.doppie > 0;
-    AvvisoDoppie->setText(doppie ? esame.MessaggioDoppie() : QString());
-    AvvisoDoppie->setVisible(doppie);
-    AncheDoppie->setChecked(false);
-    AncheDoppie->setVisible(doppie);
+    etichettaDoppie->setText(doppie ? esame.MessaggioDoppie() : QString());
+    etichettaDoppie->setVisible(doppie);
+    casellinaAncheDoppie->setChecked(false);
+    casellinaAncheDoppie->setVisible(doppie);
     Abilita();
 }
 
@@ -210,54 +225,58 @@ QString FImporta::TestoRiepilogo() const {
 }
 
 void FImporta::MostraAnteprima() {
-    Anteprima->setRowCount(0);
-    Anteprima->setRowCount(int(esame.anteprima.size()));
+    tabellaAnteprima->setRowCount(0);
+    tabellaAnteprima->setRowCount(int(esame.anteprima.size()));
     for (int r = 0; r < esame.anteprima.size(); ++r) {
         const QList<QString> celle = Celle(esame.anteprima.at(r));
         for (int c = 0; c < celle.size(); ++c) {
             auto* cella = new QTableWidgetItem(celle.at(c));
             if (c == Importo)
                 cella->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Anteprima->setItem(r, c, cella);
+            tabellaAnteprima->setItem(r, c, cella);
         }
         // Il numero della riga del file, lo stesso dei messaggi.
-        Anteprima->setVerticalHeaderItem(
+        tabellaAnteprima->setVerticalHeaderItem(
             r, new QTableWidgetItem(QString::number(esame.righeAnteprima.value(r))));
     }
-    Anteprima->resizeColumnsToContents();
+    tabellaAnteprima->resizeColumnsToContents();
 }
 
 // "Importa" solo per un file valido con righe, e con le doppie solo se lo si è chiesto.
 // Senza file Invio lo fa scegliere; con un file da non importare chiude.
 void FImporta::Abilita() {
     const bool pronto = !inCorso && !percorso.isEmpty() && esame.Valido() && esame.righe > 0 &&
-                        (esame.doppie == 0 || AncheDoppie->isChecked());
-    Importa->setEnabled(pronto);
-    QPushButton* predefinito = pronto ? Importa : percorso.isEmpty() ? Scegli : Chiudi;
+                        (esame.doppie == 0 || casellinaAncheDoppie->isChecked());
+    bottoneImporta->setEnabled(pronto);
+    QPushButton* predefinito = pronto               ? bottoneImporta
+                               : percorso.isEmpty() ? bottoneScegli
+                                                    : bottoneChiudi;
     predefinito->setDefault(true);
 }
 
 void FImporta::Lavoro(bool inizia) {
     inCorso = inizia;
-    Barra->setValue(0);
-    Barra->setVisible(inizia);
-    for (QWidget* w : std::initializer_list<QWidget*>{Scegli, AncheDoppie, Includi, Chiudi})
+    barraAvanzamento->setValue(0);
+    barraAvanzamento->setVisible(inizia);
+    for (QWidget* w : std::initializer_list<QWidget*>{bottoneScegli, casellinaAncheDoppie,
+                                                      casellinaIncludi, bottoneChiudi})
         w->setEnabled(!inizia);
     Abilita();
 }
 
 void FImporta::Avanza(qint64 fatti, qint64 totale) {
     const int valore = int(1000 * fatti / qMax<qint64>(totale, 1));
-    if (valore == Barra->value())
+    if (valore == barraAvanzamento->value())
         return;
-    Barra->setValue(valore);
+    barraAvanzamento->setValue(valore);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FImporta::Conferma() {
-    if (!Importa->isEnabled())
+    if (!bottoneImporta->isEnabled())
         return;
-    const OpzioniImportazione opzioni{Includi->isChecked(), AncheDoppie->isChecked()};
+    const OpzioniImportazione opzioni{casellinaIncludi->isChecked(),
+                                      casellinaAncheDoppie->isChecked()};
     EsitoImportazione esito;
     Lavoro(true);
     const bool riuscito = AzioneProtetta(ctx, this, "I beneficiari non sono stati importati.", [&] {

@@ -18,6 +18,20 @@ class QTableWidget;
 // le righe che l'archivio ha già; "Importa" le aggiunge e chiude la finestra accettata.
 class FImporta : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLabel* etichettaSoggetto;
+    QLineEdit* casellaNomeFile;
+    QPushButton* bottoneScegli;
+    QLabel* etichettaRiepilogo;
+    QTableWidget* tabellaAnteprima;
+    QPlainTextEdit* testoProblemi;
+    QLabel* etichettaDoppie;
+    QCheckBox* casellinaAncheDoppie;
+    QCheckBox* casellinaIncludi;
+    QProgressBar* barraAvanzamento;
+    QPushButton* bottoneImporta;
+    QPushButton* bottoneChiudi;
+
 public:
     enum ColonnaAnteprima {
         Cognome,
@@ -33,19 +47,6 @@ public:
     };
 
     explicit FImporta(Contesto& contesto, QWidget* padre = nullptr);
-
-    QLabel* Soggetto;
-    QLineEdit* NomeFile;
-    QPushButton* Scegli;
-    QLabel* Riepilogo;
-    QTableWidget* Anteprima;
-    QPlainTextEdit* Problemi;
-    QLabel* AvvisoDoppie;
-    QCheckBox* AncheDoppie;
-    QCheckBox* Includi;
-    QProgressBar* Barra;
-    QPushButton* Importa;
-    QPushButton* Chiudi;
 
     // Chiede il file ed esamina quello scelto; annullata la scelta, resta com'era.
     void ScegliFile();

@@ -1,11 +1,12 @@
 #include "fcrea/fcrea.h"
+#include "interfaccia/moduli.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "base/errore.h"
 #include "comunicazione/creazione.h"
 #include "comunicazione/registro.h"
 #include "comunicazione/verifica.h"
 #include "dati/contesto.h"
-#include "base/errore.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/dialoghi.h"
@@ -41,49 +42,62 @@ QString EsitoDelRegistro(const VoceRegistro& v) {
 } // namespace
 
 FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
-    : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
-      TANA1(new QLabel(this)), Esclusi(new QLabel(this)), Reinvii(new QLabel(this)),
-      NOMEFILE1(new QLineEdit(this)), PB1(new QProgressBar(this)),
-      Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),
-      Command3(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno) {
+    : QDialog(padre), etichettaRagioneSociale(new QLabel(this)),
+      etichettaCodiceSoggetto(new QLabel(this)), casellaAnno(new QLineEdit(this)),
+      etichettaDaComunicare(new QLabel(this)), etichettaEsclusi(new QLabel(this)),
+      etichettaReinvii(new QLabel(this)), casellaNomeFile(new QLineEdit(this)),
+      barraAvanzamento(new QProgressBar(this)),
+      bottoneCrea(new QPushButton("CREA COMUNICAZIONE", this)),
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno) {
     setObjectName("FCrea");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{etichettaRagioneSociale, "vRAG"},
+            {etichettaCodiceSoggetto, "vPIVA"},
+            {casellaAnno, "CANNO"},
+            {etichettaDaComunicare, "TANA1"},
+            {etichettaEsclusi, "Esclusi"},
+            {etichettaReinvii, "Reinvii"},
+            {casellaNomeFile, "NOMEFILE1"},
+            {barraAvanzamento, "PB1"},
+            {bottoneCrea, "Cmd_Crea"},
+            {bottoneChiudi, "Command3"}});
     setWindowTitle("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) ");
-    NOMEFILE1->setEnabled(false);
-    CANNO->setMaxLength(4);
+    casellaNomeFile->setEnabled(false);
+    casellaAnno->setMaxLength(4);
     // Invio preme il pulsante che ha il fuoco: su "Chiudi" chiude, mai la creazione.
-    Cmd_Crea->setDefault(true);
-    QFont grassetto = vRAG->font();
+    bottoneCrea->setDefault(true);
+    QFont grassetto = etichettaRagioneSociale->font();
     grassetto.setBold(true);
-    for (QLabel* e : {vRAG, vPIVA, TANA1, Reinvii})
+    for (QLabel* e : {etichettaRagioneSociale, etichettaCodiceSoggetto, etichettaDaComunicare,
+                      etichettaReinvii})
         e->setFont(grassetto);
-    Reinvii->setObjectName("Reinvii");
-    Reinvii->setWordWrap(true);
-    Reinvii->hide();
+    etichettaReinvii->setWordWrap(true);
+    etichettaReinvii->hide();
 
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel("Soggetto Obbligato:"), 0, 0);
-    g->addWidget(vRAG, 0, 1, 1, 3);
+    g->addWidget(etichettaRagioneSociale, 0, 1, 1, 3);
     g->addWidget(new QLabel("Codice Fiscale:"), 1, 0);
-    g->addWidget(vPIVA, 1, 1, 1, 3);
+    g->addWidget(etichettaCodiceSoggetto, 1, 1, 1, 3);
     g->addWidget(new QLabel("Periodo di Riferimento:"), 2, 0);
     g->addWidget(new QLabel("Anno"), 2, 1);
-    g->addWidget(CANNO, 2, 2);
+    g->addWidget(casellaAnno, 2, 2);
     g->addWidget(new QLabel("Totale Beneficiari"), 3, 0);
-    g->addWidget(TANA1, 3, 1);
-    g->addWidget(Esclusi, 3, 2, 1, 2);
-    g->addWidget(Reinvii, 4, 0, 1, 4);
+    g->addWidget(etichettaDaComunicare, 3, 1);
+    g->addWidget(etichettaEsclusi, 3, 2, 1, 2);
+    g->addWidget(etichettaReinvii, 4, 0, 1, 4);
     g->addWidget(new QLabel("Archivio da comunicare"), 5, 0);
-    g->addWidget(NOMEFILE1, 5, 1, 1, 3);
-    g->addWidget(PB1, 6, 0, 1, 4);
-    g->addWidget(Cmd_Crea, 7, 0, 1, 2);
-    g->addWidget(Command3, 7, 2, 1, 2);
+    g->addWidget(casellaNomeFile, 5, 1, 1, 3);
+    g->addWidget(barraAvanzamento, 6, 0, 1, 4);
+    g->addWidget(bottoneCrea, 7, 0, 1, 2);
+    g->addWidget(bottoneChiudi, 7, 2, 1, 2);
 
-    ColoriFuoco(CANNO);
-    LimitaTesto(CANNO);
-    CANNO->installEventFilter(this);
-    connect(Cmd_Crea, &QPushButton::clicked, this, &FCrea::Crea);
-    connect(Command3, &QPushButton::clicked, this, &QDialog::reject);
-    PB1->hide();
+    ColoriFuoco(casellaAnno);
+    LimitaTesto(casellaAnno);
+    casellaAnno->installEventFilter(this);
+    connect(bottoneCrea, &QPushButton::clicked, this, &FCrea::Crea);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    barraAvanzamento->hide();
 }
 
 void FCrea::showEvent(QShowEvent* evento) {
@@ -97,14 +111,15 @@ void FCrea::Carica() {
     } catch (const ErroreVelta& e) {
         Messaggi(ctx).Informa(this, "VELTA", e.messaggio(), Icona::Avviso);
     }
-    CANNO->setText(QString::number(oggi.year() - 1));
-    vRAG->setText(ctx.nav.NomeSoggetto);
-    vPIVA->setText(ctx.nav.OcodCorrente);
-    NOMEFILE1->clear();
+    casellaAnno->setText(QString::number(oggi.year() - 1));
+    etichettaRagioneSociale->setText(ctx.nav.NomeSoggetto);
+    etichettaCodiceSoggetto->setText(ctx.nav.OcodCorrente);
+    casellaNomeFile->clear();
     NumeroBeneficiari = ContaDaComunicare(ctx.Db(), ctx.nav.OcodCorrente);
     const int esclusi = ContaEsclusePerErrori(ctx.Db(), ctx.nav.OcodCorrente);
     if (esclusi > 0)
-        Esclusi->setText(QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
+        etichettaEsclusi->setText(
+            QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
     MostraReinvii(ContaPrimeGiaComunicate(ctx.Db(), ctx.nav.OcodCorrente));
     if (NumeroBeneficiari == 0) {
         Messaggi(ctx).Informa(this, "Nessuna anagrafica da spedire",
@@ -112,55 +127,57 @@ void FCrea::Carica() {
                               Icona::Nessuna);
         return;
     }
-    TANA1->setText(QString::number(NumeroBeneficiari));
+    etichettaDaComunicare->setText(QString::number(NumeroBeneficiari));
     ProponiNomeFile();
 }
 
 // Un beneficiario già comunicato che va di nuovo come prima comunicazione è giusto solo dopo
 // un file scartato: l'utente lo vede prima di creare.
 void FCrea::MostraReinvii(int quanti) {
-    Reinvii->setVisible(quanti > 0);
+    etichettaReinvii->setVisible(quanti > 0);
     if (quanti == 1)
-        Reinvii->setText("Attenzione: 1 beneficiario già comunicato va di nuovo come PRIMA "
-                         "COMUNICAZIONE, non come correzione.");
+        etichettaReinvii->setText(
+            "Attenzione: 1 beneficiario già comunicato va di nuovo come PRIMA "
+            "COMUNICAZIONE, non come correzione.");
     else if (quanti > 1)
-        Reinvii->setText(QString("Attenzione: %1 beneficiari già comunicati vanno di nuovo come "
-                                 "PRIMA COMUNICAZIONE, non come correzione.")
-                             .arg(quanti));
+        etichettaReinvii->setText(
+            QString("Attenzione: %1 beneficiari già comunicati vanno di nuovo come "
+                    "PRIMA COMUNICAZIONE, non come correzione.")
+                .arg(quanti));
 }
 
 void FCrea::ProponiNomeFile() {
     if (NumeroBeneficiari > 0)
-        NOMEFILE1->setText(NomeFileProposto(ctx.nav.OcodCorrente, CANNO->text()));
+        casellaNomeFile->setText(NomeFileProposto(ctx.nav.OcodCorrente, casellaAnno->text()));
 }
 
 bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
-    if (oggetto == CANNO && evento->type() == QEvent::FocusOut)
+    if (oggetto == casellaAnno && evento->type() == QEvent::FocusOut)
         ProponiNomeFile();
     return false;
 }
 
 void FCrea::AvanzaProgresso() {
-    if (PB1->value() == PB1->maximum())
-        PB1->setValue(0);
-    PB1->setValue(PB1->value() + 1);
+    if (barraAvanzamento->value() == barraAvanzamento->maximum())
+        barraAvanzamento->setValue(0);
+    barraAvanzamento->setValue(barraAvanzamento->value() + 1);
 }
 
 bool FCrea::Crea() {
     // Invio nell'anno crea senza che il campo perda il fuoco: il nome segue l'anno scritto.
-    if (CANNO->hasFocus())
+    if (casellaAnno->hasFocus())
         ProponiNomeFile();
-    PB1->show();
-    PB1->setRange(0, 100);
-    PB1->setValue(0);
-    QString proposto = NOMEFILE1->text();
+    barraAvanzamento->show();
+    barraAvanzamento->setRange(0, 100);
+    barraAvanzamento->setValue(0);
+    QString proposto = casellaNomeFile->text();
     if (QFileInfo(proposto).isRelative())
         proposto = QDir::home().filePath(proposto);
     const QString percorso = File(ctx).FileDaSalvare(
         this, "Indica dove salvare il file di comunicazione", proposto, "Txt Files (*.TXT)");
     if (percorso.isEmpty())
         return false;
-    NOMEFILE1->setText(percorso);
+    casellaNomeFile->setText(percorso);
     if (!percorso.trimmed().isEmpty() && QFileInfo::exists(percorso) &&
         Messaggi(ctx).Chiedi(this, " File già esistente",
                              " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
@@ -169,7 +186,7 @@ bool FCrea::Crea() {
 
     RichiestaComunicazione r;
     r.ocod = ctx.nav.OcodCorrente;
-    r.anno = CANNO->text();
+    r.anno = casellaAnno->text();
     r.percorso = percorso;
     r.sovrascrivi = QFileInfo::exists(percorso); // l'utente ha appena detto di sì
     r.fileLog = CartellaProgramma(ctx.programma.cartella).Log();

@@ -12,19 +12,21 @@ class QPushButton;
 // Crea il file della comunicazione del soggetto corrente per l'anno scelto.
 class FCrea : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLabel* etichettaRagioneSociale;
+    QLabel* etichettaCodiceSoggetto;
+    QLineEdit* casellaAnno;
+    QLabel* etichettaDaComunicare;
+    QLabel* etichettaEsclusi;
+    QLabel* etichettaReinvii;
+    QLineEdit* casellaNomeFile;
+    QProgressBar* barraAvanzamento;
+    QPushButton* bottoneCrea;
+    QPushButton* bottoneChiudi;
+
 public:
     FCrea(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
 
-    QLabel* vRAG;
-    QLabel* vPIVA;
-    QLineEdit* CANNO;
-    QLabel* TANA1;
-    QLabel* Esclusi;
-    QLabel* Reinvii; // righe già comunicate che vanno come prima comunicazione
-    QLineEdit* NOMEFILE1;
-    QProgressBar* PB1;
-    QPushButton* Cmd_Crea;
-    QPushButton* Command3;
     int NumeroBeneficiari = 0;
 
     // Legge il soggetto corrente e le righe da comunicare; gli errori arrivano al chiamante.

@@ -1,8 +1,9 @@
 #include "fcrea/fregistro.h"
+#include "interfaccia/moduli.h"
 
-#include "distinta/distinta.h"
 #include "comunicazione/registrocom.h"
 #include "dati/contesto.h"
+#include "distinta/distinta.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/stampa.h"
@@ -71,64 +72,72 @@ QList<QStandardItem*> Riga(const VoceRegistro& v) {
 } // namespace
 
 FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
-    : QDialog(padre), Elenco(new QTreeView(this)), Tutti(new QCheckBox("&Tutti i soggetti", this)),
-      Riepilogo(new QLabel(this)), DistintaStampa(new QPushButton("&Distinta…", this)),
-      DistintaPdf(new QPushButton("Distinta in &PDF…", this)),
-      Chiudi(new QPushButton("Chiudi", this)), ctx(contesto),
+    : QDialog(padre), elencoVoci(new QTreeView(this)),
+      casellinaTutti(new QCheckBox("&Tutti i soggetti", this)),
+      etichettaRiepilogo(new QLabel(this)), bottoneDistinta(new QPushButton("&Distinta…", this)),
+      bottoneDistintaPdf(new QPushButton("Distinta in &PDF…", this)),
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto),
       modello(new QStandardItemModel(this)) {
     setObjectName("FRegistro");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{elencoVoci, "Elenco"},
+            {casellinaTutti, "Tutti"},
+            {etichettaRiepilogo, "Riepilogo"},
+            {bottoneDistinta, "DistintaStampa"},
+            {bottoneDistintaPdf, "DistintaPdf"},
+            {bottoneChiudi, "Chiudi"}});
     setWindowTitle("Registro comunicazioni");
     resize(PixelDaTwips(17280, this), PixelDaTwips(6000, this));
     modello->setHorizontalHeaderLabels(Titoli);
     modello->setSortRole(Qt::UserRole);
     for (int c : {Numero, Record, Prima, Correzione})
         modello->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Elenco->setModel(modello);
-    Elenco->setRootIsDecorated(false);
-    Elenco->setUniformRowHeights(true);
-    Elenco->setAllColumnsShowFocus(true);
-    Elenco->setItemsExpandable(false);
-    Elenco->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Elenco->setSelectionMode(QAbstractItemView::SingleSelection);
-    Elenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Elenco->setTextElideMode(Qt::ElideMiddle);
-    Elenco->header()->setStretchLastSection(false);
-    Elenco->header()->setSortIndicator(Numero, Qt::DescendingOrder);
-    Elenco->setSortingEnabled(true);
+    elencoVoci->setModel(modello);
+    elencoVoci->setRootIsDecorated(false);
+    elencoVoci->setUniformRowHeights(true);
+    elencoVoci->setAllColumnsShowFocus(true);
+    elencoVoci->setItemsExpandable(false);
+    elencoVoci->setSelectionBehavior(QAbstractItemView::SelectRows);
+    elencoVoci->setSelectionMode(QAbstractItemView::SingleSelection);
+    elencoVoci->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    elencoVoci->setTextElideMode(Qt::ElideMiddle);
+    elencoVoci->header()->setStretchLastSection(false);
+    elencoVoci->header()->setSortIndicator(Numero, Qt::DescendingOrder);
+    elencoVoci->setSortingEnabled(true);
     // Invio chiude anche dall'elenco: qui non c'è altro da fare.
-    Chiudi->setDefault(true);
+    bottoneChiudi->setDefault(true);
 
     // Senza soggetto corrente si vedono sempre tutti.
     const bool soggetto = !ctx.nav.OcodCorrente.isEmpty();
-    Tutti->setChecked(!soggetto);
-    Tutti->setEnabled(soggetto);
+    casellinaTutti->setChecked(!soggetto);
+    casellinaTutti->setEnabled(soggetto);
 
     auto* sotto = new QHBoxLayout;
-    sotto->addWidget(Tutti);
+    sotto->addWidget(casellinaTutti);
     sotto->addStretch();
-    sotto->addWidget(DistintaStampa);
-    sotto->addWidget(DistintaPdf);
-    sotto->addWidget(Chiudi);
+    sotto->addWidget(bottoneDistinta);
+    sotto->addWidget(bottoneDistintaPdf);
+    sotto->addWidget(bottoneChiudi);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(Riepilogo);
-    v->addWidget(Elenco);
+    v->addWidget(etichettaRiepilogo);
+    v->addWidget(elencoVoci);
     v->addLayout(sotto);
-    setTabOrder(Elenco, Tutti);
-    setTabOrder(Tutti, DistintaStampa);
-    setTabOrder(DistintaStampa, DistintaPdf);
-    setTabOrder(DistintaPdf, Chiudi);
-    Elenco->setFocus();
-    DistintaStampa->setAutoDefault(false);
-    DistintaPdf->setAutoDefault(false);
-    DistintaStampa->setToolTip("Anteprima di stampa della distinta della comunicazione scelta");
-    DistintaPdf->setToolTip("Salva in PDF la distinta della comunicazione scelta");
+    setTabOrder(elencoVoci, casellinaTutti);
+    setTabOrder(casellinaTutti, bottoneDistinta);
+    setTabOrder(bottoneDistinta, bottoneDistintaPdf);
+    setTabOrder(bottoneDistintaPdf, bottoneChiudi);
+    elencoVoci->setFocus();
+    bottoneDistinta->setAutoDefault(false);
+    bottoneDistintaPdf->setAutoDefault(false);
+    bottoneDistinta->setToolTip("Anteprima di stampa della distinta della comunicazione scelta");
+    bottoneDistintaPdf->setToolTip("Salva in PDF la distinta della comunicazione scelta");
 
-    connect(Tutti, &QCheckBox::toggled, this, &FRegistro::CambiaFiltro);
-    connect(Elenco->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(casellinaTutti, &QCheckBox::toggled, this, &FRegistro::CambiaFiltro);
+    connect(elencoVoci->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FRegistro::AbilitaDistinta);
-    connect(DistintaStampa, &QPushButton::clicked, this, &FRegistro::MostraDistinta);
-    connect(DistintaPdf, &QPushButton::clicked, this, &FRegistro::DistintaInPdf);
-    connect(Chiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bottoneDistinta, &QPushButton::clicked, this, &FRegistro::MostraDistinta);
+    connect(bottoneDistintaPdf, &QPushButton::clicked, this, &FRegistro::DistintaInPdf);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FRegistro::showEvent(QShowEvent* evento) {
@@ -137,37 +146,37 @@ void FRegistro::showEvent(QShowEvent* evento) {
 }
 
 void FRegistro::Carica() {
-    const bool tutti = Tutti->isChecked();
+    const bool tutti = casellinaTutti->isChecked();
     const QList<VoceRegistro> voci =
         RegistroComunicazioni::Leggi(ctx.Db(), tutti ? QString() : ctx.nav.OcodCorrente);
 
     // La voce corrente resta corrente, se c'è ancora.
-    const QModelIndex corrente = Elenco->currentIndex();
+    const QModelIndex corrente = elencoVoci->currentIndex();
     const QVariant prima =
         corrente.isValid() ? modello->index(corrente.row(), Numero).data(Qt::UserRole) : QVariant();
     modello->removeRows(0, modello->rowCount());
     for (const VoceRegistro& voce : voci)
         modello->appendRow(Riga(voce));
-    Elenco->sortByColumn(Elenco->header()->sortIndicatorSection(),
-                         Elenco->header()->sortIndicatorOrder());
+    elencoVoci->sortByColumn(elencoVoci->header()->sortIndicatorSection(),
+                             elencoVoci->header()->sortIndicatorOrder());
     for (int c = 0; c < modello->columnCount(); ++c)
-        Elenco->resizeColumnToContents(c);
+        elencoVoci->resizeColumnToContents(c);
     // Un percorso lungo non deve nascondere lo stato: per intero nel suggerimento.
-    Elenco->setColumnWidth(File, qMin(Elenco->columnWidth(File), PixelDaTwips(4800, this)));
+    elencoVoci->setColumnWidth(File, qMin(elencoVoci->columnWidth(File), PixelDaTwips(4800, this)));
     int riga = 0;
     for (int r = 0; r < modello->rowCount(); ++r)
         if (prima.isValid() && modello->index(r, Numero).data(Qt::UserRole) == prima)
             riga = r;
     if (modello->rowCount() > 0)
-        Elenco->setCurrentIndex(modello->index(riga, 0));
+        elencoVoci->setCurrentIndex(modello->index(riga, 0));
     AbilitaDistinta();
 
     const QString quanti = voci.isEmpty()     ? QString("nessuna comunicazione")
                            : voci.size() == 1 ? QString("1 comunicazione")
                                               : QString("%1 comunicazioni").arg(voci.size());
-    Riepilogo->setText(tutti ? "Tutti i soggetti: " + quanti
-                             : "Soggetto " + ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto +
-                                   ": " + quanti);
+    etichettaRiepilogo->setText(tutti ? "Tutti i soggetti: " + quanti
+                                      : "Soggetto " + ctx.nav.OcodCorrente + " - " +
+                                            ctx.nav.NomeSoggetto + ": " + quanti);
 }
 
 int FRegistro::Righe() const {
@@ -183,24 +192,24 @@ void FRegistro::CambiaFiltro(bool tutti) {
     if (AzioneProtetta(ctx, this, "Impossibile leggere il registro delle comunicazioni.",
                        [this] { Carica(); }))
         return;
-    const QSignalBlocker blocco(Tutti);
-    Tutti->setChecked(!tutti);
+    const QSignalBlocker blocco(casellinaTutti);
+    casellinaTutti->setChecked(!tutti);
 }
 
 int FRegistro::VoceCorrente() const {
-    const QModelIndex corrente = Elenco->currentIndex();
+    const QModelIndex corrente = elencoVoci->currentIndex();
     return corrente.isValid() ? modello->index(corrente.row(), Numero).data(Qt::UserRole).toInt()
                               : 0;
 }
 
 // La distinta è di una comunicazione completata: le altre non hanno un file sicuro.
 void FRegistro::AbilitaDistinta() {
-    const QModelIndex corrente = Elenco->currentIndex();
+    const QModelIndex corrente = elencoVoci->currentIndex();
     const bool completata =
         corrente.isValid() && modello->index(corrente.row(), Stato).data().toString() ==
                                   RegistroComunicazioni::Completata;
-    DistintaStampa->setEnabled(completata);
-    DistintaPdf->setEnabled(completata);
+    bottoneDistinta->setEnabled(completata);
+    bottoneDistintaPdf->setEnabled(completata);
 }
 
 void FRegistro::MostraDistinta() {

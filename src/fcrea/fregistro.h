@@ -12,6 +12,14 @@ class QTreeView;
 // Il registro delle comunicazioni create, in sola lettura: del soggetto corrente o di tutti.
 class FRegistro : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QTreeView* elencoVoci;
+    QCheckBox* casellinaTutti;
+    QLabel* etichettaRiepilogo;
+    QPushButton* bottoneDistinta;
+    QPushButton* bottoneDistintaPdf;
+    QPushButton* bottoneChiudi;
+
 public:
     enum ColonnaRegistro {
         Numero,
@@ -27,13 +35,6 @@ public:
     };
 
     explicit FRegistro(Contesto& contesto, QWidget* padre = nullptr);
-
-    QTreeView* Elenco;
-    QCheckBox* Tutti;
-    QLabel* Riepilogo;
-    QPushButton* DistintaStampa;
-    QPushButton* DistintaPdf;
-    QPushButton* Chiudi;
 
     // Legge le voci del registro; gli errori arrivano al chiamante.
     void Carica();

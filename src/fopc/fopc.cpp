@@ -1,10 +1,9 @@
 #include "fopc/fopc.h"
 
-#include "regole/codicefiscale.h"
+#include "base/errore.h"
 #include "base/valori.h"
 #include "dati/connessione.h"
 #include "dati/contesto.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/comuni.h"
@@ -13,6 +12,7 @@
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
+#include "regole/codicefiscale.h"
 #include "scelte/aperture.h"
 
 #include <QCheckBox>
@@ -44,7 +44,7 @@ FOPC::FOPC(Contesto& contesto, QWidget* padre) : FinestraArchivio(contesto, padr
     setAttribute(Qt::WA_DeleteOnClose);
     CreaCampi();
     auto* divisore = new QSplitter(Qt::Vertical, this);
-    divisore->addWidget(LVOpe);
+    divisore->addWidget(elencoSoggetti);
     divisore->addWidget(CreaDettaglio());
     divisore->setStretchFactor(0, 1);
     (new QVBoxLayout(this))->addWidget(divisore);
@@ -59,8 +59,8 @@ void FOPC::Carica() {
     emit ImpostaTB2("FOPC");
     Lista();
     // Con dei soggetti il fuoco va all'elenco: frecce per scegliere, Invio per i beneficiari.
-    if (LVOpe->Righe() > 0)
-        LVOpe->setFocus();
+    if (elencoSoggetti->Righe() > 0)
+        elencoSoggetti->setFocus();
 }
 
 bool FOPC::Protetta(const QString& cosa, const std::function<void()>& azione) {
@@ -68,133 +68,137 @@ bool FOPC::Protetta(const QString& cosa, const std::function<void()>& azione) {
 }
 
 void FOPC::CreaCampi() {
-    LVOpe = new ListaVista(this);
-    LVOpe->setObjectName("LVOpe");
-    dettaglio = new QGroupBox(" Dettaglio Soggetto obbligato ", this);
-    topiva = Casella("topiva", 16, dettaglio);
+    elencoSoggetti = new ListaVista(this);
+    elencoSoggetti->setObjectName("LVOpe");
+    riquadroDettaglio = new QGroupBox(" Dettaglio Soggetto obbligato ", this);
+    riquadroDettaglio->setObjectName("dettaglio");
+    casellaCodice = Casella("topiva", 16, riquadroDettaglio);
     // Un codice fiscale o una partita IVA hanno solo lettere e cifre.
-    topiva->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9]*"), topiva));
-    Rs3 = Pulsante("Rs3", "Ricerca", dettaglio);
-    o1 = new QRadioButton("PNF", dettaglio);
-    o1->setObjectName("o1");
-    o2 = new QRadioButton("PF", dettaglio);
-    o2->setObjectName("o2");
-    FPNF = new QGroupBox(dettaglio);
-    FPNF->setObjectName("FPNF");
-    torag = Casella("torag", 70, FPNF);
-    FPF = new QGroupBox(dettaglio);
-    FPF->setObjectName("FPF");
-    vOCOG = Casella("vOCOG", 35, FPF);
-    vONOME = Casella("vONOME", 35, FPF);
-    vONDT = Casella("vONDT", 26, FPF);
-    rdata = Pulsante("rdata", "Calendario ", FPF);
-    vONCOM = Casella("vONCOM", 35, FPF);
-    vONPRO = Casella("vONPRO", 2, FPF);
-    vONSTA = Casella("vONSTA", 2, FPF);
-    rStato2 = Pulsante("rStato2", "Ricerca", FPF);
-    vOSIND = Casella("vOSIND", 70, dettaglio);
-    vOSCOM = Casella("vOSCOM", 35, dettaglio);
-    vOSPRO = Casella("vOSPRO", 2, dettaglio);
-    vOSCAP = Casella("vOSCAP", 9, dettaglio);
-    vOSSTA = Casella("vOSSTA", 2, dettaglio);
-    rSTATO = Pulsante("rSTATO", "Ricerca", dettaglio);
-    vOOPZ = new QCheckBox("Soggetto che ha effettuato l'opzione asi sensi dell'art. 1, co. 4, "
-                          "D.Leg. 84/2005",
-                          dettaglio);
-    vOOPZ->setObjectName("vOOPZ");
-    vTCOG = Casella("vTCOG", 35, dettaglio);
-    vTNOME = Casella("vTNOME", 35, dettaglio);
-    vTEMAIL = Casella("vTEMAIL", 100, dettaglio);
-    Cmd_Conferma = Pulsante("Cmd_Conferma", "Conferma", dettaglio);
+    casellaCodice->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9]*"), casellaCodice));
+    bottoneLeggiCodiceFiscale = Pulsante("Rs3", "Ricerca", riquadroDettaglio);
+    opzioneNonFisica = new QRadioButton("PNF", riquadroDettaglio);
+    opzioneNonFisica->setObjectName("o1");
+    opzioneFisica = new QRadioButton("PF", riquadroDettaglio);
+    opzioneFisica->setObjectName("o2");
+    riquadroNonFisica = new QGroupBox(riquadroDettaglio);
+    riquadroNonFisica->setObjectName("FPNF");
+    casellaRagioneSociale = Casella("torag", 70, riquadroNonFisica);
+    riquadroFisica = new QGroupBox(riquadroDettaglio);
+    riquadroFisica->setObjectName("FPF");
+    casellaCognome = Casella("vOCOG", 35, riquadroFisica);
+    casellaNome = Casella("vONOME", 35, riquadroFisica);
+    casellaDataNascita = Casella("vONDT", 26, riquadroFisica);
+    bottoneCalendario = Pulsante("rdata", "Calendario ", riquadroFisica);
+    casellaComuneNascita = Casella("vONCOM", 35, riquadroFisica);
+    casellaProvinciaNascita = Casella("vONPRO", 2, riquadroFisica);
+    casellaStatoNascita = Casella("vONSTA", 2, riquadroFisica);
+    ricercaStatoNascita = Pulsante("rStato2", "Ricerca", riquadroFisica);
+    casellaIndirizzoSede = Casella("vOSIND", 70, riquadroDettaglio);
+    casellaComuneSede = Casella("vOSCOM", 35, riquadroDettaglio);
+    casellaProvinciaSede = Casella("vOSPRO", 2, riquadroDettaglio);
+    casellaCapSede = Casella("vOSCAP", 9, riquadroDettaglio);
+    casellaStatoSede = Casella("vOSSTA", 2, riquadroDettaglio);
+    ricercaStatoSede = Pulsante("rSTATO", "Ricerca", riquadroDettaglio);
+    casellinaOpzione =
+        new QCheckBox("Soggetto che ha effettuato l'opzione asi sensi dell'art. 1, co. 4, "
+                      "D.Leg. 84/2005",
+                      riquadroDettaglio);
+    casellinaOpzione->setObjectName("vOOPZ");
+    casellaCognomeReferente = Casella("vTCOG", 35, riquadroDettaglio);
+    casellaNomeReferente = Casella("vTNOME", 35, riquadroDettaglio);
+    casellaEmailReferente = Casella("vTEMAIL", 100, riquadroDettaglio);
+    bottoneConferma = Pulsante("Cmd_Conferma", "Conferma", riquadroDettaglio);
 }
 
 QWidget* FOPC::CreaDettaglio() {
-    auto* pnf = new QGridLayout(FPNF);
-    Riga(pnf, 0, "Ragione Sociale", torag);
-    auto* pf = new QGridLayout(FPF);
-    Riga(pf, 0, "Cognome", vOCOG);
-    Riga(pf, 0, "Nome", vONOME, 2, 3);
-    Riga(pf, 1, "Data di nascita", vONDT);
-    pf->addWidget(rdata, 1, 2);
-    Riga(pf, 2, "Comune di nascita", vONCOM);
-    Riga(pf, 2, "Prov.", vONPRO, 2);
-    Riga(pf, 2, "Stato", vONSTA, 4);
-    pf->addWidget(rStato2, 2, 6);
+    auto* pnf = new QGridLayout(riquadroNonFisica);
+    Riga(pnf, 0, "Ragione Sociale", casellaRagioneSociale);
+    auto* pf = new QGridLayout(riquadroFisica);
+    Riga(pf, 0, "Cognome", casellaCognome);
+    Riga(pf, 0, "Nome", casellaNome, 2, 3);
+    Riga(pf, 1, "Data di nascita", casellaDataNascita);
+    pf->addWidget(bottoneCalendario, 1, 2);
+    Riga(pf, 2, "Comune di nascita", casellaComuneNascita);
+    Riga(pf, 2, "Prov.", casellaProvinciaNascita, 2);
+    Riga(pf, 2, "Stato", casellaStatoNascita, 4);
+    pf->addWidget(ricercaStatoNascita, 2, 6);
 
-    auto* g = new QGridLayout(dettaglio);
-    Riga(g, 0, "Codice Fiscale ", topiva);
-    g->addWidget(Rs3, 0, 2);
+    auto* g = new QGridLayout(riquadroDettaglio);
+    Riga(g, 0, "Codice Fiscale ", casellaCodice);
+    g->addWidget(bottoneLeggiCodiceFiscale, 0, 2);
     auto* tipo = new QHBoxLayout;
     tipo->addWidget(new QLabel("Tipo "));
-    tipo->addWidget(o1);
-    tipo->addWidget(o2);
+    tipo->addWidget(opzioneNonFisica);
+    tipo->addWidget(opzioneFisica);
     tipo->addStretch();
     g->addLayout(tipo, 0, 3, 1, 4);
-    g->addWidget(FPNF, 1, 0, 1, 8);
-    g->addWidget(FPF, 2, 0, 1, 8);
-    Riga(g, 3, "Indirizzo", vOSIND, 0, 3);
-    Riga(g, 4, "Comune", vOSCOM);
-    Riga(g, 4, "Prov.", vOSPRO, 2);
-    Riga(g, 4, "Cap", vOSCAP, 4);
-    Riga(g, 4, "Stato", vOSSTA, 6);
-    g->addWidget(rSTATO, 4, 8);
-    Riga(g, 5, "Opzione:", vOOPZ, 0, 7);
+    g->addWidget(riquadroNonFisica, 1, 0, 1, 8);
+    g->addWidget(riquadroFisica, 2, 0, 1, 8);
+    Riga(g, 3, "Indirizzo", casellaIndirizzoSede, 0, 3);
+    Riga(g, 4, "Comune", casellaComuneSede);
+    Riga(g, 4, "Prov.", casellaProvinciaSede, 2);
+    Riga(g, 4, "Cap", casellaCapSede, 4);
+    Riga(g, 4, "Stato", casellaStatoSede, 6);
+    g->addWidget(ricercaStatoSede, 4, 8);
+    Riga(g, 5, "Opzione:", casellinaOpzione, 0, 7);
     g->addWidget(new QLabel("Persona da contattare in caso di problemi relativi alla "
                             "trasmissione:"),
                  6, 0, 1, 8);
-    Riga(g, 7, "Cognome", vTCOG);
-    Riga(g, 7, "Nome", vTNOME, 2, 3);
-    Riga(g, 8, "Indirizzo Email", vTEMAIL, 0, 5);
-    g->addWidget(Cmd_Conferma, 8, 7, 1, 2);
-    return dettaglio;
+    Riga(g, 7, "Cognome", casellaCognomeReferente);
+    Riga(g, 7, "Nome", casellaNomeReferente, 2, 3);
+    Riga(g, 8, "Indirizzo Email", casellaEmailReferente, 0, 5);
+    g->addWidget(bottoneConferma, 8, 7, 1, 2);
+    return riquadroDettaglio;
 }
 
 void FOPC::Collega() {
-    connect(LVOpe, &QAbstractItemView::clicked, this, &FOPC::SelezioneProtetta);
-    connect(LVOpe, &QAbstractItemView::doubleClicked, this, [this] {
+    connect(elencoSoggetti, &QAbstractItemView::clicked, this, &FOPC::SelezioneProtetta);
+    connect(elencoSoggetti, &QAbstractItemView::doubleClicked, this, [this] {
         // La finestra principale chiude questa e apre i beneficiari del soggetto.
         if (SelezioneProtetta())
             emit ClicTB1(2);
     });
-    LVOpe->installEventFilter(this);
-    connect(o1, &QRadioButton::toggled, this, &FOPC::MostraTipo);
-    connect(o2, &QRadioButton::toggled, this, &FOPC::MostraTipo);
-    connect(Rs3, &QPushButton::clicked, this, [this] {
+    elencoSoggetti->installEventFilter(this);
+    connect(opzioneNonFisica, &QRadioButton::toggled, this, &FOPC::MostraTipo);
+    connect(opzioneFisica, &QRadioButton::toggled, this, &FOPC::MostraTipo);
+    connect(bottoneLeggiCodiceFiscale, &QPushButton::clicked, this, [this] {
         Protetta("Impossibile leggere i dati del codice fiscale.",
                  [this] { LeggiCodiceFiscale(); });
     });
-    connect(rdata, &QPushButton::clicked, this, [this] {
-        ApriCalendario(vONDT);
-        vONDT->setFocus();
+    connect(bottoneCalendario, &QPushButton::clicked, this, [this] {
+        ApriCalendario(casellaDataNascita);
+        casellaDataNascita->setFocus();
     });
-    connect(rSTATO, &QPushButton::clicked, this, [this] {
-        Ricerca(ctx, vOSSTA, "STA");
-        vOSSTA->setFocus();
+    connect(ricercaStatoSede, &QPushButton::clicked, this, [this] {
+        Ricerca(ctx, casellaStatoSede, "STA");
+        casellaStatoSede->setFocus();
     });
-    connect(rStato2, &QPushButton::clicked, this, [this] {
-        Ricerca(ctx, vONSTA, "STA");
-        vONSTA->setFocus();
+    connect(ricercaStatoNascita, &QPushButton::clicked, this, [this] {
+        Ricerca(ctx, casellaStatoNascita, "STA");
+        casellaStatoNascita->setFocus();
     });
-    connect(Cmd_Conferma, &QPushButton::clicked, this, [this] {
+    connect(bottoneConferma, &QPushButton::clicked, this, [this] {
         emit ImpostaTB2("CONF");
         Conferma();
     });
-    new CompletamentoComune(ctx.RsComuni(), CasellaComune::SedeLegale,
-                            {vOSCOM, vOSPRO, vOSCAP, vOSSTA});
-    new CompletamentoComune(ctx.RsComuni(), CasellaComune::Nascita,
-                            {vONCOM, vONPRO, nullptr, vONSTA});
-    topiva->installEventFilter(this);
-    vONDT->installEventFilter(this);
+    new CompletamentoComune(
+        ctx.RsComuni(), CasellaComune::SedeLegale,
+        {casellaComuneSede, casellaProvinciaSede, casellaCapSede, casellaStatoSede});
+    new CompletamentoComune(
+        ctx.RsComuni(), CasellaComune::Nascita,
+        {casellaComuneNascita, casellaProvinciaNascita, nullptr, casellaStatoNascita});
+    casellaCodice->installEventFilter(this);
+    casellaDataNascita->installEventFilter(this);
     // Invio in un campo del dettaglio conferma, come il pulsante predefinito.
-    for (QWidget* campo : dettaglio->findChildren<QWidget*>())
+    for (QWidget* campo : riquadroDettaglio->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
             campo->installEventFilter(this);
 }
 
 bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
     // Invio sul soggetto scelto apre i suoi beneficiari, come il doppio clic.
-    if (oggetto == LVOpe && evento->type() == QEvent::KeyPress) {
+    if (oggetto == elencoSoggetti && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && SelezioneProtetta()) {
             emit ClicTB1(2);
@@ -202,19 +206,19 @@ bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
         }
         return false;
     }
-    if (oggetto == LVOpe && evento->type() == QEvent::KeyRelease) {
+    if (oggetto == elencoSoggetti && evento->type() == QEvent::KeyRelease) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
         if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
             Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); });
         return false;
     }
-    if (oggetto != LVOpe && InvioNelDettaglio(oggetto, evento, Cmd_Conferma))
+    if (oggetto != elencoSoggetti && InvioNelDettaglio(oggetto, evento, bottoneConferma))
         return true;
     if (evento->type() == QEvent::FocusOut && UscitaDalCampo(evento)) {
-        if (oggetto == topiva)
-            topiva->setText(topiva->text().toUpper().trimmed());
-        else if (oggetto == vONDT && !vONDT->text().trimmed().isEmpty())
-            ControllaCampoData(ctx, vONDT);
+        if (oggetto == casellaCodice)
+            casellaCodice->setText(casellaCodice->text().toUpper().trimmed());
+        else if (oggetto == casellaDataNascita && !casellaDataNascita->text().trimmed().isEmpty())
+            ControllaCampoData(ctx, casellaDataNascita);
     }
     return false;
 }
@@ -222,7 +226,7 @@ bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
 void FOPC::Lista() {
     ctx.liste.SqlLista = QueryLista;
     ctx.liste.ParametriLista.clear();
-    RiempiLista(ctx, LVOpe);
+    RiempiLista(ctx, elencoSoggetti);
     Selezione();
 }
 
@@ -232,7 +236,7 @@ bool FOPC::SelezioneProtetta() {
     if (Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); }))
         return true;
     ctx.nav.OcodCorrente = prima;
-    SelezionaRiga(LVOpe, prima, "Codice Fiscale");
+    SelezionaRiga(elencoSoggetti, prima, "Codice Fiscale");
     return false;
 }
 
@@ -240,13 +244,13 @@ void FOPC::Selezione() {
     Navigazione& n = ctx.nav;
     ctx.liste.TitoliDaLeggere = {"Codice Fiscale"};
     if (!n.OcodDaRiselezionare.isEmpty()) {
-        SelezionaRiga(LVOpe, n.OcodDaRiselezionare, "Codice Fiscale");
+        SelezionaRiga(elencoSoggetti, n.OcodDaRiselezionare, "Codice Fiscale");
         n.OcodCorrente = n.OcodDaRiselezionare;
         n.OcodDaRiselezionare.clear();
     } else {
-        LeggiSelezione(ctx.liste, LVOpe);
+        LeggiSelezione(ctx.liste, elencoSoggetti);
         n.OcodCorrente = ctx.liste.ValoriLetti.value(0);
-        SelezionaRiga(LVOpe, n.OcodCorrente, "Codice Fiscale");
+        SelezionaRiga(elencoSoggetti, n.OcodCorrente, "Codice Fiscale");
     }
     Dettaglio();
 }
@@ -255,7 +259,7 @@ void FOPC::Dettaglio() {
     const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), ctx.nav.OcodCorrente);
     if (!soggetto) {
         Aggiungi();
-        topiva->setEnabled(true);
+        casellaCodice->setEnabled(true);
         ImpostaCorrente();
         return;
     }
@@ -265,75 +269,76 @@ void FOPC::Dettaglio() {
 
 void FOPC::MostraSoggetto(const Soggetto& s) {
     codiceLetto = s.OCOD;
-    torag->setText(s.ORAG);
-    topiva->setText(s.OCOD);
-    vOOPZ->setChecked(s.OOPZ == 1);
-    vTNOME->setText(s.Tnome);
-    vTCOG->setText(s.TCOG);
-    vTEMAIL->setText(s.TEMAIL);
-    vOSCOM->setText(s.OSCOM);
-    vOSPRO->setText(s.OSPRO);
-    vOSIND->setText(s.OSIND);
-    vOSCAP->setText(s.OScap);
-    vOSSTA->setText(s.OSsta);
-    MostraDescrizione(ctx, vOSSTA, "STA");
+    casellaRagioneSociale->setText(s.ORAG);
+    casellaCodice->setText(s.OCOD);
+    casellinaOpzione->setChecked(s.OOPZ == 1);
+    casellaNomeReferente->setText(s.Tnome);
+    casellaCognomeReferente->setText(s.TCOG);
+    casellaEmailReferente->setText(s.TEMAIL);
+    casellaComuneSede->setText(s.OSCOM);
+    casellaProvinciaSede->setText(s.OSPRO);
+    casellaIndirizzoSede->setText(s.OSIND);
+    casellaCapSede->setText(s.OScap);
+    casellaStatoSede->setText(s.OSsta);
+    MostraDescrizione(ctx, casellaStatoSede, "STA");
     if (s.OSTP == "0") {
-        vOCOG->setText(s.OCOG);
-        vONOME->setText(s.ONOME);
-        vONDT->setText(TestoData(s.ONDT));
-        vONCOM->setText(s.ONCOM);
-        vONPRO->setText(s.ONPRO);
-        vONSTA->setText(s.ONSTA);
-        MostraDescrizione(ctx, vONSTA, "STA");
-        o2->setChecked(true);
+        casellaCognome->setText(s.OCOG);
+        casellaNome->setText(s.ONOME);
+        casellaDataNascita->setText(TestoData(s.ONDT));
+        casellaComuneNascita->setText(s.ONCOM);
+        casellaProvinciaNascita->setText(s.ONPRO);
+        casellaStatoNascita->setText(s.ONSTA);
+        MostraDescrizione(ctx, casellaStatoNascita, "STA");
+        opzioneFisica->setChecked(true);
     } else {
-        o1->setChecked(true);
-        topiva->setEnabled(false);
+        opzioneNonFisica->setChecked(true);
+        casellaCodice->setEnabled(false);
     }
     MostraTipo();
 }
 
 const ModelloLista* FOPC::ElencoMostrato() const {
-    return LVOpe->modello();
+    return elencoSoggetti->modello();
 }
 
 void FOPC::ImpostaCorrente() {
-    ctx.nav.OcodCorrente = topiva->text();
-    ctx.nav.NomeSoggetto = !torag->text().isEmpty()
-                               ? torag->text()
-                               : vOCOG->text().trimmed() + " " + vONOME->text().trimmed();
+    ctx.nav.OcodCorrente = casellaCodice->text();
+    ctx.nav.NomeSoggetto =
+        !casellaRagioneSociale->text().isEmpty()
+            ? casellaRagioneSociale->text()
+            : casellaCognome->text().trimmed() + " " + casellaNome->text().trimmed();
 }
 
 void FOPC::MostraTipo() {
-    FPF->setVisible(o2->isChecked());
-    FPNF->setVisible(!o2->isChecked());
+    riquadroFisica->setVisible(opzioneFisica->isChecked());
+    riquadroNonFisica->setVisible(!opzioneFisica->isChecked());
 }
 
 void FOPC::LeggiCodiceFiscale() {
-    if (topiva->text().trimmed().isEmpty() || !o2->isChecked())
+    if (casellaCodice->text().trimmed().isEmpty() || !opzioneFisica->isChecked())
         return;
-    topiva->setText(topiva->text().toUpper());
-    const auto dati = DatiDaCodiceFiscale(topiva->text(), ctx.Db());
+    casellaCodice->setText(casellaCodice->text().toUpper());
+    const auto dati = DatiDaCodiceFiscale(casellaCodice->text(), ctx.Db());
     if (!dati)
         return;
-    vONDT->setText(dati->data);
+    casellaDataNascita->setText(dati->data);
     // Nato all'estero: nessun comune italiano; lo stato è quello del codice, se è noto.
     if (dati->comuneTrovato || dati->estero) {
-        vONCOM->setText(dati->comune);
-        vONPRO->setText(dati->provincia);
+        casellaComuneNascita->setText(dati->comune);
+        casellaProvinciaNascita->setText(dati->provincia);
     }
-    vONSTA->setText(dati->stato);
-    MostraDescrizione(ctx, vONSTA, "STA");
+    casellaStatoNascita->setText(dati->stato);
+    MostraDescrizione(ctx, casellaStatoNascita, "STA");
 }
 
 void FOPC::Aggiungi() {
     codiceLetto.reset();
     PulisciCampi(this);
     // Un soggetto nuovo parte come non persona fisica: cornice e regole coincidono.
-    o1->setChecked(true);
+    opzioneNonFisica->setChecked(true);
     MostraTipo();
-    topiva->setEnabled(true);
-    topiva->setFocus();
+    casellaCodice->setEnabled(true);
+    casellaCodice->setFocus();
 }
 
 void FOPC::Conferma() {
@@ -347,24 +352,24 @@ void FOPC::Conferma() {
 
 SchedaSoggetto FOPC::Scheda() const {
     SchedaSoggetto s;
-    s.codice = topiva->text();
-    s.pnf = o1->isChecked();
-    s.ragioneSociale = torag->text();
-    s.cognome = vOCOG->text();
-    s.nome = vONOME->text();
-    s.dataNascita = vONDT->text();
-    s.comuneNascita = vONCOM->text();
-    s.provinciaNascita = vONPRO->text();
-    s.statoNascita = vONSTA->text();
-    s.indirizzo = vOSIND->text();
-    s.comune = vOSCOM->text();
-    s.provincia = vOSPRO->text();
-    s.cap = vOSCAP->text();
-    s.stato = vOSSTA->text();
-    s.opzione = vOOPZ->isChecked();
-    s.contattoCognome = vTCOG->text();
-    s.contattoNome = vTNOME->text();
-    s.email = vTEMAIL->text();
+    s.codice = casellaCodice->text();
+    s.pnf = opzioneNonFisica->isChecked();
+    s.ragioneSociale = casellaRagioneSociale->text();
+    s.cognome = casellaCognome->text();
+    s.nome = casellaNome->text();
+    s.dataNascita = casellaDataNascita->text();
+    s.comuneNascita = casellaComuneNascita->text();
+    s.provinciaNascita = casellaProvinciaNascita->text();
+    s.statoNascita = casellaStatoNascita->text();
+    s.indirizzo = casellaIndirizzoSede->text();
+    s.comune = casellaComuneSede->text();
+    s.provincia = casellaProvinciaSede->text();
+    s.cap = casellaCapSede->text();
+    s.stato = casellaStatoSede->text();
+    s.opzione = casellinaOpzione->isChecked();
+    s.contattoCognome = casellaCognomeReferente->text();
+    s.contattoNome = casellaNomeReferente->text();
+    s.email = casellaEmailReferente->text();
     return s;
 }
 
@@ -402,14 +407,14 @@ bool FOPC::CodiceAccettato(const QString& codice) {
                                  " non risulta valido. Salvare comunque?",
                              Icona::Domanda, Risposta::No) == Risposta::Si)
         return true;
-    topiva->setFocus();
+    casellaCodice->setFocus();
     return false;
 }
 
 void FOPC::Elimina() {
     // Si elimina solo il soggetto che il dettaglio mostra: dopo "Aggiungi" il soggetto
     // corrente di prima non è più sullo schermo.
-    if (ctx.nav.OcodCorrente.isEmpty() || topiva->text() != ctx.nav.OcodCorrente) {
+    if (ctx.nav.OcodCorrente.isEmpty() || casellaCodice->text() != ctx.nav.OcodCorrente) {
         Messaggi(ctx).Informa(this, "VELTA",
                               "Nessun soggetto obbligato da eliminare: sceglierlo nell'elenco.",
                               Icona::Informazione);

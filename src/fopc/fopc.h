@@ -1,7 +1,7 @@
 #pragma once
 
-#include "soggetti/soggetti.h"
 #include "interfaccia/finestraarchivio.h"
+#include "soggetti/soggetti.h"
 
 #include <functional>
 #include <optional>
@@ -34,35 +34,6 @@ public:
     void Elimina() override;
     bool DatiValidi = false;
 
-    ListaVista* LVOpe;
-    QGroupBox* dettaglio;
-    QLineEdit* topiva;
-    QPushButton* Rs3;
-    QRadioButton* o1;
-    QRadioButton* o2;
-    QGroupBox* FPNF;
-    QLineEdit* torag;
-    QGroupBox* FPF;
-    QLineEdit* vOCOG;
-    QLineEdit* vONOME;
-    QLineEdit* vONDT;
-    QPushButton* rdata;
-    QLineEdit* vONCOM;
-    QLineEdit* vONPRO;
-    QLineEdit* vONSTA;
-    QPushButton* rStato2;
-    QLineEdit* vOSIND;
-    QLineEdit* vOSCOM;
-    QLineEdit* vOSPRO;
-    QLineEdit* vOSCAP;
-    QLineEdit* vOSSTA;
-    QPushButton* rSTATO;
-    QCheckBox* vOOPZ;
-    QLineEdit* vTCOG;
-    QLineEdit* vTNOME;
-    QLineEdit* vTEMAIL;
-    QPushButton* Cmd_Conferma;
-
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
 
@@ -81,4 +52,26 @@ private:
 
     // Il codice del soggetto mostrato com'era letto; nessuno dopo "Aggiungi".
     std::optional<QString> codiceLetto;
+
+    ListaVista* elencoSoggetti;
+    QGroupBox* riquadroDettaglio;
+    QLineEdit* casellaCodice;
+    QPushButton* bottoneLeggiCodiceFiscale;
+    QRadioButton *opzioneNonFisica, *opzioneFisica;
+    // Persona non fisica: la ragione sociale.
+    QGroupBox* riquadroNonFisica;
+    QLineEdit* casellaRagioneSociale;
+    // Persona fisica: nome, nascita.
+    QGroupBox* riquadroFisica;
+    QLineEdit *casellaCognome, *casellaNome, *casellaDataNascita, *casellaComuneNascita,
+        *casellaProvinciaNascita, *casellaStatoNascita;
+    QPushButton *bottoneCalendario, *ricercaStatoNascita;
+    // La sede.
+    QLineEdit *casellaIndirizzoSede, *casellaComuneSede, *casellaProvinciaSede, *casellaCapSede,
+        *casellaStatoSede;
+    QPushButton* ricercaStatoSede;
+    QCheckBox* casellinaOpzione;
+    // La persona da contattare.
+    QLineEdit *casellaCognomeReferente, *casellaNomeReferente, *casellaEmailReferente;
+    QPushButton* bottoneConferma;
 };

@@ -1,4 +1,5 @@
 #include "fsalva/fsalva.h"
+#include "interfaccia/moduli.h"
 
 #include "avvio/cartellaprogramma.h"
 #include "backup/formato.h"
@@ -30,45 +31,52 @@ const QString Titolo = QStringLiteral("Salvataggio/Ripristino");
 } // namespace
 
 FSalva::FSalva(Contesto& contesto, QWidget* padre, const QDate& giorno)
-    : QDialog(padre), Label1(new QLabel(this)), Label2(new QLabel(this)),
-      Label3(new QLabel("Confermi il ripristino di questo archivio? Se presenti, i dati "
-                        "dell'operatore saranno SOSTITUITI",
-                        this)),
-      PBar1(new QProgressBar(this)), Bconferma(new QPushButton("Conferma", this)),
-      bAnnulla(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno),
+    : QDialog(padre), etichettaTitolo(new QLabel(this)), etichettaSoggetto(new QLabel(this)),
+      etichettaDomanda(new QLabel("Confermi il ripristino di questo archivio? Se presenti, i dati "
+                                  "dell'operatore saranno SOSTITUITI",
+                                  this)),
+      barraAvanzamento(new QProgressBar(this)), bottoneConferma(new QPushButton("Conferma", this)),
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno),
       salvataggio(contesto.nav.ModoSalvataggio == "S") {
     setObjectName("FSalva");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{etichettaTitolo, "Label1"},
+            {etichettaSoggetto, "Label2"},
+            {etichettaDomanda, "Label3"},
+            {barraAvanzamento, "PBar1"},
+            {bottoneConferma, "Bconferma"},
+            {bottoneChiudi, "bAnnulla"}});
     setWindowTitle(Titolo);
     setFixedSize(PixelDaTwips(6855, this), PixelDaTwips(4620, this));
-    QFont grassetto = Label1->font();
+    QFont grassetto = etichettaTitolo->font();
     grassetto.setBold(true);
-    for (QLabel* e : {Label1, Label2})
+    for (QLabel* e : {etichettaTitolo, etichettaSoggetto})
         e->setFont(grassetto);
-    for (QLabel* e : {Label1, Label2, Label3}) {
+    for (QLabel* e : {etichettaTitolo, etichettaSoggetto, etichettaDomanda}) {
         e->setAlignment(Qt::AlignCenter);
         e->setWordWrap(true);
     }
-    PBar1->setRange(0, 1000);
-    PBar1->setTextVisible(false);
+    barraAvanzamento->setRange(0, 1000);
+    barraAvanzamento->setTextVisible(false);
     // Invio preme il pulsante che ha il fuoco: su "Chiudi" chiude, mai il lavoro.
-    Bconferma->setDefault(true);
+    bottoneConferma->setDefault(true);
 
     auto* pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(Bconferma);
-    pulsanti->addWidget(bAnnulla);
+    pulsanti->addWidget(bottoneConferma);
+    pulsanti->addWidget(bottoneChiudi);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(Label1);
-    v->addWidget(Label2);
-    v->addWidget(Label3);
+    v->addWidget(etichettaTitolo);
+    v->addWidget(etichettaSoggetto);
+    v->addWidget(etichettaDomanda);
     v->addStretch();
-    v->addWidget(PBar1);
+    v->addWidget(barraAvanzamento);
     v->addLayout(pulsanti);
 
-    Label3->hide();
-    PBar1->hide();
-    Bconferma->hide();
-    connect(Bconferma, &QPushButton::clicked, this, &FSalva::Conferma);
-    connect(bAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    etichettaDomanda->hide();
+    barraAvanzamento->hide();
+    bottoneConferma->hide();
+    connect(bottoneConferma, &QPushButton::clicked, this, &FSalva::Conferma);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FSalva::showEvent(QShowEvent* evento) {
@@ -81,8 +89,8 @@ bool FSalva::Prepara() {
 }
 
 bool FSalva::PreparaSalvataggio() {
-    Label1->setText("CREA ARCHIVIO DI BACKUP");
-    Label2->setText(ctx.nav.NomeSoggetto);
+    etichettaTitolo->setText("CREA ARCHIVIO DI BACKUP");
+    etichettaSoggetto->setText(ctx.nav.NomeSoggetto);
     const QString proposto =
         QDir::home().filePath(Backup::NomeProposto(ctx.nav.OcodCorrente, oggi));
     percorso =
@@ -98,15 +106,15 @@ bool FSalva::PreparaSalvataggio() {
 
 // Senza un file da trattare resta solo "Chiudi", pronto per Invio.
 void FSalva::MostraConferma(bool mostra) {
-    Bconferma->setVisible(mostra);
-    QPushButton* predefinito = mostra ? Bconferma : bAnnulla;
+    bottoneConferma->setVisible(mostra);
+    QPushButton* predefinito = mostra ? bottoneConferma : bottoneChiudi;
     predefinito->setDefault(true);
     predefinito->setFocus();
 }
 
 // Il file si controlla tutto subito: chi sceglie un file difettoso lo sa prima di confermare.
 bool FSalva::PreparaRipristino() {
-    Label1->setText("RIPRISTINA ARCHIVIO DI BACKUP");
+    etichettaTitolo->setText("RIPRISTINA ARCHIVIO DI BACKUP");
     percorso = File(ctx).FileDaAprire(this, "Indica il file di backUp da ripristinare", QString(),
                                       FiltroRipristino);
     MostraConferma(false);
@@ -117,8 +125,8 @@ bool FSalva::PreparaRipristino() {
     QApplication::restoreOverrideCursor();
     switch (verifica.esito) {
     case VerificaBackup::Esito::Valido:
-        Label2->setText(verifica.contenuto.ocod + " " + verifica.contenuto.secondo);
-        Label3->show();
+        etichettaSoggetto->setText(verifica.contenuto.ocod + " " + verifica.contenuto.secondo);
+        etichettaDomanda->show();
         MostraConferma(true);
         return true;
     case VerificaBackup::Esito::Illeggibile:
@@ -135,7 +143,7 @@ bool FSalva::PreparaRipristino() {
 }
 
 void FSalva::Avanza(qint64 fatti, qint64 totale) {
-    PBar1->setValue(int(1000 * fatti / qMax<qint64>(totale, 1)));
+    barraAvanzamento->setValue(int(1000 * fatti / qMax<qint64>(totale, 1)));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -150,10 +158,10 @@ void FSalva::Informa(const QString& testo) {
 }
 
 void FSalva::Conferma() {
-    PBar1->setValue(0);
-    PBar1->show();
-    Bconferma->setEnabled(false);
-    bAnnulla->setEnabled(false);
+    barraAvanzamento->setValue(0);
+    barraAvanzamento->show();
+    bottoneConferma->setEnabled(false);
+    bottoneChiudi->setEnabled(false);
     const auto avanza = [this](qint64 fatti, qint64 totale) { Avanza(fatti, totale); };
     bool riuscito;
     QString avviso;

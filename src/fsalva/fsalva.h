@@ -12,15 +12,16 @@ class QPushButton;
 // di backup: ctx.nav.ModoSalvataggio "S" salva, altrimenti ripristina.
 class FSalva : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLabel* etichettaTitolo;
+    QLabel* etichettaSoggetto;
+    QLabel* etichettaDomanda;
+    QProgressBar* barraAvanzamento;
+    QPushButton* bottoneConferma;
+    QPushButton* bottoneChiudi;
+
 public:
     FSalva(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
-
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QProgressBar* PBar1;
-    QPushButton* Bconferma;
-    QPushButton* bAnnulla;
 
     // Chiede il file e, nel ripristino, lo controlla tutto. Falso quando la finestra non
     // deve aprirsi: il file non si può ripristinare e il messaggio è già stato mostrato.

@@ -41,3 +41,8 @@ bool InvioNelDettaglio(QObject* oggetto, QEvent* evento, QPushButton* conferma) 
         conferma->click();
     return true;
 }
+
+void Nomina(std::initializer_list<std::pair<QObject*, const char*>> controlli) {
+    for (const auto& [controllo, nome] : controlli)
+        controllo->setObjectName(QString::fromLatin1(nome));
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class QEvent;
 class QGridLayout;
@@ -21,3 +23,7 @@ void Riga(QGridLayout* griglia, int riga, const QString& etichetta, QWidget* cam
 // Invio in un dettaglio: su un pulsante lo preme, altrove preme conferma. Vero se l'evento
 // era un Invio ed è stato gestito.
 bool InvioNelDettaglio(QObject* oggetto, QEvent* evento, QPushButton* conferma);
+
+// Dà a ogni controllo il nome che aveva nella finestra di prima ("Rs1", "Command3"): con
+// quello lo trovano le prove e lo ricorda chi conosce il programma.
+void Nomina(std::initializer_list<std::pair<QObject*, const char*>> controlli);

@@ -1,4 +1,5 @@
 #include "principale/fini.h"
+#include "interfaccia/moduli.h"
 
 #include "dati/contesto.h"
 #include "interfaccia/immagini.h"
@@ -13,54 +14,66 @@
 #include <QVBoxLayout>
 
 FINI::FINI(const Contesto& ctx, FA* principale)
-    : QWidget(principale), Image2(new QLabel(this)), Image1(new QLabel(this)),
-      Versione(new QLabel("VELTA  Comunicazione Direttiva Risparmio Ex Dlgs 84/2005", this)),
-      LVersionePgm(new QLabel(ctx.programma.VersionePgm, this)),
-      Nrel(new QLabel(ctx.programma.TestoRelease, this)),
-      FAPM(new QGroupBox("Distribuito da: ", this)), Image3(new QLabel(FAPM)),
-      Command1(new QPushButton("Entra", this)) {
+    : QWidget(principale), immagineTitolo(new QLabel(this)), immagineCentrale(new QLabel(this)),
+      etichettaTitolo(new QLabel("VELTA  Comunicazione Direttiva Risparmio Ex Dlgs 84/2005", this)),
+      etichettaVersione(new QLabel(ctx.programma.VersionePgm, this)),
+      etichettaRelease(new QLabel(ctx.programma.TestoRelease, this)),
+      riquadroDistributore(new QGroupBox("Distribuito da: ", this)),
+      logoDistributore(new QLabel(riquadroDistributore)),
+      bottoneEntra(new QPushButton("Entra", this)) {
     setObjectName("FINI");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{immagineTitolo, "Image2"},
+            {immagineCentrale, "Image1"},
+            {etichettaTitolo, "Versione"},
+            {etichettaVersione, "LVersionePgm"},
+            {etichettaRelease, "Nrel"},
+            {riquadroDistributore, "FAPM"},
+            {logoDistributore, "Image3"},
+            {bottoneEntra, "Command1"}});
     setFixedSize(PixelDaTwips(14085, this), PixelDaTwips(8280, this));
     setAutoFillBackground(true);
     QPalette bianco = palette();
     bianco.setColor(QPalette::Window, Qt::white);
     setPalette(bianco);
 
-    Image2->setPixmap(ImmagineTitolo(width() - 24, PixelDaTwips(1100, this)));
-    Image1->setPixmap(ImmagineCentrale(PixelDaTwips(5000, this), PixelDaTwips(2800, this)));
-    Image1->setAlignment(Qt::AlignCenter);
-    QFont titolo = Versione->font();
+    immagineTitolo->setPixmap(ImmagineTitolo(width() - 24, PixelDaTwips(1100, this)));
+    immagineCentrale->setPixmap(
+        ImmagineCentrale(PixelDaTwips(5000, this), PixelDaTwips(2800, this)));
+    immagineCentrale->setAlignment(Qt::AlignCenter);
+    QFont titolo = etichettaTitolo->font();
     titolo.setPointSize(16);
     titolo.setBold(true);
-    Versione->setFont(titolo);
-    Versione->setAlignment(Qt::AlignCenter);
-    QFont grassetto = LVersionePgm->font();
+    etichettaTitolo->setFont(titolo);
+    etichettaTitolo->setAlignment(Qt::AlignCenter);
+    QFont grassetto = etichettaVersione->font();
     grassetto.setBold(true);
-    LVersionePgm->setFont(grassetto);
-    LVersionePgm->setAlignment(Qt::AlignCenter);
-    Nrel->setAlignment(Qt::AlignRight);
-    Image3->setPixmap(LogoDistributore(PixelDaTwips(2200, this), PixelDaTwips(700, this)));
-    (new QHBoxLayout(FAPM))->addWidget(Image3);
-    FAPM->setVisible(ctx.programma.pc == "A");
+    etichettaVersione->setFont(grassetto);
+    etichettaVersione->setAlignment(Qt::AlignCenter);
+    etichettaRelease->setAlignment(Qt::AlignRight);
+    logoDistributore->setPixmap(
+        LogoDistributore(PixelDaTwips(2200, this), PixelDaTwips(700, this)));
+    (new QHBoxLayout(riquadroDistributore))->addWidget(logoDistributore);
+    riquadroDistributore->setVisible(ctx.programma.pc == "A");
 
     auto* basso = new QHBoxLayout;
-    basso->addWidget(FAPM);
+    basso->addWidget(riquadroDistributore);
     basso->addStretch();
-    basso->addWidget(Nrel, 0, Qt::AlignBottom);
+    basso->addWidget(etichettaRelease, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Image2);
-    layout->addWidget(Versione);
-    layout->addWidget(LVersionePgm);
-    layout->addWidget(Image1, 1);
+    layout->addWidget(immagineTitolo);
+    layout->addWidget(etichettaTitolo);
+    layout->addWidget(etichettaVersione);
+    layout->addWidget(immagineCentrale, 1);
     layout->addLayout(basso);
-    layout->addWidget(Command1);
-    Command1->setMinimumHeight(PixelDaTwips(500, this));
-    connect(Command1, &QPushButton::clicked, principale, &FA::Entra);
+    layout->addWidget(bottoneEntra);
+    bottoneEntra->setMinimumHeight(PixelDaTwips(500, this));
+    connect(bottoneEntra, &QPushButton::clicked, principale, &FA::Entra);
 }
 
 void FINI::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-        Command1->click();
+        bottoneEntra->click();
         return;
     }
     QWidget::keyPressEvent(evento);
@@ -68,5 +81,5 @@ void FINI::keyPressEvent(QKeyEvent* evento) {
 
 void FINI::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    Command1->setFocus();
+    bottoneEntra->setFocus();
 }

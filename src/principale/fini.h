@@ -11,17 +11,18 @@ class QPushButton;
 // La schermata iniziale dentro la finestra principale; "Entra" porta al lavoro.
 class FINI : public QWidget {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLabel* immagineTitolo;
+    QLabel* immagineCentrale;
+    QLabel* etichettaTitolo;
+    QLabel* etichettaVersione;
+    QLabel* etichettaRelease;
+    QGroupBox* riquadroDistributore;
+    QLabel* logoDistributore;
+    QPushButton* bottoneEntra;
+
 public:
     FINI(const Contesto& contesto, FA* principale);
-
-    QLabel* Image2;
-    QLabel* Image1;
-    QLabel* Versione;
-    QLabel* LVersionePgm;
-    QLabel* Nrel;
-    QGroupBox* FAPM;
-    QLabel* Image3;
-    QPushButton* Command1;
 
 protected:
     // Invio entra, come un clic su "Entra".

@@ -1,4 +1,5 @@
 #include "principale/ftrasferisci.h"
+#include "interfaccia/moduli.h"
 
 #include "avvio/cartellaprogramma.h"
 #include "dati/connessione.h"
@@ -44,41 +45,49 @@ QString NomeTabella(const QString& tabella) {
 } // namespace
 
 FTrasferisci::FTrasferisci(Contesto& contesto, Verso direzione, QWidget* padre)
-    : QDialog(padre), Titolo(new QLabel(this)), Descrizione(new QLabel(this)),
-      Barra(new QProgressBar(this)), Avanzamento(new QLabel(this)),
-      Btrasferisci(new QPushButton("&Trasferisci", this)), Bchiudi(new QPushButton("Chiudi", this)),
-      ctx(contesto), verso(direzione) {
+    : QDialog(padre), etichettaTitolo(new QLabel(this)), etichettaDescrizione(new QLabel(this)),
+      barraAvanzamento(new QProgressBar(this)), etichettaAvanzamento(new QLabel(this)),
+      bottoneTrasferisci(new QPushButton("&Trasferisci", this)),
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), verso(direzione) {
     setObjectName("FTrasferisci");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{etichettaTitolo, "Titolo"},
+            {etichettaDescrizione, "Descrizione"},
+            {barraAvanzamento, "Barra"},
+            {etichettaAvanzamento, "Avanzamento"},
+            {bottoneTrasferisci, "Btrasferisci"},
+            {bottoneChiudi, "Bchiudi"}});
     setWindowTitle(TitoloFinestra);
     setMinimumWidth(PixelDaTwips(8500, this));
-    QFont grassetto = Titolo->font();
+    QFont grassetto = etichettaTitolo->font();
     grassetto.setBold(true);
-    Titolo->setFont(grassetto);
-    Titolo->setAlignment(Qt::AlignCenter);
-    Titolo->setText(verso == Verso::Server ? "TRASFERIMENTO DELL'ARCHIVIO AL SERVER"
-                                           : "TRASFERIMENTO DELL'ARCHIVIO DAL SERVER A UN FILE");
-    Descrizione->setWordWrap(true);
-    Barra->setRange(0, 1000);
-    Barra->setTextVisible(false);
-    Barra->hide();
+    etichettaTitolo->setFont(grassetto);
+    etichettaTitolo->setAlignment(Qt::AlignCenter);
+    etichettaTitolo->setText(verso == Verso::Server
+                                 ? "TRASFERIMENTO DELL'ARCHIVIO AL SERVER"
+                                 : "TRASFERIMENTO DELL'ARCHIVIO DAL SERVER A UN FILE");
+    etichettaDescrizione->setWordWrap(true);
+    barraAvanzamento->setRange(0, 1000);
+    barraAvanzamento->setTextVisible(false);
+    barraAvanzamento->hide();
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
-    pulsanti->addWidget(Btrasferisci);
-    pulsanti->addWidget(Bchiudi);
+    pulsanti->addWidget(bottoneTrasferisci);
+    pulsanti->addWidget(bottoneChiudi);
     auto* v = new QVBoxLayout(this);
-    v->addWidget(Titolo);
-    v->addWidget(Descrizione);
+    v->addWidget(etichettaTitolo);
+    v->addWidget(etichettaDescrizione);
     v->addStretch();
-    v->addWidget(Barra);
-    v->addWidget(Avanzamento);
+    v->addWidget(barraAvanzamento);
+    v->addWidget(etichettaAvanzamento);
     v->addLayout(pulsanti);
 
     // Invio sul pulsante che ha il fuoco; all'apertura è "Chiudi": il lavoro vuole un clic.
-    Bchiudi->setDefault(true);
-    Bchiudi->setFocus();
-    connect(Btrasferisci, &QPushButton::clicked, this, &FTrasferisci::Conferma);
-    connect(Bchiudi, &QPushButton::clicked, this, &QDialog::reject);
+    bottoneChiudi->setDefault(true);
+    bottoneChiudi->setFocus();
+    connect(bottoneTrasferisci, &QPushButton::clicked, this, &FTrasferisci::Conferma);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FTrasferisci::showEvent(QShowEvent* evento) {
@@ -115,7 +124,7 @@ bool FTrasferisci::Prepara() {
     if (!esame.presente.isEmpty())
         testo += "\n\nLa destinazione ha già un archivio (" + esame.presente +
                  "): il trasferimento lo SOSTITUISCE.";
-    Descrizione->setText(testo);
+    etichettaDescrizione->setText(testo);
     return true;
 }
 
@@ -133,9 +142,9 @@ QString FTrasferisci::Domanda() const {
 }
 
 void FTrasferisci::Avanza(const AvanzamentoTrasferimento& a) {
-    Barra->setValue(int(1000 * a.fatte / qMax<qint64>(a.totale, 1)));
-    Avanzamento->setText(NomeTabella(a.tabella) + ": " + Numero(a.copiate) + " di " +
-                         Numero(a.righeTabella) + " righe");
+    barraAvanzamento->setValue(int(1000 * a.fatte / qMax<qint64>(a.totale, 1)));
+    etichettaAvanzamento->setText(NomeTabella(a.tabella) + ": " + Numero(a.copiate) + " di " +
+                                  Numero(a.righeTabella) + " righe");
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -143,10 +152,10 @@ void FTrasferisci::Conferma() {
     if (Messaggi(ctx).Chiedi(Padre(), TitoloFinestra, Domanda(), Icona::Domanda, Risposta::No) !=
         Risposta::Si)
         return;
-    Barra->setValue(0);
-    Barra->show();
-    Btrasferisci->setEnabled(false);
-    Bchiudi->setEnabled(false);
+    barraAvanzamento->setValue(0);
+    barraAvanzamento->show();
+    bottoneTrasferisci->setEnabled(false);
+    bottoneChiudi->setEnabled(false);
     EsitoTrasferimento esito;
     const bool riuscito =
         AzioneProtetta(ctx, this, "Il trasferimento dell'archivio non è riuscito.", [&] {

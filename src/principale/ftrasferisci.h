@@ -15,15 +15,16 @@ class QPushButton;
 // al server chiede se questa postazione deve lavorare sul server dal prossimo avvio.
 class FTrasferisci : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLabel* etichettaTitolo;
+    QLabel* etichettaDescrizione;
+    QProgressBar* barraAvanzamento;
+    QLabel* etichettaAvanzamento;
+    QPushButton* bottoneTrasferisci;
+    QPushButton* bottoneChiudi;
+
 public:
     FTrasferisci(Contesto& contesto, Verso verso, QWidget* padre = nullptr);
-
-    QLabel* Titolo;
-    QLabel* Descrizione;
-    QProgressBar* Barra;
-    QLabel* Avanzamento;
-    QPushButton* Btrasferisci;
-    QPushButton* Bchiudi;
 
     // Guarda origine e destinazione. Falso quando la finestra non deve aprirsi: il motivo è
     // già stato mostrato.

@@ -1,4 +1,5 @@
 #include "principale/fver.h"
+#include "interfaccia/moduli.h"
 
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
@@ -34,45 +35,61 @@ QLabel* Indirizzo(const QString& testo, QWidget* padre) {
 } // namespace
 
 FVer::FVer(Contesto& contesto, QWidget* padre)
-    : QDialog(padre), Versione(new QLabel(contesto.programma.VersionePgm, this)),
-      Nrel(new QLabel(contesto.programma.TestoRelease, this)),
-      Label1(new QLabel("Contatti ", this)), Label2(new QLabel("Ufficio Commerciale:", this)),
-      Label9(new QLabel(Contatto(contesto, "TelefonoCommerciale", "Tel. non indicato"), this)),
-      Label11(Indirizzo(Contatto(contesto, "EmailCommerciale", "commerciale@example.com"), this)),
-      Label12(new QLabel("Ufficio Tecnico:", this)),
-      Label13(new QLabel(Contatto(contesto, "TelefonoTecnico", "Tel. non indicato"), this)),
-      Label14(Indirizzo(Contatto(contesto, "EmailTecnico", "assistenza@example.com"), this)),
-      Command1(new QPushButton("Chiudi", this)), ctx(contesto) {
+    : QDialog(padre), etichettaVersione(new QLabel(contesto.programma.VersionePgm, this)),
+      etichettaRelease(new QLabel(contesto.programma.TestoRelease, this)),
+      etichettaContatti(new QLabel("Contatti ", this)),
+      etichettaCommerciale(new QLabel("Ufficio Commerciale:", this)),
+      etichettaTelefonoCommerciale(
+          new QLabel(Contatto(contesto, "TelefonoCommerciale", "Tel. non indicato"), this)),
+      indirizzoCommerciale(
+          Indirizzo(Contatto(contesto, "EmailCommerciale", "commerciale@example.com"), this)),
+      etichettaTecnico(new QLabel("Ufficio Tecnico:", this)),
+      etichettaTelefonoTecnico(
+          new QLabel(Contatto(contesto, "TelefonoTecnico", "Tel. non indicato"), this)),
+      indirizzoTecnico(
+          Indirizzo(Contatto(contesto, "EmailTecnico", "assistenza@example.com"), this)),
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto) {
     setObjectName("FVer");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{etichettaVersione, "Versione"},
+            {etichettaRelease, "Nrel"},
+            {etichettaContatti, "Label1"},
+            {etichettaCommerciale, "Label2"},
+            {etichettaTelefonoCommerciale, "Label9"},
+            {indirizzoCommerciale, "Label11"},
+            {etichettaTecnico, "Label12"},
+            {etichettaTelefonoTecnico, "Label13"},
+            {indirizzoTecnico, "Label14"},
+            {bottoneChiudi, "Command1"}});
     setWindowTitle("VELTA - Versione");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(PixelDaTwips(7785, this), PixelDaTwips(4560, this));
-    QFont grande = Versione->font();
+    QFont grande = etichettaVersione->font();
     grande.setPointSize(14);
     grande.setBold(true);
-    Versione->setFont(grande);
-    QFont grassetto = Nrel->font();
+    etichettaVersione->setFont(grande);
+    QFont grassetto = etichettaRelease->font();
     grassetto.setBold(true);
-    Nrel->setFont(grassetto);
-    Label1->setFont(grassetto);
-    for (QLabel* e : {Versione, Nrel})
+    etichettaRelease->setFont(grassetto);
+    etichettaContatti->setFont(grassetto);
+    for (QLabel* e : {etichettaVersione, etichettaRelease})
         e->setAlignment(Qt::AlignCenter);
 
     auto* griglia = new QGridLayout(this);
-    griglia->addWidget(Versione, 0, 0, 1, 3);
-    griglia->addWidget(Nrel, 1, 0, 1, 3);
-    griglia->addWidget(Label1, 2, 0, 1, 3);
-    griglia->addWidget(Label2, 3, 0);
-    griglia->addWidget(Label9, 3, 1);
-    griglia->addWidget(Label11, 3, 2);
-    griglia->addWidget(Label12, 4, 0);
-    griglia->addWidget(Label13, 4, 1);
-    griglia->addWidget(Label14, 4, 2);
-    griglia->addWidget(Command1, 5, 2, Qt::AlignRight);
-    Label11->installEventFilter(this);
-    Label14->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+    griglia->addWidget(etichettaVersione, 0, 0, 1, 3);
+    griglia->addWidget(etichettaRelease, 1, 0, 1, 3);
+    griglia->addWidget(etichettaContatti, 2, 0, 1, 3);
+    griglia->addWidget(etichettaCommerciale, 3, 0);
+    griglia->addWidget(etichettaTelefonoCommerciale, 3, 1);
+    griglia->addWidget(indirizzoCommerciale, 3, 2);
+    griglia->addWidget(etichettaTecnico, 4, 0);
+    griglia->addWidget(etichettaTelefonoTecnico, 4, 1);
+    griglia->addWidget(indirizzoTecnico, 4, 2);
+    griglia->addWidget(bottoneChiudi, 5, 2, Qt::AlignRight);
+    indirizzoCommerciale->installEventFilter(this);
+    indirizzoTecnico->installEventFilter(this);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void FVer::showEvent(QShowEvent* evento) {
@@ -82,7 +99,7 @@ void FVer::showEvent(QShowEvent* evento) {
 
 bool FVer::eventFilter(QObject* oggetto, QEvent* evento) {
     if (evento->type() == QEvent::MouseButtonRelease &&
-        (oggetto == Label11 || oggetto == Label14)) {
+        (oggetto == indirizzoCommerciale || oggetto == indirizzoTecnico)) {
         ScriviA(static_cast<QLabel*>(oggetto)->text());
         return true;
     }

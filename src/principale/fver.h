@@ -9,19 +9,20 @@ class QPushButton;
 // Versione e contatti; un clic su un indirizzo apre un nuovo messaggio di posta.
 class FVer : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLabel* etichettaVersione;
+    QLabel* etichettaRelease;
+    QLabel* etichettaContatti;
+    QLabel* etichettaCommerciale;
+    QLabel* etichettaTelefonoCommerciale;
+    QLabel* indirizzoCommerciale;
+    QLabel* etichettaTecnico;
+    QLabel* etichettaTelefonoTecnico;
+    QLabel* indirizzoTecnico;
+    QPushButton* bottoneChiudi;
+
 public:
     explicit FVer(Contesto& contesto, QWidget* padre = nullptr);
-
-    QLabel* Versione;
-    QLabel* Nrel;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label9;
-    QLabel* Label11;
-    QLabel* Label12;
-    QLabel* Label13;
-    QLabel* Label14;
-    QPushButton* Command1;
 
     static QString Oggetto() { return "Utente VELTA - Comunicazione Direttiva Risparmio"; }
     void ScriviA(const QString& indirizzo);

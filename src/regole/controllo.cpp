@@ -1,9 +1,10 @@
 #include "regole/controllo.h"
 
 #include "base/formati.h"
+#include "base/valori.h"
+#include "regole/colonnebeneficiario.h"
 #include "regole/regolefile.h"
 #include "regole/schedabeneficiario.h"
-#include "base/valori.h"
 
 #include <QByteArray>
 #include <deque>
@@ -58,7 +59,7 @@ QList<R> RegoleDelFile() {
     static std::deque<QByteArray> campi; // i nomi restano dove sono
     campi.clear();
     for (const TestoDellaScheda& t : TestiDellaScheda()) {
-        campi.push_back("v" + QByteArray(t.colonna));
+        campi.push_back(ColonneBeneficiario::Trova(t.colonna)->casella.toLatin1());
         regole << RegolaProblema(
             campi.back().constData(),
             [membro = t.membro](const SchedaBeneficiario& s, const ContestoRegole&) {

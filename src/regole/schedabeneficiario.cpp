@@ -2,29 +2,21 @@
 
 #include "base/formati.h"
 #include "base/valori.h"
+#include "regole/colonnebeneficiario.h"
 
 namespace {
 
 // Le colonne di testo che la scheda porta così come sono.
-struct CampoTesto {
-    const char* nome;
-    QString SchedaBeneficiario::*membro;
-};
-
-const CampoTesto Testi[] = {
-    {"ACF", &SchedaBeneficiario::ACF},           {"ASTATO", &SchedaBeneficiario::ASTATO},
-    {"ACOG", &SchedaBeneficiario::ACOG},         {"ANOME", &SchedaBeneficiario::ANOME},
-    {"ANASCOM", &SchedaBeneficiario::ANASCOM},   {"ANASSTA", &SchedaBeneficiario::ANASSTA},
-    {"CFBEN", &SchedaBeneficiario::CFBEN},       {"DCANNO", &SchedaBeneficiario::DCANNO},
-    {"DCMESE", &SchedaBeneficiario::DCMESE},     {"DCGIO", &SchedaBeneficiario::DCGIO},
-    {"DCVAL", &SchedaBeneficiario::DCVAL},       {"A1VIA", &SchedaBeneficiario::A1VIA},
-    {"A1CITTA", &SchedaBeneficiario::A1CITTA},   {"A1CAP", &SchedaBeneficiario::A1CAP},
-    {"A1STATO", &SchedaBeneficiario::A1STATO},   {"A2VIA", &SchedaBeneficiario::A2VIA},
-    {"A2CITTA", &SchedaBeneficiario::A2CITTA},   {"A2CAP", &SchedaBeneficiario::A2CAP},
-    {"A2STATO", &SchedaBeneficiario::A2STATO},   {"A2PRO", &SchedaBeneficiario::A2PRO},
-    {"A2LIBERO", &SchedaBeneficiario::A2LIBERO}, {"IDCREDITO", &SchedaBeneficiario::IDCREDITO},
-    {"IDREC", &SchedaBeneficiario::IDREC},
-};
+const QList<TestoDellaScheda>& Testi() {
+    static const QList<TestoDellaScheda> testi = [] {
+        QList<TestoDellaScheda> t;
+        for (const ColonnaBeneficiario* c : ColonneBeneficiario::DellaScheda())
+            if (c->TestoComE())
+                t.append({c->chiave, c->testo});
+        return t;
+    }();
+    return testi;
+}
 
 } // namespace
 
@@ -32,8 +24,8 @@ SchedaBeneficiario SchedaDaColonne(const std::function<QVariant(const char*)>& c
     auto testo = [&](const char* nome) { return SenzaNull(colonna(nome)).toString(); };
     SchedaBeneficiario s;
     s.APROG = colonna("APROG").toInt();
-    for (const CampoTesto& c : Testi)
-        s.*c.membro = testo(c.nome);
+    for (const TestoDellaScheda& c : Testi())
+        s.*c.membro = testo(c.colonna);
     s.ANASD = TestoData(colonna("ANASD"));
     s.COI = colonna("COI").toInt() == 1;
     s.TRC = colonna("TRC").toInt() == 1;
@@ -51,19 +43,11 @@ SchedaBeneficiario SchedaDaColonne(const std::function<QVariant(const char*)>& c
 }
 
 void PerOgniTesto(SchedaBeneficiario& scheda, const std::function<void(QString&)>& azione) {
-    for (const CampoTesto& c : Testi)
-        if (c.membro != &SchedaBeneficiario::IDREC)
-            azione(scheda.*c.membro);
-    azione(scheda.ANASD);
-    azione(scheda.DCIMPO);
+    for (const ColonnaBeneficiario* c : ColonneBeneficiario::DellaScheda())
+        if (c->scrittaDallUtente)
+            azione(scheda.*c->testo);
 }
 
 const QList<TestoDellaScheda>& TestiDellaScheda() {
-    static const QList<TestoDellaScheda> testi = [] {
-        QList<TestoDellaScheda> t;
-        for (const CampoTesto& c : Testi)
-            t.append({c.nome, c.membro});
-        return t;
-    }();
-    return testi;
+    return Testi();
 }

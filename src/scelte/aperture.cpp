@@ -22,7 +22,7 @@ QString PreparaRicerca(Contesto& ctx, const QString& tipo) {
 
 void Ricerca(Contesto& ctx, QLineEdit* campo, const QString& tipo) {
     FTAB ricerca(ctx, campo->window());
-    ricerca.vtabella->setText(PreparaRicerca(ctx, tipo));
+    ricerca.MostraTabella(PreparaRicerca(ctx, tipo));
     if (!AzioneProtetta(ctx, campo->window(), "Impossibile aprire la ricerca nella tabella.",
                         [&] { ricerca.Lista(); }))
         return;

@@ -1,4 +1,5 @@
 #include "scelte/ftab.h"
+#include "interfaccia/moduli.h"
 
 #include "dati/contesto.h"
 #include "interfaccia/campi.h"
@@ -17,11 +18,20 @@
 #include <QVBoxLayout>
 
 FTAB::FTAB(Contesto& contesto, QWidget* padre)
-    : QDialog(padre), vtabella(new QLineEdit(this)), ListV(new ListaVista(this)),
-      Label2(new QLabel("Ricerca all'interno della tabella", this)), ricerca(new QLineEdit(this)),
-      BCerca(new QPushButton("Cerca", this)), BAnnullaCerca(new QPushButton("Reset", this)),
-      BAnnulla(new QPushButton("Chiudi", this)), ctx(contesto) {
+    : QDialog(padre), casellaTabella(new QLineEdit(this)), elencoCodici(new ListaVista(this)),
+      etichettaRicerca(new QLabel("Ricerca all'interno della tabella", this)),
+      casellaRicerca(new QLineEdit(this)), bottoneCerca(new QPushButton("Cerca", this)),
+      bottoneReset(new QPushButton("Reset", this)), bottoneChiudi(new QPushButton("Chiudi", this)),
+      ctx(contesto) {
     setObjectName("FTAB");
+    // I nomi dei controlli di una volta, con cui li cercano le prove.
+    Nomina({{casellaTabella, "vtabella"},
+            {elencoCodici, "ListV"},
+            {etichettaRicerca, "Label2"},
+            {casellaRicerca, "ricerca"},
+            {bottoneCerca, "BCerca"},
+            {bottoneReset, "BAnnullaCerca"},
+            {bottoneChiudi, "BAnnulla"}});
     setWindowTitle("Ricerca Tabelle");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -31,38 +41,38 @@ FTAB::FTAB(Contesto& contesto, QWidget* padre)
     grigio.setColor(QPalette::Window, QColor(212, 208, 200));
     setPalette(grigio);
 
-    QFont grassetto = vtabella->font();
+    QFont grassetto = casellaTabella->font();
     grassetto.setBold(true);
-    vtabella->setFont(grassetto);
-    vtabella->setAlignment(Qt::AlignCenter);
-    vtabella->setReadOnly(true);
-    vtabella->setFocusPolicy(Qt::NoFocus);
-    QPalette giallo = vtabella->palette();
+    casellaTabella->setFont(grassetto);
+    casellaTabella->setAlignment(Qt::AlignCenter);
+    casellaTabella->setReadOnly(true);
+    casellaTabella->setFocusPolicy(Qt::NoFocus);
+    QPalette giallo = casellaTabella->palette();
     giallo.setColor(QPalette::Base, QColor(255, 255, 128));
-    vtabella->setPalette(giallo);
-    ColoriFuoco(ricerca);
+    casellaTabella->setPalette(giallo);
+    ColoriFuoco(casellaRicerca);
 
     auto* basso = new QHBoxLayout;
-    basso->addWidget(Label2);
-    basso->addWidget(ricerca, 1);
-    basso->addWidget(BCerca);
-    basso->addWidget(BAnnullaCerca);
-    basso->addWidget(BAnnulla);
+    basso->addWidget(etichettaRicerca);
+    basso->addWidget(casellaRicerca, 1);
+    basso->addWidget(bottoneCerca);
+    basso->addWidget(bottoneReset);
+    basso->addWidget(bottoneChiudi);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(vtabella);
-    layout->addWidget(ListV, 1);
+    layout->addWidget(casellaTabella);
+    layout->addWidget(elencoCodici, 1);
     layout->addLayout(basso);
 
-    for (QPushButton* b : {BCerca, BAnnullaCerca, BAnnulla}) {
+    for (QPushButton* b : {bottoneCerca, bottoneReset, bottoneChiudi}) {
         b->setAutoDefault(false);
         b->installEventFilter(this);
     }
-    ListV->installEventFilter(this);
-    ricerca->installEventFilter(this);
-    connect(BCerca, &QPushButton::clicked, this, &FTAB::Cerca);
-    connect(BAnnullaCerca, &QPushButton::clicked, this, &FTAB::Reset);
-    connect(BAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListV, &QAbstractItemView::doubleClicked, this, &FTAB::Scegli);
+    elencoCodici->installEventFilter(this);
+    casellaRicerca->installEventFilter(this);
+    connect(bottoneCerca, &QPushButton::clicked, this, &FTAB::Cerca);
+    connect(bottoneReset, &QPushButton::clicked, this, &FTAB::Reset);
+    connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(elencoCodici, &QAbstractItemView::doubleClicked, this, &FTAB::Scegli);
 }
 
 void FTAB::showEvent(QShowEvent* evento) {
@@ -70,26 +80,30 @@ void FTAB::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
 }
 
+void FTAB::MostraTabella(const QString& tabella) {
+    casellaTabella->setText(tabella);
+}
+
 void FTAB::Lista() {
     ctx.liste.TitoliDaLeggere.clear();
-    RiempiLista(ctx, ListV);
+    RiempiLista(ctx, elencoCodici);
 }
 
 void FTAB::Cerca() {
-    if (ricerca->text().isEmpty())
+    if (casellaRicerca->text().isEmpty())
         return;
-    ctx.liste.TestoRicerca = ricerca->text();
+    ctx.liste.TestoRicerca = casellaRicerca->text();
     AzioneProtetta(ctx, this, "Ricerca nella tabella non riuscita.", [this] { Lista(); });
 }
 
 void FTAB::Reset() {
-    ricerca->clear();
+    casellaRicerca->clear();
     AzioneProtetta(ctx, this, "Ricerca nella tabella non riuscita.", [this] { Lista(); });
 }
 
 void FTAB::Scegli() {
     ctx.liste.TitoliDaLeggere = {"Codice", "Descrizione"};
-    LeggiSelezione(ctx.liste, ListV);
+    LeggiSelezione(ctx.liste, elencoCodici);
     accept();
 }
 
@@ -112,7 +126,7 @@ bool FTAB::eventFilter(QObject* oggetto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress)
         return false;
     const int tasto = static_cast<QKeyEvent*>(evento)->key();
-    if (oggetto == ricerca) {
+    if (oggetto == casellaRicerca) {
         // Invio nella casella di ricerca cerca; gli altri tasti scrivono.
         if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
             Cerca();

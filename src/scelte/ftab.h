@@ -12,17 +12,20 @@ class QLabel;
 // (0 il codice, 1 la descrizione; il codice vuoto vuol dire nessuna scelta).
 class FTAB : public QDialog {
     Q_OBJECT
+    // I controlli, in ordine di costruzione.
+    QLineEdit* casellaTabella;
+    ListaVista* elencoCodici;
+    QLabel* etichettaRicerca;
+    QLineEdit* casellaRicerca;
+    QPushButton* bottoneCerca;
+    QPushButton* bottoneReset;
+    QPushButton* bottoneChiudi;
+
 public:
     explicit FTAB(Contesto& contesto, QWidget* padre = nullptr);
 
-    QLineEdit* vtabella;
-    ListaVista* ListV;
-    QLabel* Label2;
-    QLineEdit* ricerca;
-    QPushButton* BCerca;
-    QPushButton* BAnnullaCerca;
-    QPushButton* BAnnulla;
-
+    // Il nome della tabella in cui si cerca, mostrato in alto.
+    void MostraTabella(const QString& tabella);
     // Riempie la lista con tutte le righe; gli errori arrivano al chiamante.
     void Lista();
     void Cerca();

@@ -6,6 +6,7 @@
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/pdfprova.h"
 #include "supporto/righeprova.h"
 
@@ -79,10 +80,10 @@ private slots:
         Apri(2);
         FANAP* f = Beneficiari();
         QVERIFY(f);
-        f->RICNOME->setText("ross");
-        QTest::mouseClick(f->RIC_Esegui, Qt::LeftButton);
-        QCOMPARE(f->LVAna->Righe(), 2);
-        ClicIntestazione(f->LVAna, "Prog"); // decrescente: 3, 1
+        Figlio<QLineEdit>(f, "RICNOME")->setText("ross");
+        QTest::mouseClick(Figlio<QPushButton>(f, "RIC_Esegui"), Qt::LeftButton);
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 2);
+        ClicIntestazione(Figlio<ListaVista>(f, "LVAna"), "Prog"); // decrescente: 3, 1
         const QString csv = uscita.filePath("filtro.csv");
         dialoghi->DaiFile(csv);
         QVERIFY(fa->Menu("esportacsv")->isEnabled());
@@ -90,8 +91,8 @@ private slots:
         QCOMPARE(dialoghi->mostrati.last().testo, "2 righe salvate in " + csv);
         // Il nome proposto viene dall'archivio e dal soggetto; la cartella resta l'ultima usata.
         QVERIFY2(dialoghi->titoliFile.size() == 1, "un solo dialogo");
-        f->RICNOME->setText("rossi");
-        QTest::mouseClick(f->RIC_Esegui, Qt::LeftButton);
+        Figlio<QLineEdit>(f, "RICNOME")->setText("rossi");
+        QTest::mouseClick(Figlio<QPushButton>(f, "RIC_Esegui"), Qt::LeftButton);
         const QString uno = uscita.filePath("uno.csv");
         dialoghi->DaiFile(uno);
         fa->Menu("esportacsv")->trigger();

@@ -1,7 +1,7 @@
 // La finestra dei beneficiari usata come un operatore: archivi, filtro, tasti, dettaglio
 // e salvataggio, sui due motori.
-#include "fanap/fanap.h"
 #include "dati/recordset.h"
+#include "fanap/fanap.h"
 #include "fopc/fopc.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/listavista.h"
@@ -9,6 +9,7 @@
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 #include "supporto/tastiera.h"
 
@@ -55,14 +56,14 @@ class TestFANAP : public QObject {
         return Finestra();
     }
     QString Cella(int riga, const QString& titolo) {
-        ListaVista* l = Finestra()->LVAna;
+        ListaVista* l = Figlio<ListaVista>(Finestra(), "LVAna");
         for (int c = 0; c < l->Colonne(); ++c)
             if (l->Titolo(c) == titolo)
                 return l->Testo(riga, c);
         return "<colonna mancante>";
     }
     QString Selezionato(const QString& titolo) {
-        return Cella(Finestra()->LVAna->RigaSelezionata(), titolo);
+        return Cella(Figlio<ListaVista>(Finestra(), "LVAna")->RigaSelezionata(), titolo);
     }
     // Una riga completa, che il controllo lascia salvare.
     void Inserisci(int aprog, QMap<QString, QVariant> valori = {}) {
@@ -88,7 +89,7 @@ class TestFANAP : public QObject {
     }
     // Il clic sulla riga di quel numero (e, se dato, di quell'anno).
     void Clicca(int aprog, const QString& anno = {}) {
-        ListaVista* l = Finestra()->LVAna;
+        ListaVista* l = Figlio<ListaVista>(Finestra(), "LVAna");
         for (int r = 0; r < l->Righe(); ++r)
             if (Cella(r, "Prog") == QString::number(aprog) &&
                 (anno.isEmpty() || Cella(r, "Anno") == anno)) {
@@ -100,7 +101,7 @@ class TestFANAP : public QObject {
     }
     // Sceglie le righe con quei numeri, come con Ctrl e clic.
     void Scegli(const QList<int>& numeri) {
-        ListaVista* l = Finestra()->LVAna;
+        ListaVista* l = Figlio<ListaVista>(Finestra(), "LVAna");
         l->clearSelection();
         for (int r = 0; r < l->Righe(); ++r)
             if (numeri.contains(Cella(r, "Prog").toInt()))
@@ -133,19 +134,19 @@ class TestFANAP : public QObject {
     // Un beneficiario nuovo scritto tutto con la tastiera, confermato con Invio.
     void ScriviNuovo(FANAP* f) {
         QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
-        Scrivi(f->vACF, "de777");
-        Scrivi(f->vASTATO, "de");
-        Scrivi(f->vACOG, "  rossi ");
-        Scrivi(f->vANOME, "mario");
-        Scrivi(f->vANASSTA, "de");
-        QTest::mouseClick(f->I11, Qt::LeftButton);
-        Scrivi(f->vA1VIA, "hauptstrasse 1");
-        Scrivi(f->vA1CITTA, "berlin");
-        Scrivi(f->vDCVAL, "eur");
-        Scrivi(f->vDCIMPO, "1500");
-        QTest::mouseClick(f->TP2, Qt::LeftButton);
-        Scrivi(f->vIDCREDITO, "iban: de89");
-        QTest::keyClick(f->vIDCREDITO, Qt::Key_Return);
+        Scrivi(Figlio<QLineEdit>(f, "vACF"), "de777");
+        Scrivi(Figlio<QLineEdit>(f, "vASTATO"), "de");
+        Scrivi(Figlio<QLineEdit>(f, "vACOG"), "  rossi ");
+        Scrivi(Figlio<QLineEdit>(f, "vANOME"), "mario");
+        Scrivi(Figlio<QLineEdit>(f, "vANASSTA"), "de");
+        QTest::mouseClick(Figlio<QRadioButton>(f, "I11"), Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "vA1VIA"), "hauptstrasse 1");
+        Scrivi(Figlio<QLineEdit>(f, "vA1CITTA"), "berlin");
+        Scrivi(Figlio<QLineEdit>(f, "vDCVAL"), "eur");
+        Scrivi(Figlio<QLineEdit>(f, "vDCIMPO"), "1500");
+        QTest::mouseClick(Figlio<QRadioButton>(f, "TP2"), Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "vIDCREDITO"), "iban: de89");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vIDCREDITO"), Qt::Key_Return);
     }
 
 private slots:
@@ -174,23 +175,24 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QString("BENEFICIARI  - BANCA DI PROVA"));
-        QCOMPARE(f->LVAna->Righe(), 3);
-        QCOMPARE(f->LVAna->Titolo(3), QString("Cognome Nome"));
-        QCOMPARE(f->vACOG->text(), QString("BIANCHI"));
-        QCOMPARE(f->vDCIMPO->text(), QString("1.500,00"));
-        QCOMPARE(f->vASTATO->toolTip(), QString("GERMANIA"));
-        f->LVAna->setFocus();
-        QTest::keyClick(f->LVAna, Qt::Key_Down);
-        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 3);
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Titolo(3), QString("Cognome Nome"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("BIANCHI"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCIMPO")->text(), QString("1.500,00"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vASTATO")->toolTip(), QString("GERMANIA"));
+        Figlio<ListaVista>(f, "LVAna")->setFocus();
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
         QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
-        QTest::keyClick(f->LVAna, Qt::Key_Down);
-        QCOMPARE(f->vACOG->text(), QString("VERDI"));
-        QTest::keyClick(f->LVAna, Qt::Key_Up);
-        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("VERDI"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Up);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
         // Un altro tasto non carica un altro dettaglio.
-        f->LVAna->setCurrentIndex(f->LVAna->model()->index(2, 1));
-        QTest::keyClick(f->LVAna, Qt::Key_Right);
-        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        Figlio<ListaVista>(f, "LVAna")
+            ->setCurrentIndex(Figlio<ListaVista>(f, "LVAna")->model()->index(2, 1));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Right);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
         QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
         QVERIFY(fa->AzioneTB2("SETS")->isEnabled());
         QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
@@ -226,25 +228,25 @@ private slots:
         FANAP* f = Apri(archivio);
         QVERIFY(f);
         QFETCH(bool, errore);
-        f->RICERR->setChecked(errore);
+        Figlio<QCheckBox>(f, "RICERR")->setChecked(errore);
         QFETCH(QString, nome);
-        f->RICNOME->setText(nome);
+        Figlio<QLineEdit>(f, "RICNOME")->setText(nome);
         QFETCH(QString, anno);
-        f->RIC_UCA->setText(anno);
-        QTest::mouseClick(f->RIC_Esegui, Qt::LeftButton);
+        Figlio<QLineEdit>(f, "RIC_UCA")->setText(anno);
+        QTest::mouseClick(Figlio<QPushButton>(f, "RIC_Esegui"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(dialoghi->mostrati[0].testo.startsWith(
             " Per togliere il filtro di selezione premere il bottone di tipo archivio\r"));
-        QTEST(f->LVAna->Righe(), "righe");
+        QTEST(Figlio<ListaVista>(f, "LVAna")->Righe(), "righe");
         QVERIFY(f->windowTitle().endsWith(" ** FILTRO ATTIVO ** "));
         // Le colonne del filtro: il tipo dopo il numero (nello storico dopo anno e mese).
         if (archivio == 4)
-            QVERIFY(f->LVAna->Titolo(5).startsWith("Tp Comun"));
+            QVERIFY(Figlio<ListaVista>(f, "LVAna")->Titolo(5).startsWith("Tp Comun"));
         else
-            QCOMPARE(f->LVAna->Titolo(2), QString("Tipo"));
+            QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Titolo(2), QString("Tipo"));
         // Il filtro resta per ogni rilettura della finestra.
         f->Lista();
-        QTEST(f->LVAna->Righe(), "righe");
+        QTEST(Figlio<ListaVista>(f, "LVAna")->Righe(), "righe");
     }
 
     void nuovoBeneficiarioConLaTastiera() {
@@ -254,17 +256,19 @@ private slots:
         c().Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, 6, '2007')", {Ocod});
         FANAP* f = Apri(2);
         QVERIFY(f);
-        QTest::keyClick(f->LVAna, Qt::Key_Down); // il 2, già comunicato
-        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00002"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down); // il 2, già comunicato
+        QCOMPARE(Figlio<QLabel>(f, "vIDREC")->text(), QString("A1-2007-00002"));
         QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
         // Il nuovo: il 6 lo tiene lo storico; valori di partenza.
-        QCOMPARE(f->vAPROG->text(), QString("7"));
-        QVERIFY(f->vADACO->isChecked() && f->vADACO->font().bold());
-        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
-        QVERIFY(f->TPSO1->isChecked());
-        QCOMPARE(f->vDCANNO->text(), QString::number(QDate::currentDate().year() - 1));
-        QVERIFY(f->vIDREC->text().isEmpty());
-        QVERIFY(f->vACF->hasFocus());
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("7"));
+        QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked() &&
+                Figlio<QCheckBox>(f, "vADACO")->font().bold());
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(Figlio<QRadioButton>(f, "TPSO1")->isChecked());
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCANNO")->text(),
+                 QString::number(QDate::currentDate().year() - 1));
+        QVERIFY(Figlio<QLabel>(f, "vIDREC")->text().isEmpty());
+        QVERIFY(Figlio<QLineEdit>(f, "vACF")->hasFocus());
         QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
 
         ScriviNuovo(f);
@@ -276,10 +280,10 @@ private slots:
         QCOMPARE(Colonna(7, "ADACOT").toString(), QString("1"));
         QCOMPARE(Colonna(7, "IDCREDITO").toString(), QString("IBAN: DE89"));
         // La lista riletta mostra il nuovo, selezionato, con il suo dettaglio.
-        QCOMPARE(f->LVAna->Righe(), 4);
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 4);
         QCOMPARE(Selezionato("Prog"), QString("7"));
-        QCOMPARE(f->vAPROG->text(), QString("7"));
-        QCOMPARE(f->vDCIMPO->text(), QString("1.500,00"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("7"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCIMPO")->text(), QString("1.500,00"));
     }
 
     void usciteDaiCampi_data() {
@@ -350,8 +354,8 @@ private slots:
     void invioConUnoStatoSbagliato() {
         FANAP* f = Apri(2);
         QVERIFY(f);
-        Scrivi(f->vASTATO, "xx");
-        QTest::keyClick(f->vASTATO, Qt::Key_Return);
+        Scrivi(Figlio<QLineEdit>(f, "vASTATO"), "xx");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vASTATO"), Qt::Key_Return);
         QCOMPARE(dialoghi->mostrati.size(), 1);
     }
 
@@ -360,10 +364,10 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         const QStringList prima = Fotografia(c());
-        Scrivi(f->vDCANNO, "202");
-        QTest::keyClick(f->vDCANNO, Qt::Key_Return);
+        Scrivi(Figlio<QLineEdit>(f, "vDCANNO"), "202");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vDCANNO"), Qt::Key_Return);
         QCOMPARE(dialoghi->mostrati.size(), 1);
-        QVERIFY(f->vDCANNO->hasFocus());
+        QVERIFY(Figlio<QLineEdit>(f, "vDCANNO")->hasFocus());
         QCOMPARE(Fotografia(c()), prima);
     }
 
@@ -379,8 +383,10 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         QFETCH(bool, invioNelMese);
-        QLineEdit* ultimo = invioNelMese ? f->vDCMESE : f->vDCGIO;
-        QLineEdit* primo = invioNelMese ? f->vDCGIO : f->vDCMESE;
+        QLineEdit* ultimo =
+            invioNelMese ? Figlio<QLineEdit>(f, "vDCMESE") : Figlio<QLineEdit>(f, "vDCGIO");
+        QLineEdit* primo =
+            invioNelMese ? Figlio<QLineEdit>(f, "vDCGIO") : Figlio<QLineEdit>(f, "vDCMESE");
         Scrivi(primo, invioNelMese ? "5" : "6");
         Scrivi(ultimo, invioNelMese ? "6" : "5");
         QCOMPARE(ultimo->text().size(), 1); // riscritto solo dal salvataggio
@@ -388,8 +394,8 @@ private slots:
         QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
         QCOMPARE(Colonna(1, "DCMESE").toString(), QString("06"));
         QCOMPARE(Colonna(1, "DCGIO").toString(), QString("05"));
-        QCOMPARE(f->vDCMESE->text(), QString("06"));
-        QCOMPARE(f->vDCGIO->text(), QString("05"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCMESE")->text(), QString("06"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCGIO")->text(), QString("05"));
     }
 
     // Il controllo al salvataggio con le tabelle dei codici e il calendario: un valore
@@ -433,7 +439,7 @@ private slots:
         QFETCH(QStringList, valori);
         for (const QString& v : valori)
             Scrivi(f->findChild<QLineEdit*>(v.section('=', 0, 0)), v.section('=', 1));
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QFETCH(QString, messaggio);
         if (messaggio.isEmpty()) {
             QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
@@ -461,9 +467,9 @@ private slots:
         Inserisci(1, {{"DCIMPO", 1e15}});
         FANAP* f = Apri(2);
         QVERIFY(f);
-        QCOMPARE(f->vDCIMPO->text(), QString("1.000.000.000.000.000,00"));
-        Scrivi(f->vANOME, "luca");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCIMPO")->text(), QString("1.000.000.000.000.000,00"));
+        Scrivi(Figlio<QLineEdit>(f, "vANOME"), "luca");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
         QCOMPARE(Colonna(1, "ANOME").toString(), QString("LUCA"));
         QCOMPARE(Colonna(1, "DCIMPO").toDouble(), 1e15);
@@ -475,19 +481,19 @@ private slots:
         Inserisci(2, {{"CONOME", "VERDI ANNA"}});
         FANAP* f = Apri(2);
         QVERIFY(f);
-        Scrivi(f->RICNOME, "verdi");
-        QTest::keyClick(f->RICNOME, Qt::Key_Return);
-        QCOMPARE(f->LVAna->Righe(), 1);
+        Scrivi(Figlio<QLineEdit>(f, "RICNOME"), "verdi");
+        QTest::keyClick(Figlio<QLineEdit>(f, "RICNOME"), Qt::Key_Return);
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 1);
         QString aperto;
         QuandoSiApre([&aperto](QWidget* finestra) {
             aperto = finestra->objectName();
             QTest::keyClick(finestra, Qt::Key_Escape);
         });
-        f->vDCVAL->setFocus();
-        QTest::keyClick(f->vDCVAL, Qt::Key_F4);
+        Figlio<QLineEdit>(f, "vDCVAL")->setFocus();
+        QTest::keyClick(Figlio<QLineEdit>(f, "vDCVAL"), Qt::Key_F4);
         QCOMPARE(aperto, QString("FTAB"));
         // I pulsanti di ricerca non fermano il Tab.
-        QCOMPARE(f->Rs1->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(Figlio<QPushButton>(f, "Rs1")->focusPolicy(), Qt::ClickFocus);
     }
 
     // Una riga che non si legge (database bloccato) lascia la lista sulla riga mostrata.
@@ -496,10 +502,12 @@ private slots:
         Inserisci(2, {{"CONOME", "B"}, {"ACOG", "B"}});
         FANAP* f = Apri(2);
         QVERIFY(f);
-        QCOMPARE(f->vACOG->text(), QString("A"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("A"));
         c().Esegui("DROP TABLE DANA");
-        const QRect riga = f->LVAna->visualRect(f->LVAna->model()->index(1, 1));
-        QTest::mouseClick(f->LVAna->viewport(), Qt::LeftButton, {}, riga.center());
+        const QRect riga = Figlio<ListaVista>(f, "LVAna")
+                               ->visualRect(Figlio<ListaVista>(f, "LVAna")->model()->index(1, 1));
+        QTest::mouseClick(Figlio<ListaVista>(f, "LVAna")->viewport(), Qt::LeftButton, {},
+                          riga.center());
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(Selezionato("Prog"), QString("1"));
         QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
@@ -522,33 +530,36 @@ private slots:
         QVERIFY(f);
         for (const auto& [riga, atteso] :
              {std::pair{0, "Prima Comunicazione"}, std::pair{1, "Correzione dati già inviati"}}) {
-            f->LVAna->setCurrentIndex(f->LVAna->model()->index(riga, 1));
-            QTest::keyClick(f->LVAna, Qt::Key_Down); // ricarica la riga dopo
-            QTest::keyClick(f->LVAna, Qt::Key_Up);
-            QTest::mouseClick(f->vADACO, Qt::LeftButton);
-            QVERIFY(!f->vADACO->isChecked() && !f->vADACO->font().bold());
-            QCOMPARE(f->TCD->currentText(), QString());
-            QTest::mouseClick(f->vADACO, Qt::LeftButton);
-            QVERIFY(f->vADACO->isChecked() && f->vADACO->font().bold());
-            QCOMPARE(f->TCD->currentText(), QString(atteso));
+            Figlio<ListaVista>(f, "LVAna")
+                ->setCurrentIndex(Figlio<ListaVista>(f, "LVAna")->model()->index(riga, 1));
+            QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down); // ricarica la riga dopo
+            QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Up);
+            QTest::mouseClick(Figlio<QCheckBox>(f, "vADACO"), Qt::LeftButton);
+            QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked() &&
+                    !Figlio<QCheckBox>(f, "vADACO")->font().bold());
+            QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString());
+            QTest::mouseClick(Figlio<QCheckBox>(f, "vADACO"), Qt::LeftButton);
+            QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked() &&
+                    Figlio<QCheckBox>(f, "vADACO")->font().bold());
+            QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString(atteso));
         }
         // Per chi non è mai stato comunicato il controllo ricorda la prima comunicazione.
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(dialoghi->mostrati[0].testo.contains("PRIMA VOLTA"));
         dialoghi->mostrati.clear();
         // Il tipo vuoto toglie la riga; un tipo la rimette, con il controllo.
-        f->TCD->setCurrentIndex(0);
-        QVERIFY(!f->vADACO->isChecked());
-        f->TCD->setCurrentIndex(2);
-        QVERIFY(f->vADACO->isChecked());
+        Figlio<QComboBox>(f, "TCD")->setCurrentIndex(0);
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        Figlio<QComboBox>(f, "TCD")->setCurrentIndex(2);
+        QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked());
         // Senza cognome: il messaggio, la casella tolta, il tipo vuoto.
-        QTest::keyClick(f->LVAna, Qt::Key_Down);
-        QCOMPARE(f->vAPROG->text(), QString("3"));
-        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down);
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("3"));
+        QTest::mouseClick(Figlio<QCheckBox>(f, "vADACO"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Cognome non valido."));
-        QVERIFY(!f->vADACO->isChecked());
-        QCOMPARE(f->TCD->currentText(), QString());
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString());
     }
 
     // Un beneficiario già comunicato, con il tipo della sua ultima comunicazione: messo nella
@@ -560,46 +571,49 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         Clicca(1);
-        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
-        QVERIFY(!f->vADACO->isChecked());
-        QTest::mouseClick(f->vADACO, Qt::LeftButton);
-        QVERIFY(f->vADACO->isChecked());
-        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
-        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QTest::mouseClick(Figlio<QCheckBox>(f, "vADACO"), Qt::LeftButton);
+        QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(),
+                 QString("Correzione dati già inviati"));
+        QCOMPARE(Figlio<QLabel>(f, "vIDREC")->text(), QString("A1-2007-00001"));
         QVERIFY(dialoghi->mostrati.isEmpty());
 
         // Con la tastiera, la voce prima: la domanda, No come predefinito, No la rifiuta.
         dialoghi->Rispondi(Risposta::No);
-        QTest::keyClick(f->TCD, Qt::Key_Up);
+        QTest::keyClick(Figlio<QComboBox>(f, "TCD"), Qt::Key_Up);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Il beneficiario è già stato comunicato con l'identificativo "
                          "A1-2007-00001: inviarlo di nuovo come prima comunicazione?"));
         QVERIFY(dialoghi->mostrati[0].domanda);
         QCOMPARE(dialoghi->mostrati[0].predefinita, Risposta::No);
-        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
-        QVERIFY(f->vADACO->isChecked());
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(),
+                 QString("Correzione dati già inviati"));
+        QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked());
         dialoghi->Rispondi(Risposta::Si);
-        QTest::keyClick(f->TCD, Qt::Key_Up);
-        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QTest::keyClick(Figlio<QComboBox>(f, "TCD"), Qt::Key_Up);
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString("Prima Comunicazione"));
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
 
         // Un'altra riga comunicata, con il tipo letto: la stessa voce scelta di nuovo dal menu
         // è una scelta, e chiede.
         Clicca(2);
-        QCOMPARE(f->vAPROG->text(), QString("2"));
-        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione"));
-        QVERIFY(!f->vADACO->isChecked());
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("2"));
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString("Prima Comunicazione"));
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
         dialoghi->mostrati.clear();
         dialoghi->Rispondi(Risposta::No);
-        f->TCD->showPopup();
-        QAbstractItemView* voci = f->TCD->view();
+        Figlio<QComboBox>(f, "TCD")->showPopup();
+        QAbstractItemView* voci = Figlio<QComboBox>(f, "TCD")->view();
         QTest::mouseClick(voci->viewport(), Qt::LeftButton, {},
                           voci->visualRect(voci->model()->index(1, 0)).center());
         QCOMPARE(dialoghi->mostrati.size(), 1);
-        QCOMPARE(f->TCD->currentText(), QString("Correzione dati già inviati"));
-        QVERIFY(f->vADACO->isChecked());
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(),
+                 QString("Correzione dati già inviati"));
+        QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked());
     }
 
     // Le tabelle dei codici che non si leggono: la casella d'inclusione dà il messaggio e
@@ -609,12 +623,12 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         c().Esegui("DROP TABLE DTAB");
-        QTest::mouseClick(f->vADACO, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QCheckBox>(f, "vADACO"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY2(dialoghi->mostrati[0].testo.startsWith("Impossibile controllare il beneficiario."),
                  qPrintable(dialoghi->mostrati[0].testo));
-        QVERIFY(!f->vADACO->isChecked());
-        QCOMPARE(f->TCD->currentText(), QString());
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString());
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
     }
 
@@ -625,7 +639,7 @@ private slots:
         Inserisci(3, {{"CONOME", "C"}, {"ADACO", "0"}, {"ADACOD", ""}, {"ADACOT", ""}});
         FANAP* f = Apri(2);
         QVERIFY(f);
-        f->LVAna->selectAll();
+        Figlio<ListaVista>(f, "LVAna")->selectAll();
         fa->AzioneTB2("SETS")->trigger();
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
         QCOMPARE(Colonna(2, "AERR").toString(), QString("1"));
@@ -644,21 +658,21 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         const QStringList prima = Fotografia(c());
-        f->LVAna->selectAll();
+        Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::No);
-        f->CTC->setCurrentIndex(1);
-        emit f->CTC->activated(1);
+        Figlio<QComboBox>(f, "CTC")->setCurrentIndex(1);
+        emit Figlio<QComboBox>(f, "CTC")->activated(1);
         QCOMPARE(dialoghi->mostrati.last().titolo, QString("Cambia Tipo comunicazione"));
         QCOMPARE(Fotografia(c()), prima);
-        f->LVAna->selectAll();
+        Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        f->CTC->setCurrentIndex(1);
-        emit f->CTC->activated(1);
+        Figlio<QComboBox>(f, "CTC")->setCurrentIndex(1);
+        emit Figlio<QComboBox>(f, "CTC")->activated(1);
         QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Prima Comunicazione "));
         QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
-        QCOMPARE(f->TCD->currentText(), QString("Prima Comunicazione "));
-        QVERIFY(f->vADACO->isChecked());
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Figlio<QComboBox>(f, "TCD")->currentText(), QString("Prima Comunicazione "));
+        QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(Colonna(1, "ADACOT").toString(), QString("1"));
     }
 
@@ -675,9 +689,9 @@ private slots:
         Inserisci(1, {{"ADACO", "0"}, {"ADACOD", adacod}});
         FANAP* f = Apri(2);
         QVERIFY(f);
-        QVERIFY(!f->vADACO->isChecked());
-        QVERIFY(!f->vADACO->font().bold());
-        QTEST(f->TCD->currentText(), "mostrato");
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->font().bold());
+        QTEST(Figlio<QComboBox>(f, "TCD")->currentText(), "mostrato");
     }
 
     void storicoInSolaLettura() {
@@ -688,21 +702,25 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QString("STORICO COMUNICAZIONI  - BANCA DI PROVA"));
         QCOMPARE(f->AnnoCorrente, QString("2007"));
-        QVERIFY(f->Frame1->isVisible());
-        for (QLineEdit* campo : f->Frame1->findChildren<QLineEdit*>())
+        QVERIFY(Figlio<QGroupBox>(f, "Frame1")->isVisible());
+        for (QLineEdit* campo : Figlio<QGroupBox>(f, "Frame1")->findChildren<QLineEdit*>())
             QVERIFY2(!campo->isEnabled(), qPrintable(campo->objectName()));
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{f->ICR, f->TCD, f->vADACO, f->TP1, f->Rs1})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 Figlio<QComboBox>(f, "ICR"), Figlio<QComboBox>(f, "TCD"),
+                 Figlio<QCheckBox>(f, "vADACO"), Figlio<QRadioButton>(f, "TP1"),
+                 Figlio<QPushButton>(f, "Rs1")})
             QVERIFY(!w->isEnabled());
-        QVERIFY(!f->Cmd_Conferma->isVisible());
-        QVERIFY(f->Cmd_Ripristina->isVisible());
-        for (QWidget* w : std::initializer_list<QWidget*>{f->RICNOME, f->RIC_UCA, f->RIC_Esegui})
+        QVERIFY(!Figlio<QPushButton>(f, "Cmd_Conferma")->isVisible());
+        QVERIFY(Figlio<QPushButton>(f, "Cmd_Ripristina")->isVisible());
+        for (QWidget* w : std::initializer_list<QWidget*>{Figlio<QLineEdit>(f, "RICNOME"),
+                                                          Figlio<QLineEdit>(f, "RIC_UCA"),
+                                                          Figlio<QPushButton>(f, "RIC_Esegui")})
             QVERIFY(w->isEnabled());
         // Uno storico vuoto nasconde il dettaglio.
         c().Esegui("DELETE FROM DSTO");
         f = Apri(4);
         QVERIFY(f);
-        QVERIFY(!f->Frame1->isVisible());
+        QVERIFY(!Figlio<QGroupBox>(f, "Frame1")->isVisible());
     }
 
     // Nei due archivi correnti le righe scelte escono da DANA, lo storico resta; quando non
@@ -732,16 +750,16 @@ private slots:
         QCOMPARE(domanda.icona, Icona::Informazione);
         QCOMPARE(Numeri("DANA"), QStringList{"3"});
         QCOMPARE(Fotografia(c(), "DANA"), fuoriDaDana);
-        QCOMPARE(f->LVAna->Righe(), 1);
-        QCOMPARE(f->vAPROG->text(), QString("3"));
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 1);
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("3"));
         // Anche l'ultimo: i numeri 1 e 2 li tiene lo storico.
-        f->LVAna->selectAll();
+        Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
         fa->AzioneTB2("ELI")->trigger();
         QVERIFY(Numeri("DANA").isEmpty());
-        QCOMPARE(f->LVAna->Righe(), 0);
-        QCOMPARE(f->vAPROG->text(), QString("3"));
-        QVERIFY(f->vACOG->text().isEmpty());
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 0);
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("3"));
+        QVERIFY(Figlio<QLineEdit>(f, "vACOG")->text().isEmpty());
         QCOMPARE(dialoghi->mostrati.size(), 2);
     }
 
@@ -763,14 +781,14 @@ private slots:
                  QString("Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?"));
         QCOMPARE(Numeri("DSTO"), (QStringList{"1/2006", "2/2007"}));
         QCOMPARE(Fotografia(c(), "DSTO"), fuoriDalloStorico);
-        QCOMPARE(f->LVAna->Righe(), 2);
-        QVERIFY(f->Frame1->isVisible());
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 2);
+        QVERIFY(Figlio<QGroupBox>(f, "Frame1")->isVisible());
         // Senza più righe il dettaglio si nasconde.
-        f->LVAna->selectAll();
+        Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
         fa->AzioneTB2("ELI")->trigger();
         QVERIFY(Numeri("DSTO").isEmpty());
-        QVERIFY(!f->Frame1->isVisible());
+        QVERIFY(!Figlio<QGroupBox>(f, "Frame1")->isVisible());
     }
 
     // "No" alle domande, o nessuna riga scelta: nulla cambia.
@@ -801,12 +819,12 @@ private slots:
         Clicca(archivio == 4 ? 2 : 1);
         QFETCH(bool, scelta);
         if (!scelta)
-            f->LVAna->clearSelection();
+            Figlio<ListaVista>(f, "LVAna")->clearSelection();
         QFETCH(int, risposta);
         dialoghi->Rispondi(Risposta(risposta));
         QFETCH(bool, ripristino);
         if (ripristino)
-            QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+            QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Ripristina"), Qt::LeftButton);
         else
             fa->AzioneTB2("ELI")->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
@@ -819,8 +837,9 @@ private slots:
         const QStringList prima = Fotografia(c());
         FANAP* f = Apri(4);
         QVERIFY(f);
-        QVERIFY(f->Cmd_Ripristina->isVisible() && f->Cmd_Ripristina->isEnabled());
-        QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        QVERIFY(Figlio<QPushButton>(f, "Cmd_Ripristina")->isVisible() &&
+                Figlio<QPushButton>(f, "Cmd_Ripristina")->isEnabled());
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Ripristina"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(!dialoghi->mostrati[0].domanda);
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Ripristino Beneficiario"));
@@ -843,10 +862,10 @@ private slots:
 
         f = Apri(4);
         QVERIFY(f);
-        QCOMPARE(f->vAPROG->text(), QString("1"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("1"));
         dialoghi->mostrati.clear();
         dialoghi->Rispondi(Risposta::Si);
-        QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Ripristina"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 2);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Vuoi ripristinare questo beneficiario nell'Archivio Beneficiari?"));
@@ -863,8 +882,8 @@ private slots:
 
         f = Apri(2);
         QVERIFY(f);
-        QVERIFY(!f->vADACO->isChecked());
-        QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
+        QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
+        QCOMPARE(Figlio<QLabel>(f, "vIDREC")->text(), QString("A1-2007-00001"));
         fa->AzioneTB2("SETS")->trigger();
         QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Correzione dati già inviati"));
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("1"));
@@ -878,7 +897,7 @@ private slots:
         const QStringList prima = Fotografia(c());
         FANAP* f = Apri(2);
         QVERIFY(f);
-        f->LVAna->selectAll();
+        Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
         fa->AzioneTB2("ELI")->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 2);
@@ -886,7 +905,7 @@ private slots:
         QVERIFY2(dialoghi->mostrati[1].testo.contains("nessuna riga è stata eliminata"),
                  qPrintable(dialoghi->mostrati[1].testo));
         QCOMPARE(Fotografia(c()), prima);
-        QCOMPARE(f->LVAna->Righe(), 3);
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 3);
         if (db->server())
             c().Esegui("DROP FUNCTION guasto() CASCADE");
     }
@@ -900,7 +919,7 @@ private slots:
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Raggiunto il numero massimo di beneficiari per questo soggetto (32767)"));
-        QVERIFY(f->vAPROG->text().isEmpty());
+        QVERIFY(Figlio<QLineEdit>(f, "vAPROG")->text().isEmpty());
         ScriviNuovo(f);
         QCOMPARE(dialoghi->mostrati.last().titolo, QString("Errore"));
         QVERIFY(dialoghi->mostrati.last().testo.contains("numero massimo"));
@@ -912,12 +931,13 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         c().Esegui("UPDATE DANA SET ACOG='ALTRA POSTAZIONE'");
-        Scrivi(f->vACOG, "MIA");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "vACOG"), "MIA");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(dialoghi->mostrati[0].testo.contains("modificato da un'altra postazione"));
         QCOMPARE(Colonna(1, "ACOG").toString(), QString("ALTRA POSTAZIONE"));
-        QCOMPARE(f->vACOG->text(), QString("MIA")); // quanto scritto resta sullo schermo
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(),
+                 QString("MIA")); // quanto scritto resta sullo schermo
     }
 
     void importoCheNonEUnNumero() {
@@ -925,11 +945,11 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         const QStringList prima = Fotografia(c());
-        Scrivi(f->vDCIMPO, "1,2,3");
-        QTest::keyClick(f->vDCIMPO, Qt::Key_Return);
+        Scrivi(Figlio<QLineEdit>(f, "vDCIMPO"), "1,2,3");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vDCIMPO"), Qt::Key_Return);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Indicare l'importo pagato"));
-        QVERIFY(f->vDCIMPO->hasFocus());
+        QVERIFY(Figlio<QLineEdit>(f, "vDCIMPO")->hasFocus());
         QCOMPARE(Fotografia(c()), prima);
     }
 
@@ -937,13 +957,13 @@ private slots:
     void carattereRifiutato() {
         FANAP* f = Apri(2);
         QVERIFY(f);
-        Scrivi(f->vACOG, QString::fromUtf8("RO¦SSI"));
-        QCOMPARE(f->vACOG->text(), QString("ROSSI"));
+        Scrivi(Figlio<QLineEdit>(f, "vACOG"), QString::fromUtf8("RO¦SSI"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
         QTRY_COMPARE(QToolTip::text(), CarattereRifiutato());
-        Scrivi(f->vDCANNO, "20a08");
-        QCOMPARE(f->vDCANNO->text(), QString("2008"));
-        Scrivi(f->vDCVAL, "eur1");
-        QCOMPARE(f->vDCVAL->text(), QString("eur"));
+        Scrivi(Figlio<QLineEdit>(f, "vDCANNO"), "20a08");
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCANNO")->text(), QString("2008"));
+        Scrivi(Figlio<QLineEdit>(f, "vDCVAL"), "eur1");
+        QCOMPARE(Figlio<QLineEdit>(f, "vDCVAL")->text(), QString("eur"));
     }
 };
 

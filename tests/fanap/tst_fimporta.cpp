@@ -1,13 +1,14 @@
 // L'importazione dei beneficiari aperta dal menu Funzioni della finestra principale, con la
 // scelta del file data dalla prova.
+#include "dati/contesto.h"
 #include "fanap/fanap.h"
 #include "fanap/fimporta.h"
-#include "dati/contesto.h"
 #include "interfaccia/listavista.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 
 #include <QAction>
@@ -43,8 +44,8 @@ const QByteArray Tre = "\xEF\xBB\xBF"
 
 QStringList RigaAnteprima(const FImporta* f, int riga) {
     QStringList testi;
-    for (int c = 0; c < f->Anteprima->columnCount(); ++c)
-        testi << f->Anteprima->item(riga, c)->text();
+    for (int c = 0; c < Figlio<QTableWidget>(f, "Anteprima")->columnCount(); ++c)
+        testi << Figlio<QTableWidget>(f, "Anteprima")->item(riga, c)->text();
     return testi;
 }
 
@@ -109,7 +110,7 @@ class TestFImporta : public QObject {
     // Sceglie il file con il pulsante, come l'utente.
     void Scegli(FImporta* f, const QString& percorso) {
         dialoghi->DaiFile(percorso);
-        QTest::mouseClick(f->Scegli, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Scegli"), Qt::LeftButton);
     }
 
 private slots:
@@ -145,21 +146,22 @@ private slots:
         const QString percorso = File(Tre);
         DalMenu([&](FImporta* f) {
             QCOMPARE(f->windowTitle(), QString("Importa beneficiari"));
-            QCOMPARE(f->Soggetto->text(), "Soggetto obbligato: " + Ocod + " - BANCA DI PROVA");
-            QVERIFY(!f->Importa->isEnabled());
+            QCOMPARE(Figlio<QLabel>(f, "Soggetto")->text(),
+                     "Soggetto obbligato: " + Ocod + " - BANCA DI PROVA");
+            QVERIFY(!Figlio<QPushButton>(f, "Importa")->isEnabled());
             Scegli(f, percorso);
             QCOMPARE(dialoghi->titoliFile,
                      QStringList{"Indica il file CSV dei beneficiari da importare"});
             QCOMPARE(dialoghi->filtriFile, QStringList{"File CSV (*.csv *.CSV);;Tutti i file (*)"});
-            QCOMPARE(f->NomeFile->text(), percorso);
+            QCOMPARE(Figlio<QLineEdit>(f, "NomeFile")->text(), percorso);
             QCOMPARE(
-                f->Riepilogo->text(),
+                Figlio<QLabel>(f, "Riepilogo")->text(),
                 QString(
                     "Codifica UTF-8, separatore \";\", righe di dati: 3. Come saranno scritte:"));
-            QCOMPARE(f->Anteprima->rowCount(), 3);
+            QCOMPARE(Figlio<QTableWidget>(f, "Anteprima")->rowCount(), 3);
             QStringList titoli;
-            for (int c = 0; c < f->Anteprima->columnCount(); ++c)
-                titoli << f->Anteprima->horizontalHeaderItem(c)->text();
+            for (int c = 0; c < Figlio<QTableWidget>(f, "Anteprima")->columnCount(); ++c)
+                titoli << Figlio<QTableWidget>(f, "Anteprima")->horizontalHeaderItem(c)->text();
             QCOMPARE(titoli,
                      (QStringList{"Cognome", "Nome", "Codice fiscale estero", "Stato", "Nascita",
                                   "Anno", "Mese", "Giorno", "Valuta", "Importo"}));
@@ -168,13 +170,15 @@ private slots:
                                   "30", "EUR", "1.500,00"}));
             QCOMPARE(RigaAnteprima(f, 2), (QStringList{"GARCÍA", "JUAN", "ES12", "ES", "", "2008",
                                                        "", "", "EUR", "820,50"}));
-            QVERIFY(f->Problemi->isHidden() && f->AncheDoppie->isHidden());
-            QVERIFY(f->Importa->isEnabled() && f->Importa->isDefault());
+            QVERIFY(Figlio<QPlainTextEdit>(f, "Problemi")->isHidden() &&
+                    Figlio<QCheckBox>(f, "AncheDoppie")->isHidden());
+            QVERIFY(Figlio<QPushButton>(f, "Importa")->isEnabled() &&
+                    Figlio<QPushButton>(f, "Importa")->isDefault());
             QVERIFY(dialoghi->mostrati.isEmpty());
             QCOMPARE(Righe().size(), 1);
 
-            f->Includi->setChecked(includi);
-            f->Importa->click();
+            Figlio<QCheckBox>(f, "Includi")->setChecked(includi);
+            Figlio<QPushButton>(f, "Importa")->click();
             QVERIFY(!f->isVisible());
         });
         QCOMPARE(dialoghi->mostrati.size(), 1);
@@ -183,7 +187,7 @@ private slots:
         QCOMPARE(Righe().mid(1), righe);
         QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
         QVERIFY(ctx->nav.ArchivioBeneficiari);
-        QCOMPARE(qobject_cast<FANAP*>(fa->Figlio())->LVAna->Righe(), 4);
+        QCOMPARE(Figlio<ListaVista>(fa->Figlio(), "LVAna")->Righe(), 4);
     }
 
     // Un file lungo mostra solo le prime righe, e dice quante sono tutte; la codifica è
@@ -197,19 +201,22 @@ private slots:
         const QString percorso = File(contenuto);
         DalMenu([&](FImporta* f) {
             Scegli(f, percorso);
-            QCOMPARE(f->Riepilogo->text(), QString("Codifica Windows-1252, separatore \",\", "
-                                                   "righe di dati: 25. Le prime 20 come saranno "
-                                                   "scritte:"));
-            QCOMPARE(f->Anteprima->rowCount(), 20);
+            QCOMPARE(Figlio<QLabel>(f, "Riepilogo")->text(),
+                     QString("Codifica Windows-1252, separatore \",\", "
+                             "righe di dati: 25. Le prime 20 come saranno "
+                             "scritte:"));
+            QCOMPARE(Figlio<QTableWidget>(f, "Anteprima")->rowCount(), 20);
             QCOMPARE(RigaAnteprima(f, 19).mid(0, 2), (QStringList{"ROSSI 20", "NICCOLÒ"}));
-            QCOMPARE(f->Anteprima->item(19, FImporta::Importo)->text(), QString("20,50"));
+            QCOMPARE(Figlio<QTableWidget>(f, "Anteprima")->item(19, FImporta::Importo)->text(),
+                     QString("20,50"));
             // Le righe si numerano come le righe del file, come nei messaggi.
-            QCOMPARE(f->Anteprima->verticalHeaderItem(0)->text(), QString("2"));
+            QCOMPARE(Figlio<QTableWidget>(f, "Anteprima")->verticalHeaderItem(0)->text(),
+                     QString("2"));
             // Dall'anteprima Tab va avanti, non di cella in cella.
             QVERIFY(QTest::qWaitForWindowActive(f));
-            f->Anteprima->setFocus();
-            QTest::keyClick(f->Anteprima, Qt::Key_Tab);
-            QVERIFY(QApplication::focusWidget() != f->Anteprima);
+            Figlio<QTableWidget>(f, "Anteprima")->setFocus();
+            QTest::keyClick(Figlio<QTableWidget>(f, "Anteprima"), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != Figlio<QTableWidget>(f, "Anteprima"));
         });
     }
 
@@ -221,9 +228,11 @@ private slots:
         const QString percorso = File("ACOG\nA\nB\nC\nD\nE\nF\nG\nH\n");
         DalMenu([&](FImporta* f) {
             Scegli(f, percorso);
-            QVERIFY(!f->Importa->isEnabled());
-            QVERIFY2(f->Problemi->toPlainText().contains("supererebbero il massimo di 32767"),
-                     qPrintable(f->Problemi->toPlainText()));
+            QVERIFY(!Figlio<QPushButton>(f, "Importa")->isEnabled());
+            QVERIFY2(Figlio<QPlainTextEdit>(f, "Problemi")
+                         ->toPlainText()
+                         .contains("supererebbero il massimo di 32767"),
+                     qPrintable(Figlio<QPlainTextEdit>(f, "Problemi")->toPlainText()));
         });
     }
 
@@ -253,14 +262,14 @@ private slots:
         DalMenu([&](FImporta* f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
             Scegli(f, percorso);
-            QVERIFY(f->Problemi->isVisible());
-            QVERIFY2(f->Problemi->toPlainText().contains(problema),
-                     qPrintable(f->Problemi->toPlainText()));
-            QVERIFY(f->Problemi->isReadOnly());
-            QTEST(f->Riepilogo->text(), "riepilogo");
-            QVERIFY(!f->Importa->isEnabled());
-            QCOMPARE(QApplication::focusWidget(), f->Chiudi);
-            QTest::keyClick(f->Chiudi, Qt::Key_Return);
+            QVERIFY(Figlio<QPlainTextEdit>(f, "Problemi")->isVisible());
+            QVERIFY2(Figlio<QPlainTextEdit>(f, "Problemi")->toPlainText().contains(problema),
+                     qPrintable(Figlio<QPlainTextEdit>(f, "Problemi")->toPlainText()));
+            QVERIFY(Figlio<QPlainTextEdit>(f, "Problemi")->isReadOnly());
+            QTEST(Figlio<QLabel>(f, "Riepilogo")->text(), "riepilogo");
+            QVERIFY(!Figlio<QPushButton>(f, "Importa")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), Figlio<QPushButton>(f, "Chiudi"));
+            QTest::keyClick(Figlio<QPushButton>(f, "Chiudi"), Qt::Key_Return);
             QVERIFY(!f->isVisible());
         });
         QVERIFY(dialoghi->mostrati.isEmpty());
@@ -285,18 +294,19 @@ private slots:
         const QStringList prima = Fotografia(db->c());
         DalMenu([&](FImporta* f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
-            QCOMPARE(QApplication::focusWidget(), f->Scegli);
+            QCOMPARE(QApplication::focusWidget(), Figlio<QPushButton>(f, "Scegli"));
             dialoghi->DaiFile(percorso);
-            QTest::keyClick(f->Scegli, Qt::Key_Return);
+            QTest::keyClick(Figlio<QPushButton>(f, "Scegli"), Qt::Key_Return);
             QCOMPARE(dialoghi->titoliFile.size(), 1);
-            QCOMPARE(f->Importa->isEnabled(), scelto);
-            QCOMPARE(f->Anteprima->rowCount(), scelto ? 3 : 0);
+            QCOMPARE(Figlio<QPushButton>(f, "Importa")->isEnabled(), scelto);
+            QCOMPARE(Figlio<QTableWidget>(f, "Anteprima")->rowCount(), scelto ? 3 : 0);
             if (!scelto) {
-                QVERIFY(f->NomeFile->text().isEmpty() && f->Riepilogo->text().isEmpty());
-                QCOMPARE(QApplication::focusWidget(), f->Chiudi);
+                QVERIFY(Figlio<QLineEdit>(f, "NomeFile")->text().isEmpty() &&
+                        Figlio<QLabel>(f, "Riepilogo")->text().isEmpty());
+                QCOMPARE(QApplication::focusWidget(), Figlio<QPushButton>(f, "Chiudi"));
             }
-            f->Chiudi->setFocus();
-            QTest::keyClick(f->Chiudi, Qt::Key(tasto));
+            Figlio<QPushButton>(f, "Chiudi")->setFocus();
+            QTest::keyClick(Figlio<QPushButton>(f, "Chiudi"), Qt::Key(tasto));
             QVERIFY(!f->isVisible());
         });
         QVERIFY(dialoghi->mostrati.isEmpty());
@@ -309,23 +319,26 @@ private slots:
         const QString percorso = File(Tre);
         DalMenu([&](FImporta* f) {
             Scegli(f, percorso);
-            f->Importa->click();
+            Figlio<QPushButton>(f, "Importa")->click();
         });
         QCOMPARE(Righe().size(), 4);
         DalMenu([&](FImporta* f) {
             Scegli(f, percorso);
-            QVERIFY(f->AvvisoDoppie->isVisible() && f->AncheDoppie->isVisible());
-            QVERIFY2(f->AvvisoDoppie->text().startsWith("3 righe del file sono già"),
-                     qPrintable(f->AvvisoDoppie->text()));
-            QVERIFY(!f->AncheDoppie->isChecked());
-            QVERIFY(!f->Importa->isEnabled());
-            QCOMPARE(QApplication::focusWidget(), f->AncheDoppie);
-            QTest::keyClick(f->AncheDoppie, Qt::Key_Space);
-            QVERIFY(f->Importa->isEnabled() && f->Importa->isDefault());
-            f->AncheDoppie->click();
-            QVERIFY(!f->Importa->isEnabled());
-            f->AncheDoppie->click();
-            QTest::keyClick(f->AncheDoppie, Qt::Key_Return);
+            QVERIFY(Figlio<QLabel>(f, "AvvisoDoppie")->isVisible() &&
+                    Figlio<QCheckBox>(f, "AncheDoppie")->isVisible());
+            QVERIFY2(
+                Figlio<QLabel>(f, "AvvisoDoppie")->text().startsWith("3 righe del file sono già"),
+                qPrintable(Figlio<QLabel>(f, "AvvisoDoppie")->text()));
+            QVERIFY(!Figlio<QCheckBox>(f, "AncheDoppie")->isChecked());
+            QVERIFY(!Figlio<QPushButton>(f, "Importa")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), Figlio<QCheckBox>(f, "AncheDoppie"));
+            QTest::keyClick(Figlio<QCheckBox>(f, "AncheDoppie"), Qt::Key_Space);
+            QVERIFY(Figlio<QPushButton>(f, "Importa")->isEnabled() &&
+                    Figlio<QPushButton>(f, "Importa")->isDefault());
+            Figlio<QCheckBox>(f, "AncheDoppie")->click();
+            QVERIFY(!Figlio<QPushButton>(f, "Importa")->isEnabled());
+            Figlio<QCheckBox>(f, "AncheDoppie")->click();
+            QTest::keyClick(Figlio<QCheckBox>(f, "AncheDoppie"), Qt::Key_Return);
             QVERIFY(!f->isVisible());
         });
         QCOMPARE(dialoghi->mostrati.last().testo, QString("Beneficiari importati: 3"));
@@ -341,7 +354,7 @@ private slots:
         DalMenu([&](FImporta* f) {
             Scegli(f, percorso);
             File("ACOG;DCIMPO\r\nROSSI;tanto\r\n");
-            f->Importa->click();
+            Figlio<QPushButton>(f, "Importa")->click();
             QVERIFY(f->isVisible());
             QCOMPARE(dialoghi->mostrati.size(), 1);
             QCOMPARE(dialoghi->mostrati.first().titolo, QString("Errore"));
@@ -350,10 +363,13 @@ private slots:
                      qPrintable(dialoghi->mostrati.first().testo));
             QVERIFY(dialoghi->mostrati.first().testo.contains("riga 2, colonna DCIMPO"));
             QVERIFY(!QApplication::overrideCursor());
-            QCOMPARE(f->Anteprima->rowCount(), 1);
-            QVERIFY(f->Problemi->toPlainText().contains("riga 2, colonna DCIMPO"));
-            QVERIFY(!f->Importa->isEnabled());
-            QVERIFY(f->Chiudi->isEnabled() && f->Scegli->isEnabled());
+            QCOMPARE(Figlio<QTableWidget>(f, "Anteprima")->rowCount(), 1);
+            QVERIFY(Figlio<QPlainTextEdit>(f, "Problemi")
+                        ->toPlainText()
+                        .contains("riga 2, colonna DCIMPO"));
+            QVERIFY(!Figlio<QPushButton>(f, "Importa")->isEnabled());
+            QVERIFY(Figlio<QPushButton>(f, "Chiudi")->isEnabled() &&
+                    Figlio<QPushButton>(f, "Scegli")->isEnabled());
         });
         QCOMPARE(Fotografia(db->c()), prima);
         QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));

@@ -1,8 +1,9 @@
-#include "fcrea/fcrea.h"
 #include "dati/contesto.h"
 #include "dati/recordset.h"
+#include "fcrea/fcrea.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 
 #include <QFile>
@@ -57,26 +58,26 @@ private slots:
         auto f = Apri();
         QCOMPARE(f->windowTitle(),
                  QString("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) "));
-        QCOMPARE(f->CANNO->text(), QString("2008"));
-        QCOMPARE(f->vRAG->text(), QString("BANCA DI PROVA"));
-        QCOMPARE(f->vPIVA->text(), Ocod);
-        QCOMPARE(f->TANA1->text(), QString("2"));
-        QVERIFY(f->Esclusi->text().contains("1 segnati con errori"));
-        QVERIFY(f->Reinvii->isHidden());
-        QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2008.TXT");
-        QVERIFY(!f->NOMEFILE1->isEnabled());
-        QVERIFY(!f->PB1->isVisible());
+        QCOMPARE(Figlio<QLineEdit>(f, "CANNO")->text(), QString("2008"));
+        QCOMPARE(Figlio<QLabel>(f, "vRAG")->text(), QString("BANCA DI PROVA"));
+        QCOMPARE(Figlio<QLabel>(f, "vPIVA")->text(), Ocod);
+        QCOMPARE(Figlio<QLabel>(f, "TANA1")->text(), QString("2"));
+        QVERIFY(Figlio<QLabel>(f, "Esclusi")->text().contains("1 segnati con errori"));
+        QVERIFY(Figlio<QLabel>(f, "Reinvii")->isHidden());
+        QCOMPARE(Figlio<QLineEdit>(f, "NOMEFILE1")->text(), "CDR" + Ocod + "_2008.TXT");
+        QVERIFY(!Figlio<QLineEdit>(f, "NOMEFILE1")->isEnabled());
+        QVERIFY(!Figlio<QProgressBar>(f, "PB1")->isVisible());
         QVERIFY(dialoghi->mostrati.isEmpty());
         QFile registro(db->cartella() + "/VELTALOG.txt");
         QVERIFY(registro.open(QIODevice::ReadOnly));
         QCOMPARE(registro.readAll(), QByteArray("log VELTA\r\n"));
 
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        f->CANNO->setFocus();
-        f->CANNO->selectAll();
-        QTest::keyClicks(f->CANNO, "2007");
-        QTest::keyClick(f->CANNO, Qt::Key_Tab);
-        QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2007.TXT");
+        Figlio<QLineEdit>(f, "CANNO")->setFocus();
+        Figlio<QLineEdit>(f, "CANNO")->selectAll();
+        QTest::keyClicks(Figlio<QLineEdit>(f, "CANNO"), "2007");
+        QTest::keyClick(Figlio<QLineEdit>(f, "CANNO"), Qt::Key_Tab);
+        QCOMPARE(Figlio<QLineEdit>(f, "NOMEFILE1")->text(), "CDR" + Ocod + "_2007.TXT");
     }
 
     // Le righe già comunicate che vanno di nuovo come prima comunicazione si contano prima di
@@ -87,8 +88,8 @@ private slots:
                                   {{"IDREC", QString("%1-2007-0000%2").arg(Ocod).arg(aprog)}});
         db->c().Esegui("UPDATE DANA SET ADACOT='2' WHERE APROG=3");
         auto f = Apri();
-        QVERIFY(!f->Reinvii->isHidden());
-        QCOMPARE(f->Reinvii->text(),
+        QVERIFY(!Figlio<QLabel>(f, "Reinvii")->isHidden());
+        QCOMPARE(Figlio<QLabel>(f, "Reinvii")->text(),
                  QString("Attenzione: 2 beneficiari già comunicati vanno di "
                          "nuovo come PRIMA COMUNICAZIONE, non come correzione."));
     }
@@ -99,9 +100,9 @@ private slots:
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Nessuna anagrafica da spedire"));
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Non sono stati selezionati beneficiari per la comunicazione"));
-        QVERIFY(f->TANA1->text().isEmpty());
-        QVERIFY(f->NOMEFILE1->text().isEmpty());
-        QVERIFY(f->Cmd_Crea->isEnabled());
+        QVERIFY(Figlio<QLabel>(f, "TANA1")->text().isEmpty());
+        QVERIFY(Figlio<QLineEdit>(f, "NOMEFILE1")->text().isEmpty());
+        QVERIFY(Figlio<QPushButton>(f, "Cmd_Crea")->isEnabled());
     }
 
     // Il messaggio dice anche quello che il registro ricorda: file, record per tipo,
@@ -118,7 +119,7 @@ private slots:
         auto f = Apri();
         const QString percorso = uscita->path() + "/scelto.TXT";
         dialoghi->DaiFile(percorso);
-        QTest::keyClick(f->CANNO, Qt::Key_Return);
+        QTest::keyClick(Figlio<QLineEdit>(f, "CANNO"), Qt::Key_Return);
         QCOMPARE(dialoghi->titoliFile, QStringList{"Indica dove salvare il file di comunicazione"});
         QCOMPARE(f->result(), int(QDialog::Accepted));
         QCOMPARE(QFile(percorso).size(), 4 * 2902);
@@ -136,7 +137,7 @@ private slots:
                               // Il file appena scritto è passato dal controllo.
                               " Controllo del file: nessun errore."}));
         QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
-        QCOMPARE(f->PB1->value(), 2);
+        QCOMPARE(Figlio<QProgressBar>(f, "PB1")->value(), 2);
     }
 
     // Scritto l'anno, Invio crea subito: il nome proposto è già quello del nuovo anno.
@@ -144,12 +145,12 @@ private slots:
         InserisciBeneficiario(db->c(), Ocod, 1);
         auto f = Apri();
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        f->CANNO->setFocus();
-        f->CANNO->selectAll();
-        QTest::keyClicks(f->CANNO, "2007");
-        QTest::keyClick(f->CANNO, Qt::Key_Return);
+        Figlio<QLineEdit>(f, "CANNO")->setFocus();
+        Figlio<QLineEdit>(f, "CANNO")->selectAll();
+        QTest::keyClicks(Figlio<QLineEdit>(f, "CANNO"), "2007");
+        QTest::keyClick(Figlio<QLineEdit>(f, "CANNO"), Qt::Key_Return);
         QCOMPARE(dialoghi->titoliFile.size(), 1);
-        QCOMPARE(f->NOMEFILE1->text(), "CDR" + Ocod + "_2007.TXT");
+        QCOMPARE(Figlio<QLineEdit>(f, "NOMEFILE1")->text(), "CDR" + Ocod + "_2007.TXT");
     }
 
     // Con il fuoco su "Chiudi", Invio chiude senza creare nulla.
@@ -158,8 +159,8 @@ private slots:
         const QStringList prima = Fotografia(db->c());
         auto f = Apri();
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        f->Command3->setFocus();
-        QTest::keyClick(f->Command3, Qt::Key_Return);
+        Figlio<QPushButton>(f, "Command3")->setFocus();
+        QTest::keyClick(Figlio<QPushButton>(f, "Command3"), Qt::Key_Return);
         QVERIFY(dialoghi->titoliFile.isEmpty());
         QCOMPARE(f->result(), int(QDialog::Rejected));
         QVERIFY(!f->isVisible());
@@ -218,7 +219,7 @@ private slots:
         const QStringList prima = Fotografia(db->c());
         auto f = Apri();
         QVERIFY(!f->Crea());
-        QVERIFY(f->PB1->isVisible());
+        QVERIFY(Figlio<QProgressBar>(f, "PB1")->isVisible());
         QCOMPARE(Fotografia(db->c()), prima);
     }
 

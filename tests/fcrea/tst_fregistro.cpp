@@ -1,12 +1,13 @@
 // Il registro delle comunicazioni aperto dal menu Funzioni della finestra principale.
 #include "comunicazione/creazione.h"
+#include "dati/contesto.h"
 #include "fcrea/fcrea.h"
 #include "fcrea/fregistro.h"
-#include "dati/contesto.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/pdfprova.h"
 #include "supporto/righeprova.h"
 
@@ -54,13 +55,13 @@ QStringList Valori(const FRegistro* f, int colonna) {
 
 QStringList Riga(const FRegistro* f, int riga) {
     QStringList testi;
-    for (int c = 0; c < f->Elenco->model()->columnCount(); ++c)
+    for (int c = 0; c < Figlio<QTreeView>(f, "Elenco")->model()->columnCount(); ++c)
         testi << f->Testo(riga, c);
     return testi;
 }
 
 void ClicIntestazione(FRegistro* f, int colonna) {
-    QHeaderView* h = f->Elenco->header();
+    QHeaderView* h = Figlio<QTreeView>(f, "Elenco")->header();
     QTest::mouseClick(
         h->viewport(), Qt::LeftButton, {},
         QPoint(h->sectionViewportPosition(colonna) + h->sectionSize(colonna) / 2, h->height() / 2));
@@ -122,12 +123,17 @@ private slots:
         DalMenu([](FRegistro* f) {
             QCOMPARE(f->windowTitle(), QString("Registro comunicazioni"));
             QStringList titoli;
-            for (int c = 0; c < f->Elenco->model()->columnCount(); ++c)
-                titoli << f->Elenco->model()->headerData(c, Qt::Horizontal).toString();
+            for (int c = 0; c < Figlio<QTreeView>(f, "Elenco")->model()->columnCount(); ++c)
+                titoli << Figlio<QTreeView>(f, "Elenco")
+                              ->model()
+                              ->headerData(c, Qt::Horizontal)
+                              .toString();
             QCOMPARE(titoli, (QStringList{"N.", "Data", "Soggetto", "Anno", "Record", "Prima",
                                           "Correzione", "Importi", "File", "Stato"}));
-            QVERIFY(f->Tutti->isEnabled() && !f->Tutti->isChecked());
-            QCOMPARE(f->Riepilogo->text(), "Soggetto " + A + " - BANCA DI PROVA: 2 comunicazioni");
+            QVERIFY(Figlio<QCheckBox>(f, "Tutti")->isEnabled() &&
+                    !Figlio<QCheckBox>(f, "Tutti")->isChecked());
+            QCOMPARE(Figlio<QLabel>(f, "Riepilogo")->text(),
+                     "Soggetto " + A + " - BANCA DI PROVA: 2 comunicazioni");
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
             QCOMPARE(Riga(f, 0),
                      (QStringList{"3", "10/03/2010 16:45", A, "2009", "1", "1", "0", "EUR 0,25",
@@ -135,14 +141,16 @@ private slots:
             QCOMPARE(Riga(f, 1), (QStringList{"1", "20/04/2009 09:05", A, "2008", "1.200", "1.118",
                                               "82", "EUR 1.500,00; USD 20,00",
                                               "/archivio/CDR" + A + "_2008.TXT", "completata"}));
-            const QModelIndex cella = f->Elenco->model()->index(0, FRegistro::Importi);
-            QVERIFY(!(f->Elenco->model()->flags(cella) & Qt::ItemIsEditable));
+            const QModelIndex cella =
+                Figlio<QTreeView>(f, "Elenco")->model()->index(0, FRegistro::Importi);
+            QVERIFY(!(Figlio<QTreeView>(f, "Elenco")->model()->flags(cella) & Qt::ItemIsEditable));
 
-            f->Tutti->click();
+            Figlio<QCheckBox>(f, "Tutti")->click();
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "2", "1"}));
             QCOMPARE(Valori(f, FRegistro::Soggetto), (QStringList{A, B, A}));
-            QCOMPARE(f->Riepilogo->text(), QString("Tutti i soggetti: 3 comunicazioni"));
-            f->Tutti->click();
+            QCOMPARE(Figlio<QLabel>(f, "Riepilogo")->text(),
+                     QString("Tutti i soggetti: 3 comunicazioni"));
+            Figlio<QCheckBox>(f, "Tutti")->click();
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
         });
     }
@@ -169,9 +177,9 @@ private slots:
         ctx->nav.NomeSoggetto = "BANCA";
         DalMenu([&](FRegistro* f) {
             QTEST(Valori(f, FRegistro::Numero), "numeri");
-            QCOMPARE(f->Tutti->isChecked(), tutti);
-            QCOMPARE(f->Tutti->isEnabled(), !tutti);
-            QTEST(f->Riepilogo->text(), "riepilogo");
+            QCOMPARE(Figlio<QCheckBox>(f, "Tutti")->isChecked(), tutti);
+            QCOMPARE(Figlio<QCheckBox>(f, "Tutti")->isEnabled(), !tutti);
+            QTEST(Figlio<QLabel>(f, "Riepilogo")->text(), "riepilogo");
         });
     }
 
@@ -201,16 +209,16 @@ private slots:
         Prepara();
         DalMenu([](FRegistro* f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
-            QCOMPARE(QApplication::focusWidget(), f->Elenco);
-            QCOMPARE(f->Elenco->currentIndex().row(), 0);
-            QTest::keyClick(f->Elenco, Qt::Key_Down);
-            QCOMPARE(f->Elenco->currentIndex().row(), 1);
-            QTest::keyClick(f->Elenco, Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), f->Tutti);
-            QTest::keyClick(f->Tutti, Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), Figlio<QTreeView>(f, "Elenco"));
+            QCOMPARE(Figlio<QTreeView>(f, "Elenco")->currentIndex().row(), 0);
+            QTest::keyClick(Figlio<QTreeView>(f, "Elenco"), Qt::Key_Down);
+            QCOMPARE(Figlio<QTreeView>(f, "Elenco")->currentIndex().row(), 1);
+            QTest::keyClick(Figlio<QTreeView>(f, "Elenco"), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), Figlio<QCheckBox>(f, "Tutti"));
+            QTest::keyClick(Figlio<QCheckBox>(f, "Tutti"), Qt::Key_Space);
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "2", "1"}));
             // La voce che era corrente resta corrente.
-            QCOMPARE(f->Elenco->currentIndex().row(), 2);
+            QCOMPARE(Figlio<QTreeView>(f, "Elenco")->currentIndex().row(), 2);
         });
     }
 
@@ -227,7 +235,8 @@ private slots:
         Prepara();
         DalMenu([&](FRegistro* f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
-            QWidget* dove = suChiudi ? static_cast<QWidget*>(f->Chiudi) : f->Elenco;
+            QWidget* dove = suChiudi ? static_cast<QWidget*>(Figlio<QPushButton>(f, "Chiudi"))
+                                     : Figlio<QTreeView>(f, "Elenco");
             dove->setFocus();
             QTest::keyClick(dove, Qt::Key(tasto));
             QVERIFY(!f->isVisible());
@@ -252,15 +261,15 @@ private slots:
 
         DalMenu([&](FRegistro* f) {
             RinominaRegistro("DCOM", "DCOM_VIA");
-            f->Tutti->click();
+            Figlio<QCheckBox>(f, "Tutti")->click();
             QCOMPARE(dialoghi->mostrati.size(), 2);
             QVERIFY(dialoghi->mostrati.last().testo.startsWith(
                 "Impossibile leggere il registro delle comunicazioni."));
-            QVERIFY(!f->Tutti->isChecked());
+            QVERIFY(!Figlio<QCheckBox>(f, "Tutti")->isChecked());
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
             QVERIFY(f->isVisible());
             RinominaRegistro("DCOM_VIA", "DCOM");
-            f->Tutti->click();
+            Figlio<QCheckBox>(f, "Tutti")->click();
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "2", "1"}));
         });
     }
@@ -312,18 +321,20 @@ private slots:
         dialoghi->DaiFile(pdf);
         DalMenu([&](FRegistro* f) {
             QCOMPARE(f->Testo(0, FRegistro::Stato), "completata");
-            QVERIFY(f->DistintaStampa->isEnabled() && f->DistintaPdf->isEnabled());
-            ApriEUsa<QPrintPreviewDialog>([f] { f->DistintaStampa->click(); },
-                                          [](QPrintPreviewDialog* anteprima) {
-                                              auto* pagine =
-                                                  anteprima->findChild<QPrintPreviewWidget*>();
-                                              QVERIFY(pagine);
-                                              QCOMPARE(pagine->pageCount(), 1);
-                                          });
-            f->DistintaPdf->click();
-            QTest::keyClick(f->Elenco, Qt::Key_Down); // la voce 3, "in corso"
+            QVERIFY(Figlio<QPushButton>(f, "DistintaStampa")->isEnabled() &&
+                    Figlio<QPushButton>(f, "DistintaPdf")->isEnabled());
+            ApriEUsa<QPrintPreviewDialog>(
+                [f] { Figlio<QPushButton>(f, "DistintaStampa")->click(); },
+                [](QPrintPreviewDialog* anteprima) {
+                    auto* pagine = anteprima->findChild<QPrintPreviewWidget*>();
+                    QVERIFY(pagine);
+                    QCOMPARE(pagine->pageCount(), 1);
+                });
+            Figlio<QPushButton>(f, "DistintaPdf")->click();
+            QTest::keyClick(Figlio<QTreeView>(f, "Elenco"), Qt::Key_Down); // la voce 3, "in corso"
             QCOMPARE(f->Testo(1, FRegistro::Stato), "in corso");
-            QVERIFY(!f->DistintaStampa->isEnabled() && !f->DistintaPdf->isEnabled());
+            QVERIFY(!Figlio<QPushButton>(f, "DistintaStampa")->isEnabled() &&
+                    !Figlio<QPushButton>(f, "DistintaPdf")->isEnabled());
         });
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati.at(0).testo, "Distinta salvata in " + pdf);

@@ -1,13 +1,14 @@
 #include "avvio/dichiarazioni.h"
-#include "fcrea/fcrea.h"
 #include "dati/contesto.h"
 #include "dati/recordset.h"
+#include "fcrea/fcrea.h"
 #include "fopc/fopc.h"
 #include "interfaccia/listavista.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 #include "supporto/tastiera.h"
 
@@ -55,11 +56,11 @@ class TestFOPC : public QObject {
     }
     // Quello che le regole chiedono a una non persona fisica, con il codice dato.
     static void CompilaBanca(FOPC* f, const QString& codice) {
-        Scrivi(f->topiva, codice);
-        Scrivi(f->torag, "banca nuova");
-        Scrivi(f->vOSCOM, "X");
-        Scrivi(f->vOSPRO, "XX");
-        Scrivi(f->vOSSTA, "IT");
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), codice);
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "banca nuova");
+        Scrivi(Figlio<QLineEdit>(f, "vOSCOM"), "X");
+        Scrivi(Figlio<QLineEdit>(f, "vOSPRO"), "XX");
+        Scrivi(Figlio<QLineEdit>(f, "vOSSTA"), "IT");
     }
     int Conta(const QString& tabella) {
         return db->c().Apri("SELECT COUNT(*) FROM " + tabella).Campo(0).toInt();
@@ -86,13 +87,14 @@ private slots:
     void archivioVuoto() {
         Apri();
         FOPC* f = Finestra();
-        QCOMPARE(f->LVOpe->Righe(), 0);
-        QCOMPARE(f->LVOpe->Titolo(1), QString("Codice Fiscale"));
-        QCOMPARE(f->LVOpe->Titolo(2), QString("Ragione Sociale"));
-        QVERIFY(f->topiva->isEnabled());
-        QVERIFY(f->topiva->hasFocus());
-        QVERIFY(f->o1->isChecked());
-        QVERIFY(f->FPNF->isVisible() && !f->FPF->isVisible());
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 0);
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Titolo(1), QString("Codice Fiscale"));
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Titolo(2), QString("Ragione Sociale"));
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled());
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->hasFocus());
+        QVERIFY(Figlio<QRadioButton>(f, "o1")->isChecked());
+        QVERIFY(Figlio<QGroupBox>(f, "FPNF")->isVisible() &&
+                !Figlio<QGroupBox>(f, "FPF")->isVisible());
         QVERIFY(Nav().OcodCorrente.isEmpty());
         QCOMPARE(Nav().FinestraCorrente, QString("FOPC"));
         QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
@@ -103,12 +105,12 @@ private slots:
         Apri();
         FOPC* f = Finestra();
         fa->AzioneTB2("ADD")->trigger();
-        Scrivi(f->topiva, "01234567897");
-        Scrivi(f->torag, "  banca di prova");
-        Scrivi(f->vOSCOM, "roma");
-        f->vOSIND->setFocus();
-        QCOMPARE(f->vOSCAP->text(), QString("00100"));
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "01234567897");
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "  banca di prova");
+        Scrivi(Figlio<QLineEdit>(f, "vOSCOM"), "roma");
+        Figlio<QLineEdit>(f, "vOSIND")->setFocus();
+        QCOMPARE(Figlio<QLineEdit>(f, "vOSCAP")->text(), QString("00100"));
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QVERIFY(dialoghi->mostrati.isEmpty());
 
         RecordSet r = db->c().Apri("SELECT * FROM DOPE WHERE OCOD = '01234567897'");
@@ -119,31 +121,32 @@ private slots:
         QCOMPARE(r.Campo("OCOG").toString(), QString(""));
         QVERIFY(r.Campo("ONDT").isNull());
         QCOMPARE(r.Campo("OSsta").toString(), QString("IT"));
-        QCOMPARE(f->LVOpe->Righe(), 2);
-        const int riga = f->LVOpe->RigaSelezionata();
-        QCOMPARE(f->LVOpe->Testo(riga, 1), QString("01234567897"));
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 2);
+        const int riga = Figlio<ListaVista>(f, "LVOpe")->RigaSelezionata();
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Testo(riga, 1), QString("01234567897"));
         QCOMPARE(riga, 0); // in ordine di ODES
         QCOMPARE(Nav().OcodCorrente, QString("01234567897"));
         QCOMPARE(Nav().NomeSoggetto, QString("BANCA DI PROVA"));
-        QVERIFY(!f->topiva->isEnabled());
+        QVERIFY(!Figlio<QLineEdit>(f, "topiva")->isEnabled());
     }
 
     void nuovaPersonaFisicaConInvio() {
         Apri();
         FOPC* f = Finestra();
-        QTest::mouseClick(f->o2, Qt::LeftButton);
-        QVERIFY(f->FPF->isVisible() && !f->FPNF->isVisible());
-        Scrivi(f->topiva, "drsmra65t71h501n");
-        Scrivi(f->vOCOG, "  de rossi");
-        Scrivi(f->vONOME, "maria");
-        Scrivi(f->vONDT, "311265");
-        Scrivi(f->vONCOM, "ROMA");
-        QCOMPARE(f->vONDT->text(), QString("31/12/1965"));
-        Scrivi(f->vONPRO, "rm");
-        Scrivi(f->vONSTA, "it");
-        Scrivi(f->vOSIND, "via roma 1  ");
-        Scrivi(f->vTEMAIL, "maria@esempio.it");
-        QTest::keyClick(f->vTEMAIL, Qt::Key_Return);
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        QVERIFY(Figlio<QGroupBox>(f, "FPF")->isVisible() &&
+                !Figlio<QGroupBox>(f, "FPNF")->isVisible());
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "drsmra65t71h501n");
+        Scrivi(Figlio<QLineEdit>(f, "vOCOG"), "  de rossi");
+        Scrivi(Figlio<QLineEdit>(f, "vONOME"), "maria");
+        Scrivi(Figlio<QLineEdit>(f, "vONDT"), "311265");
+        Scrivi(Figlio<QLineEdit>(f, "vONCOM"), "ROMA");
+        QCOMPARE(Figlio<QLineEdit>(f, "vONDT")->text(), QString("31/12/1965"));
+        Scrivi(Figlio<QLineEdit>(f, "vONPRO"), "rm");
+        Scrivi(Figlio<QLineEdit>(f, "vONSTA"), "it");
+        Scrivi(Figlio<QLineEdit>(f, "vOSIND"), "via roma 1  ");
+        Scrivi(Figlio<QLineEdit>(f, "vTEMAIL"), "maria@esempio.it");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vTEMAIL"), Qt::Key_Return);
         QVERIFY2(dialoghi->mostrati.isEmpty(),
                  qPrintable(dialoghi->mostrati.value(0).testo.trimmed()));
 
@@ -159,31 +162,31 @@ private slots:
         QCOMPARE(r.Campo("TEMAIL").toString(), QString("MARIA@ESEMPIO.IT"));
         QCOMPARE(r.Campo("ORAG").toString(), QString(""));
         QCOMPARE(Nav().NomeSoggetto, QString("DE ROSSI MARIA"));
-        QVERIFY(f->topiva->isEnabled());
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled());
     }
 
     void unMessaggioPerTentativo() {
         Apri();
         FOPC* f = Finestra();
-        Scrivi(f->topiva, "01234567897");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "01234567897");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
         QCOMPARE(dialoghi->mostrati[0].testo.trimmed(),
                  QString("Ragione Sociale Intermediario - campo non valido."));
-        QVERIFY(f->torag->hasFocus());
-        Scrivi(f->torag, "BANCA");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QVERIFY(Figlio<QLineEdit>(f, "torag")->hasFocus());
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "BANCA");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 2);
         QCOMPARE(dialoghi->mostrati[1].testo.trimmed(),
                  QString("Indicare il comune della sede legale"));
-        QVERIFY(f->vOSCOM->hasFocus());
+        QVERIFY(Figlio<QLineEdit>(f, "vOSCOM")->hasFocus());
         QCOMPARE(Conta("DOPE"), 0);
         // Senza indirizzo né CAP il soggetto passa.
-        Scrivi(f->vOSCOM, "X");
-        Scrivi(f->vOSPRO, "XX");
-        Scrivi(f->vOSSTA, "IT");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "vOSCOM"), "X");
+        Scrivi(Figlio<QLineEdit>(f, "vOSPRO"), "XX");
+        Scrivi(Figlio<QLineEdit>(f, "vOSSTA"), "IT");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 2);
         QCOMPARE(Conta("DOPE"), 1);
     }
@@ -202,16 +205,16 @@ private slots:
         FOPC* f = Finestra();
         fa->AzioneTB2("ADD")->trigger();
         CompilaBanca(f, codice);
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Errore"));
         QCOMPARE(dialoghi->mostrati[0].testo.trimmed(),
                  "Esiste già un soggetto obbligato con codice fiscale " + codice +
                      " (ZETA SPA): sceglierlo nell'elenco per modificarlo");
-        QVERIFY(f->topiva->hasFocus());
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->hasFocus());
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(db->c().Apri("SELECT ODES FROM DOPE").Campo(0).toString(), QString("ZETA SPA"));
-        QCOMPARE(f->torag->text(), QString("BANCA NUOVA"));
+        QCOMPARE(Figlio<QLineEdit>(f, "torag")->text(), QString("BANCA NUOVA"));
     }
 
     // La persona fisica mostrata si salva con il suo codice; con il codice di un altro
@@ -221,22 +224,22 @@ private slots:
         Inserisci("BNCLCU80A01F205T", "0", "BIANCHI");
         Apri();
         FOPC* f = Finestra();
-        QCOMPARE(f->topiva->text(), QString("BNCLCU80A01F205T"));
-        QVERIFY(f->topiva->isEnabled());
-        Scrivi(f->vONDT, "01/01/1980");
-        Scrivi(f->vONCOM, "MILANO");
-        Scrivi(f->vONPRO, "MI");
-        Scrivi(f->vONSTA, "IT");
-        Scrivi(f->topiva, "01234567897");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("BNCLCU80A01F205T"));
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled());
+        Scrivi(Figlio<QLineEdit>(f, "vONDT"), "01/01/1980");
+        Scrivi(Figlio<QLineEdit>(f, "vONCOM"), "MILANO");
+        Scrivi(Figlio<QLineEdit>(f, "vONPRO"), "MI");
+        Scrivi(Figlio<QLineEdit>(f, "vONSTA"), "IT");
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "01234567897");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(dialoghi->mostrati[0].testo.contains("01234567897 (ZETA SPA)"));
-        QVERIFY(f->topiva->hasFocus());
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->hasFocus());
         QCOMPARE(Conta("DOPE"), 2);
         QVERIFY(db->c().Apri("SELECT ONCOM FROM DOPE WHERE OSTP = '0'").Campo(0).isNull());
 
-        Scrivi(f->topiva, "BNCLCU80A01F205T");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "BNCLCU80A01F205T");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(Conta("DOPE"), 2);
         QCOMPARE(db->c().Apri("SELECT ONCOM FROM DOPE WHERE OSTP = '0'").Campo(0).toString(),
@@ -248,14 +251,14 @@ private slots:
     void codiceNonValido() {
         Apri();
         FOPC* f = Finestra();
-        Scrivi(f->topiva, "0123456789");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "0123456789");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(!dialoghi->mostrati[0].domanda);
 
         CompilaBanca(f, "0123456789");
         dialoghi->Rispondi(Risposta::No);
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 2);
         const DialoghiProva::Mostrato domanda = dialoghi->mostrati[1];
         QVERIFY(domanda.domanda);
@@ -263,18 +266,18 @@ private slots:
                  QString("Il codice fiscale 0123456789 non risulta valido. Salvare comunque?"));
         QCOMPARE(domanda.predefinita, Risposta::No);
         QCOMPARE(Conta("DOPE"), 0);
-        QVERIFY(f->topiva->hasFocus());
-        QCOMPARE(f->topiva->text(), QString("0123456789"));
-        QCOMPARE(f->torag->text(), QString("BANCA NUOVA"));
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->hasFocus());
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("0123456789"));
+        QCOMPARE(Figlio<QLineEdit>(f, "torag")->text(), QString("BANCA NUOVA"));
 
         dialoghi->Rispondi(Risposta::Si);
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Nav().OcodCorrente, QString("0123456789"));
         // Il soggetto salvato con il suo codice: nessuna domanda.
-        Scrivi(f->torag, "BANCA CAMBIATA");
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "BANCA CAMBIATA");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(db->c().Apri("SELECT ODES FROM DOPE").Campo(0).toString(),
                  QString("BANCA CAMBIATA"));
@@ -296,39 +299,39 @@ private slots:
         db->c().Esegui("INSERT INTO T_STATICF (key_tab, CD_STATO) VALUES ('Z110', 'FR')");
         Apri();
         FOPC* f = Finestra();
-        QTest::mouseClick(f->o2, Qt::LeftButton);
-        Scrivi(f->topiva, "DPNJNN70A01Z110Z");
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "DPNJNN70A01Z110Z");
         if (dalCodice) {
-            QTest::mouseClick(f->Rs3, Qt::LeftButton);
+            QTest::mouseClick(Figlio<QPushButton>(f, "Rs3"), Qt::LeftButton);
         } else {
-            Scrivi(f->vONPRO, provincia);
-            Scrivi(f->vONSTA, "FR");
+            Scrivi(Figlio<QLineEdit>(f, "vONPRO"), provincia);
+            Scrivi(Figlio<QLineEdit>(f, "vONSTA"), "FR");
         }
-        QCOMPARE(f->vONSTA->text(), QString("FR"));
-        f->vONCOM->setFocus();
-        QTest::keyClicks(f->vONCOM, "PARIGI");
-        QCOMPARE(f->vONCOM->text(), QString("PARIGI"));
-        QCOMPARE(f->vONPRO->text(), provincia);
-        QCOMPARE(f->vONSTA->text(), QString("FR"));
-        Scrivi(f->vONCOM, "milano");
-        QTest::keyClick(f->vONCOM, Qt::Key_Tab);
-        QCOMPARE(f->vONCOM->text(), QString("MILANO"));
-        QCOMPARE(f->vONPRO->text(), provincia);
-        QCOMPARE(f->vONSTA->text(), QString("FR"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->text(), QString("FR"));
+        Figlio<QLineEdit>(f, "vONCOM")->setFocus();
+        QTest::keyClicks(Figlio<QLineEdit>(f, "vONCOM"), "PARIGI");
+        QCOMPARE(Figlio<QLineEdit>(f, "vONCOM")->text(), QString("PARIGI"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONPRO")->text(), provincia);
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->text(), QString("FR"));
+        Scrivi(Figlio<QLineEdit>(f, "vONCOM"), "milano");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vONCOM"), Qt::Key_Tab);
+        QCOMPARE(Figlio<QLineEdit>(f, "vONCOM")->text(), QString("MILANO"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONPRO")->text(), provincia);
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->text(), QString("FR"));
         QVERIFY(dialoghi->mostrati.isEmpty());
     }
 
     void dataCheNonEUnaData() {
         Apri();
         FOPC* f = Finestra();
-        QTest::mouseClick(f->o2, Qt::LeftButton);
-        f->topiva->setText("X");
-        f->vOCOG->setText("A");
-        f->vONOME->setText("B");
-        f->vONCOM->setText("C");
-        f->vONPRO->setText("D");
-        f->vONSTA->setText("IT");
-        f->vONDT->setText("31/02/1965");
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        Figlio<QLineEdit>(f, "topiva")->setText("X");
+        Figlio<QLineEdit>(f, "vOCOG")->setText("A");
+        Figlio<QLineEdit>(f, "vONOME")->setText("B");
+        Figlio<QLineEdit>(f, "vONCOM")->setText("C");
+        Figlio<QLineEdit>(f, "vONPRO")->setText("D");
+        Figlio<QLineEdit>(f, "vONSTA")->setText("IT");
+        Figlio<QLineEdit>(f, "vONDT")->setText("31/02/1965");
         f->Aggiorna();
         QVERIFY(!f->DatiValidi);
         QCOMPARE(dialoghi->mostrati.last().testo.trimmed(), QString("Data non valida"));
@@ -340,20 +343,20 @@ private slots:
         Inserisci("PF1", "0", "B PERSONA");
         Apri();
         FOPC* f = Finestra();
-        QCOMPARE(f->topiva->text(), QString("PNF1"));
-        QVERIFY(!f->topiva->isEnabled());
-        QTest::keyClick(f->LVOpe, Qt::Key_Down);
-        QCOMPARE(f->topiva->text(), QString("PF1"));
-        QVERIFY(f->o2->isChecked());
-        QVERIFY(!f->topiva->isEnabled());
-        QCOMPARE(f->vOCOG->text(), QString("B PERSONA"));
-        QVERIFY(f->vONDT->text().isEmpty());
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("PNF1"));
+        QVERIFY(!Figlio<QLineEdit>(f, "topiva")->isEnabled());
+        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Down);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("PF1"));
+        QVERIFY(Figlio<QRadioButton>(f, "o2")->isChecked());
+        QVERIFY(!Figlio<QLineEdit>(f, "topiva")->isEnabled());
+        QCOMPARE(Figlio<QLineEdit>(f, "vOCOG")->text(), QString("B PERSONA"));
+        QVERIFY(Figlio<QLineEdit>(f, "vONDT")->text().isEmpty());
     }
 
     void personaFisicaPrimaLasciaIlCodiceAbilitato() {
         Inserisci("PF1", "0", "A PERSONA");
         Apri();
-        QVERIFY(Finestra()->topiva->isEnabled());
+        QVERIFY(Figlio<QLineEdit>(Finestra(), "topiva")->isEnabled());
         QCOMPARE(Nav().NomeSoggetto, QString("A PERSONA N"));
     }
 
@@ -362,44 +365,44 @@ private slots:
             Inserisci(c, "1", c);
         Apri();
         FOPC* f = Finestra();
-        QTest::keyClick(f->LVOpe, Qt::Key_Down);
-        QCOMPARE(f->topiva->text(), QString("B2"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Down);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
         QCOMPARE(Nav().OcodCorrente, QString("B2"));
-        QTest::keyClick(f->LVOpe, Qt::Key_PageDown);
-        QCOMPARE(f->LVOpe->RigaSelezionata(), 2);
-        QCOMPARE(f->topiva->text(), QString("B2"));
-        QTest::keyClick(f->LVOpe, Qt::Key_Up);
-        QCOMPARE(f->topiva->text(), QString("B2"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_PageDown);
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->RigaSelezionata(), 2);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Up);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
     }
 
     void datiDalCodiceFiscale() {
         Apri();
         FOPC* f = Finestra();
-        f->topiva->setText("zzzkkk75e41f205v");
-        QTest::mouseClick(f->Rs3, Qt::LeftButton);
-        QVERIFY(f->vONDT->text().isEmpty());
-        QTest::mouseClick(f->o2, Qt::LeftButton);
-        QTest::mouseClick(f->Rs3, Qt::LeftButton);
-        QCOMPARE(f->topiva->text(), QString("ZZZKKK75E41F205V"));
-        QCOMPARE(f->vONDT->text(), QString("01/05/1975"));
-        QCOMPARE(f->vONCOM->text(), QString("MILANO"));
-        QCOMPARE(f->vONPRO->text(), QString("MI"));
-        QCOMPARE(f->vONSTA->text(), QString("IT"));
+        Figlio<QLineEdit>(f, "topiva")->setText("zzzkkk75e41f205v");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Rs3"), Qt::LeftButton);
+        QVERIFY(Figlio<QLineEdit>(f, "vONDT")->text().isEmpty());
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Rs3"), Qt::LeftButton);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("ZZZKKK75E41F205V"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONDT")->text(), QString("01/05/1975"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONCOM")->text(), QString("MILANO"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONPRO")->text(), QString("MI"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->text(), QString("IT"));
 
         // Nato all'estero: lo stato dal codice catastale, nessun comune italiano.
         db->c().Esegui("INSERT INTO T_STATICF (key_tab, CD_STATO) VALUES ('Z114', 'GB')");
         db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'GB', 'REGNO UNITO')");
-        f->topiva->setText("prtlcu33e10z114w");
-        QTest::mouseClick(f->Rs3, Qt::LeftButton);
-        QCOMPARE(f->vONDT->text(), QString("10/05/1933"));
-        QCOMPARE(f->vONCOM->text(), QString());
-        QCOMPARE(f->vONPRO->text(), QString());
-        QCOMPARE(f->vONSTA->text(), QString("GB"));
-        QCOMPARE(f->vONSTA->toolTip(), QString("REGNO UNITO"));
+        Figlio<QLineEdit>(f, "topiva")->setText("prtlcu33e10z114w");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Rs3"), Qt::LeftButton);
+        QCOMPARE(Figlio<QLineEdit>(f, "vONDT")->text(), QString("10/05/1933"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONCOM")->text(), QString());
+        QCOMPARE(Figlio<QLineEdit>(f, "vONPRO")->text(), QString());
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->text(), QString("GB"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->toolTip(), QString("REGNO UNITO"));
         // Uno stato estero che la tabella non conosce: lo stato resta da indicare.
-        f->topiva->setText("XXXYYY80A31Z999D");
-        QTest::mouseClick(f->Rs3, Qt::LeftButton);
-        QCOMPARE(f->vONSTA->text(), QString());
+        Figlio<QLineEdit>(f, "topiva")->setText("XXXYYY80A31Z999D");
+        QTest::mouseClick(Figlio<QPushButton>(f, "Rs3"), Qt::LeftButton);
+        QCOMPARE(Figlio<QLineEdit>(f, "vONSTA")->text(), QString());
         QVERIFY(dialoghi->mostrati.isEmpty());
     }
 
@@ -428,14 +431,15 @@ private slots:
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Conta("DANA") + Conta("DSTO"), 0);
         QCOMPARE(Nav().OcodCorrente, QString("B2"));
-        QCOMPARE(f->LVOpe->Righe(), 1);
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 1);
 
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
         fa->AzioneTB2("ELI")->trigger();
-        QCOMPARE(f->LVOpe->Righe(), 0);
+        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 0);
         QVERIFY(Nav().OcodCorrente.isEmpty());
-        QVERIFY(f->topiva->isEnabled() && f->topiva->text().isEmpty());
+        QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled() &&
+                Figlio<QLineEdit>(f, "topiva")->text().isEmpty());
     }
 
     // Dopo "Aggiungi" e un salvataggio rifiutato il dettaglio non mostra il soggetto di
@@ -447,7 +451,7 @@ private slots:
         FOPC* f = Finestra();
         QCOMPARE(Nav().OcodCorrente, QString("A1"));
         fa->AzioneTB2("ADD")->trigger();
-        QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
         dialoghi->Rispondi(Risposta::Si);
@@ -471,8 +475,8 @@ private slots:
         QuandoSiApre([](QWidget* finestra) {
             auto* crea = qobject_cast<FCrea*>(finestra);
             QVERIFY(crea);
-            QCOMPARE(crea->vPIVA->text(), QString("A1"));
-            QTest::mouseClick(crea->Cmd_Crea, Qt::LeftButton);
+            QCOMPARE(Figlio<QLabel>(crea, "vPIVA")->text(), QString("A1"));
+            QTest::mouseClick(Figlio<QPushButton>(crea, "Cmd_Crea"), Qt::LeftButton);
         });
         fa->ImpostaTB2("");
         fa->AzioneTB2("CREAC")->trigger();
@@ -487,9 +491,11 @@ private slots:
         Inserisci("A1", "1", "A1");
         Apri();
         FOPC* f = Finestra();
-        const QRect primo = f->LVOpe->visualRect(f->LVOpe->model()->index(0, 1));
+        const QRect primo = Figlio<ListaVista>(f, "LVOpe")
+                                ->visualRect(Figlio<ListaVista>(f, "LVOpe")->model()->index(0, 1));
         // Finché la finestra dei beneficiari non c'è, il doppio clic lascia i soggetti.
-        QTest::mouseDClick(f->LVOpe->viewport(), Qt::LeftButton, {}, primo.center());
+        QTest::mouseDClick(Figlio<ListaVista>(f, "LVOpe")->viewport(), Qt::LeftButton, {},
+                           primo.center());
         QCOMPARE(fa->Figlio(), f);
         struct Beneficiari : FinestraArchivio {
             using FinestraArchivio::FinestraArchivio;
@@ -497,9 +503,12 @@ private slots:
             void Carica() override { ctx.nav.FinestraCorrente = "FANA"; }
         };
         fa->RegistraFinestra("FANA", [this] { return new Beneficiari(*ctx); });
-        const QRect riga = f->LVOpe->visualRect(f->LVOpe->model()->index(0, 1));
-        QTest::mouseClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
-        QTest::mouseDClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
+        const QRect riga = Figlio<ListaVista>(f, "LVOpe")
+                               ->visualRect(Figlio<ListaVista>(f, "LVOpe")->model()->index(0, 1));
+        QTest::mouseClick(Figlio<ListaVista>(f, "LVOpe")->viewport(), Qt::LeftButton, {},
+                          riga.center());
+        QTest::mouseDClick(Figlio<ListaVista>(f, "LVOpe")->viewport(), Qt::LeftButton, {},
+                           riga.center());
         QVERIFY(Nav().ArchivioBeneficiari);
         QCOMPARE(Nav().OcodCorrente, QString("A1"));
         QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
@@ -511,8 +520,8 @@ private slots:
         Inserisci("A1", "1", "A1");
         Apri();
         FOPC* f = Finestra();
-        f->LVOpe->setFocus();
-        QTest::keyClick(f->LVOpe, Qt::Key_Return);
+        Figlio<ListaVista>(f, "LVOpe")->setFocus();
+        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Return);
         QVERIFY(Nav().ArchivioBeneficiari);
         QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
     }
@@ -522,20 +531,20 @@ private slots:
     void unSoloMessaggioPerUnaDataSbagliata() {
         Apri();
         FOPC* f = Finestra();
-        QTest::mouseClick(f->o2, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
         // Il messaggio vero prende il fuoco: il campo lo perde per l'attivazione di
         // un'altra finestra, come fa il sistema a finestre.
         dialoghi->durante = [this, f](const DialoghiProva::Mostrato&) {
             if (dialoghi->mostrati.size() > 1)
                 return;
             QFocusEvent uscita(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-            QApplication::sendEvent(f->vONDT, &uscita);
+            QApplication::sendEvent(Figlio<QLineEdit>(f, "vONDT"), &uscita);
         };
-        Scrivi(f->vONDT, "31/02/1965");
-        QTest::keyClick(f->vONDT, Qt::Key_Tab);
+        Scrivi(Figlio<QLineEdit>(f, "vONDT"), "31/02/1965");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vONDT"), Qt::Key_Tab);
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo.trimmed(), QString("Data non valida"));
-        QVERIFY(f->vONDT->hasFocus());
+        QVERIFY(Figlio<QLineEdit>(f, "vONDT")->hasFocus());
     }
 
     // Invio su un pulsante del dettaglio lo preme, e non salva il soggetto.
@@ -554,9 +563,9 @@ private slots:
         QFETCH(QString, dialogo);
         Apri();
         FOPC* f = Finestra();
-        QTest::mouseClick(f->o2, Qt::LeftButton);
-        f->topiva->setText("ZZZKKK75E41F205V");
-        f->torag->setText("BANCA");
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        Figlio<QLineEdit>(f, "topiva")->setText("ZZZKKK75E41F205V");
+        Figlio<QLineEdit>(f, "torag")->setText("BANCA");
         QString aperto;
         if (!dialogo.isEmpty())
             QuandoSiApre([&aperto](QWidget* finestra) {
@@ -568,7 +577,7 @@ private slots:
         QTest::keyClick(bersaglio, Qt::Key_Return);
         QCOMPARE(aperto, dialogo);
         if (dialogo.isEmpty())
-            QCOMPARE(f->vONDT->text(), QString("01/05/1975"));
+            QCOMPARE(Figlio<QLineEdit>(f, "vONDT")->text(), QString("01/05/1975"));
         QCOMPARE(Conta("DOPE"), 0);
         QVERIFY(dialoghi->mostrati.isEmpty());
     }

@@ -1,13 +1,14 @@
 // La finestra Salvataggio/Ripristino aperta dai menu della finestra principale, con le
 // scelte dei file date dalla prova.
-#include "fsalva/fsalva.h"
 #include "backup/lettura.h"
 #include "dati/contesto.h"
 #include "fopc/fopc.h"
+#include "fsalva/fsalva.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 
 #include <QApplication>
@@ -73,10 +74,12 @@ private slots:
         dialoghi->DaiFile(file);
         DalMenu("salva", [&](FSalva* f) {
             QCOMPARE(f->windowTitle(), QString("Salvataggio/Ripristino"));
-            QCOMPARE(f->Label1->text(), QString("CREA ARCHIVIO DI BACKUP"));
-            QCOMPARE(f->Label2->text(), QString("BANCA DI PROVA"));
-            QVERIFY(!f->Label3->isVisible() && !f->PBar1->isVisible());
-            QVERIFY(f->Bconferma->isVisible() && f->Bconferma->isDefault());
+            QCOMPARE(Figlio<QLabel>(f, "Label1")->text(), QString("CREA ARCHIVIO DI BACKUP"));
+            QCOMPARE(Figlio<QLabel>(f, "Label2")->text(), QString("BANCA DI PROVA"));
+            QVERIFY(!Figlio<QLabel>(f, "Label3")->isVisible() &&
+                    !Figlio<QProgressBar>(f, "PBar1")->isVisible());
+            QVERIFY(Figlio<QPushButton>(f, "Bconferma")->isVisible() &&
+                    Figlio<QPushButton>(f, "Bconferma")->isDefault());
             QTest::keyClick(f, Qt::Key_Return);
         });
         QCOMPARE(dialoghi->titoliFile, QStringList{"Indica dove salvare il file di backUp"});
@@ -97,8 +100,8 @@ private slots:
         dialoghi->DaiFile("");
         const QStringList prima = Fotografia(db->c());
         DalMenu(voce, [](FSalva* f) {
-            QVERIFY(!f->Bconferma->isVisible());
-            QVERIFY(f->bAnnulla->isVisible());
+            QVERIFY(!Figlio<QPushButton>(f, "Bconferma")->isVisible());
+            QVERIFY(Figlio<QPushButton>(f, "bAnnulla")->isVisible());
         });
         QVERIFY(dialoghi->mostrati.isEmpty());
         QCOMPARE(Fotografia(db->c()), prima);
@@ -107,26 +110,27 @@ private slots:
     void ripristina() {
         const QString file = Percorso("copia.DRS");
         dialoghi->DaiFile(file);
-        DalMenu("salva", [](FSalva* f) { f->Bconferma->click(); });
+        DalMenu("salva", [](FSalva* f) { Figlio<QPushButton>(f, "Bconferma")->click(); });
         db->c().Esegui("DELETE FROM DANA WHERE APROG=1");
         db->c().Esegui("UPDATE DOPE SET ORAG='CAMBIATA'");
 
         dialoghi->DaiFile(file);
         int valoreMassimo = 0;
         DalMenu("ripristina", [&](FSalva* f) {
-            QCOMPARE(f->Label1->text(), QString("RIPRISTINA ARCHIVIO DI BACKUP"));
-            QCOMPARE(f->Label2->text(), Ocod + " 1");
-            QCOMPARE(f->Label3->text(), QString("Confermi il ripristino di questo archivio? Se "
-                                                "presenti, i dati dell'operatore saranno "
-                                                "SOSTITUITI"));
-            QVERIFY(f->Label3->isVisible());
-            QVERIFY(!f->PBar1->isVisible());
-            QCOMPARE(f->PBar1->maximum(), 1000);
+            QCOMPARE(Figlio<QLabel>(f, "Label1")->text(), QString("RIPRISTINA ARCHIVIO DI BACKUP"));
+            QCOMPARE(Figlio<QLabel>(f, "Label2")->text(), Ocod + " 1");
+            QCOMPARE(Figlio<QLabel>(f, "Label3")->text(),
+                     QString("Confermi il ripristino di questo archivio? Se "
+                             "presenti, i dati dell'operatore saranno "
+                             "SOSTITUITI"));
+            QVERIFY(Figlio<QLabel>(f, "Label3")->isVisible());
+            QVERIFY(!Figlio<QProgressBar>(f, "PBar1")->isVisible());
+            QCOMPARE(Figlio<QProgressBar>(f, "PBar1")->maximum(), 1000);
             // Il messaggio finale arriva a lavoro finito, con la barra al massimo.
             dialoghi->durante = [&](const DialoghiProva::Mostrato&) {
-                valoreMassimo = f->PBar1->value();
+                valoreMassimo = Figlio<QProgressBar>(f, "PBar1")->value();
             };
-            f->Bconferma->click();
+            Figlio<QPushButton>(f, "Bconferma")->click();
         });
         QCOMPARE(dialoghi->titoliFile.last(), QString("Indica il file di backUp da ripristinare"));
         // Anche le copie di sicurezza si scelgono dalla finestra dei file.
@@ -153,7 +157,7 @@ private slots:
         const QString file = Percorso("copia.DRS");
         if (voce == "ripristina") {
             dialoghi->DaiFile(file);
-            DalMenu("salva", [](FSalva* f) { f->Bconferma->click(); });
+            DalMenu("salva", [](FSalva* f) { Figlio<QPushButton>(f, "Bconferma")->click(); });
             db->c().Esegui("DELETE FROM DANA WHERE APROG=1");
         }
         const QStringList prima = Fotografia(db->c());
@@ -161,8 +165,8 @@ private slots:
         const qsizetype messaggi = dialoghi->mostrati.size();
         DalMenu(voce, [](FSalva* f) {
             QVERIFY(QTest::qWaitForWindowActive(f));
-            f->bAnnulla->setFocus();
-            QTest::keyClick(f->bAnnulla, Qt::Key_Return);
+            Figlio<QPushButton>(f, "bAnnulla")->setFocus();
+            QTest::keyClick(Figlio<QPushButton>(f, "bAnnulla"), Qt::Key_Return);
             QVERIFY(!f->isVisible());
         });
         QCOMPARE(dialoghi->mostrati.size(), messaggi);
@@ -189,14 +193,15 @@ private slots:
         f.close();
         dialoghi->DaiFile(file);
         dialoghi->Rispondi(Risposta::No);
-        DalMenu("salva", [](FSalva* f) { QVERIFY(!f->Bconferma->isVisible()); });
+        DalMenu("salva",
+                [](FSalva* f) { QVERIFY(!Figlio<QPushButton>(f, "Bconferma")->isVisible()); });
         QCOMPARE(dialoghi->mostrati.first().titolo, QString(" File già esistente"));
         QVERIFY(dialoghi->mostrati.first().testo.contains(file + " esiste già"));
         QCOMPARE(QFile(file).size(), qint64(7));
 
         dialoghi->DaiFile(file);
         dialoghi->Rispondi(Risposta::Si);
-        DalMenu("salva", [](FSalva* f) { f->Bconferma->click(); });
+        DalMenu("salva", [](FSalva* f) { Figlio<QPushButton>(f, "Bconferma")->click(); });
         QVERIFY(QFile(file).size() > 7);
     }
 

@@ -5,12 +5,13 @@
 #include "fcrea/fcrea.h"
 #include "fopc/fopc.h"
 #include "interfaccia/listavista.h"
-#include "scelte/ftab.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "principale/fini.h"
+#include "scelte/ftab.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 
 #include <QAction>
@@ -104,25 +105,25 @@ class TestErrori : public QObject {
     // L'azione come la fa l'utente; con il guasto già presente.
     void Esegui(const QString& azione) {
         if (azione == "Entra") {
-            QTest::mouseClick(fa->Iniziale()->Command1, Qt::LeftButton);
+            QTest::mouseClick(Figlio<QPushButton>(fa->Iniziale(), "Command1"), Qt::LeftButton);
         } else if (azione == "elenco dei soggetti") {
             fa->pulsantiTB1.at(0)->trigger();
         } else if (azione == "scelta di un soggetto") {
-            ListaVista* lista = Soggetti()->LVOpe;
+            ListaVista* lista = Figlio<ListaVista>(Soggetti(), "LVOpe");
             const QRect riga = lista->visualRect(lista->model()->index(1, 1));
             QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, riga.center());
         } else if (azione == "salvataggio") {
-            Soggetti()->torag->setText("NUOVA RAGIONE");
-            QTest::mouseClick(Soggetti()->Cmd_Conferma, Qt::LeftButton);
+            Figlio<QLineEdit>(Soggetti(), "torag")->setText("NUOVA RAGIONE");
+            QTest::mouseClick(Figlio<QPushButton>(Soggetti(), "Cmd_Conferma"), Qt::LeftButton);
         } else if (azione == "ricerca nella tabella") {
             QuandoSiApre([](QWidget* finestra) {
                 auto* ricerca = qobject_cast<FTAB*>(finestra);
                 QVERIFY(ricerca);
-                QTest::keyClicks(ricerca->ricerca, "it");
-                QTest::mouseClick(ricerca->BCerca, Qt::LeftButton);
-                QTest::keyClick(ricerca->ListV, Qt::Key_Escape);
+                QTest::keyClicks(Figlio<QLineEdit>(ricerca, "ricerca"), "it");
+                QTest::mouseClick(Figlio<QPushButton>(ricerca, "BCerca"), Qt::LeftButton);
+                QTest::keyClick(Figlio<ListaVista>(ricerca, "ListV"), Qt::Key_Escape);
             });
-            QTest::mouseClick(Soggetti()->rSTATO, Qt::LeftButton);
+            QTest::mouseClick(Figlio<QPushButton>(Soggetti(), "rSTATO"), Qt::LeftButton);
         } else {
             fa->ImpostaTB2("CONF"); // come dopo una conferma del soggetto
             fa->AzioneTB2("CREAC")->trigger();
@@ -169,12 +170,12 @@ private slots:
                 auto* ricerca = qobject_cast<FTAB*>(finestra);
                 QVERIFY(ricerca);
                 Guasta(guasto, tabella);
-                QTest::keyClicks(ricerca->ricerca, "it");
-                QTest::mouseClick(ricerca->BCerca, Qt::LeftButton);
+                QTest::keyClicks(Figlio<QLineEdit>(ricerca, "ricerca"), "it");
+                QTest::mouseClick(Figlio<QPushButton>(ricerca, "BCerca"), Qt::LeftButton);
                 QVERIFY(ricerca->isVisible());
-                QTest::keyClick(ricerca->ListV, Qt::Key_Escape);
+                QTest::keyClick(Figlio<ListaVista>(ricerca, "ListV"), Qt::Key_Escape);
             });
-            QTest::mouseClick(Soggetti()->rSTATO, Qt::LeftButton);
+            QTest::mouseClick(Figlio<QPushButton>(Soggetti(), "rSTATO"), Qt::LeftButton);
         } else {
             Guasta(guasto, tabella);
             Esegui(azione);
@@ -195,8 +196,8 @@ private slots:
             QCOMPARE(fa->Figlio(), figlioPrima);
             QCOMPARE(fa->area()->subWindowList().size(), 1);
             QCOMPARE(ctx->nav.OcodCorrente, QString("A1"));
-            QCOMPARE(Soggetti()->topiva->text(), QString("A1"));
-            ListaVista* lista = Soggetti()->LVOpe;
+            QCOMPARE(Figlio<QLineEdit>(Soggetti(), "topiva")->text(), QString("A1"));
+            ListaVista* lista = Figlio<ListaVista>(Soggetti(), "LVOpe");
             QCOMPARE(lista->Testo(lista->RigaSelezionata(), 1), QString("A1"));
         }
 

@@ -1,11 +1,12 @@
 #include "avvio/dichiarazioni.h"
-#include "dati/contesto.h"
 #include "base/errore.h"
+#include "dati/contesto.h"
 #include "principale/fa.h"
 #include "principale/fini.h"
 #include "principale/fver.h"
 #include "principale/guida.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,11 +101,13 @@ private slots:
     void primaEDopoEntra() {
         QVERIFY(Abilitati(*fa).isEmpty());
         QVERIFY(fa->Iniziale()->isVisible());
-        QCOMPARE(fa->Iniziale()->LVersionePgm->text(), QString("Versione 1.0 - Client/Server"));
-        QCOMPARE(fa->Iniziale()->Nrel->text(), QString("Release 1.2.1 - 1 Aprile 2009"));
+        QCOMPARE(Figlio<QLabel>(fa->Iniziale(), "LVersionePgm")->text(),
+                 QString("Versione 1.0 - Client/Server"));
+        QCOMPARE(Figlio<QLabel>(fa->Iniziale(), "Nrel")->text(),
+                 QString("Release 1.2.1 - 1 Aprile 2009"));
         // Le barre degli archivi e i menu funzionano già.
         QVERIFY(fa->pulsantiTB1.at(0)->isEnabled());
-        QTest::mouseClick(fa->Iniziale()->Command1, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(fa->Iniziale(), "Command1"), Qt::LeftButton);
         QCOMPARE(Abilitati(*fa), TuttiTB2);
         QTRY_VERIFY(!fa->Iniziale());
         QCOMPARE(registro, QStringList{"apri FOPC"});
@@ -294,8 +297,8 @@ private slots:
     // Invio sulla schermata iniziale entra, come il pulsante che ha il fuoco.
     void invioSullaSchermataIniziale() {
         QVERIFY(QTest::qWaitForWindowActive(fa.get()));
-        QTRY_VERIFY(fa->Iniziale()->Command1->hasFocus());
-        QTest::keyClick(fa->Iniziale()->Command1, Qt::Key_Return);
+        QTRY_VERIFY(Figlio<QPushButton>(fa->Iniziale(), "Command1")->hasFocus());
+        QTest::keyClick(Figlio<QPushButton>(fa->Iniziale(), "Command1"), Qt::Key_Return);
         QCOMPARE(registro, QStringList{"apri FOPC"});
         QTRY_VERIFY(!fa->Iniziale());
     }
@@ -364,8 +367,8 @@ private slots:
         QFETCH(QString, pc);
         ctx.programma.pc = pc;
         Prepara();
-        QTEST(fa->Iniziale()->FAPM->isVisible(), "visibile");
-        QCOMPARE(fa->Iniziale()->FAPM->title(), QString("Distribuito da: "));
+        QTEST(Figlio<QGroupBox>(fa->Iniziale(), "FAPM")->isVisible(), "visibile");
+        QCOMPARE(Figlio<QGroupBox>(fa->Iniziale(), "FAPM")->title(), QString("Distribuito da: "));
         ctx.programma.pc.clear();
     }
 
@@ -378,11 +381,12 @@ private slots:
             auto* versione = qobject_cast<FVer*>(finestra);
             QVERIFY(versione);
             QCOMPARE(versione->windowTitle(), QString("VELTA - Versione"));
-            QCOMPARE(versione->Versione->text(), QString("Versione 1.0 - Client/Server"));
-            QCOMPARE(versione->Label13->text(), QString("06 123456"));
-            QCOMPARE(versione->Label14->text(), QString("tecnico@velta.example"));
-            QVERIFY(!versione->Label11->text().isEmpty());
-            QTest::mouseClick(versione->Command1, Qt::LeftButton);
+            QCOMPARE(Figlio<QLabel>(versione, "Versione")->text(),
+                     QString("Versione 1.0 - Client/Server"));
+            QCOMPARE(Figlio<QLabel>(versione, "Label13")->text(), QString("06 123456"));
+            QCOMPARE(Figlio<QLabel>(versione, "Label14")->text(), QString("tecnico@velta.example"));
+            QVERIFY(!Figlio<QLabel>(versione, "Label11")->text().isEmpty());
+            QTest::mouseClick(Figlio<QPushButton>(versione, "Command1"), Qt::LeftButton);
         });
         fa->Menu("contatti")->trigger();
         QVERIFY(!QApplication::activeModalWidget());
@@ -397,7 +401,7 @@ private slots:
         QDesktopServices::setUrlHandler("mailto", &posta, "Apri");
         FVer versione(ctx);
         versione.show();
-        QTest::mouseClick(versione.Label14, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QLabel>(&versione, "Label14"), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("mailto");
         QCOMPARE(posta.aperti.size(), 1);
         const QUrl messaggio = posta.aperti.first();

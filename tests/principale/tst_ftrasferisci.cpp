@@ -8,6 +8,7 @@
 #include "principale/ftrasferisci.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 #include "supporto/righeprova.h"
 
 #include <QFile>
@@ -83,17 +84,18 @@ private slots:
         // "No" alla domanda: il server resta vuoto e la finestra aperta.
         int barra = 0;
         DalMenu("alserver", [&](FTrasferisci* f) {
-            QCOMPARE(f->Titolo->text(), QString("TRASFERIMENTO DELL'ARCHIVIO AL SERVER"));
-            const QString descrizione = f->Descrizione->text();
+            QCOMPARE(Figlio<QLabel>(f, "Titolo")->text(),
+                     QString("TRASFERIMENTO DELL'ARCHIVIO AL SERVER"));
+            const QString descrizione = Figlio<QLabel>(f, "Descrizione")->text();
             QVERIFY2(descrizione.startsWith("Origine: file " + db->programma().Database() +
                                             "\nDestinazione: server dell'origine dati VELTA "
                                             "(database velta su "),
                      qPrintable(descrizione));
             QVERIFY(descrizione.contains("\nSoggetti obbligati: 1\nBeneficiari: 2\n"));
             QVERIFY(!descrizione.contains("SOSTITUISCE"));
-            QVERIFY(f->Bchiudi->isDefault());
+            QVERIFY(Figlio<QPushButton>(f, "Bchiudi")->isDefault());
             dialoghi->Rispondi(Risposta::No);
-            f->Btrasferisci->click();
+            Figlio<QPushButton>(f, "Btrasferisci")->click();
             QVERIFY(f->isVisible());
             QCOMPARE(RigheSulServer("DANA"), -1);
 
@@ -101,9 +103,9 @@ private slots:
             dialoghi->Rispondi(Risposta::Si);
             dialoghi->durante = [&](const DialoghiProva::Mostrato& m) {
                 if (!m.domanda)
-                    barra = qMax(barra, f->Barra->value());
+                    barra = qMax(barra, Figlio<QProgressBar>(f, "Barra")->value());
             };
-            f->Btrasferisci->click();
+            Figlio<QPushButton>(f, "Btrasferisci")->click();
         });
         const auto& domanda = dialoghi->mostrati.at(1);
         QVERIFY(domanda.domanda && domanda.predefinita == Risposta::No);
@@ -125,10 +127,12 @@ private slots:
         dialoghi->mostrati.clear();
         dialoghi->Rispondi(Risposta::No);
         DalMenu("alserver", [&](FTrasferisci* f) {
-            QVERIFY(f->Descrizione->text().contains(
-                "La destinazione ha già un archivio (1 soggetto obbligato, 1 beneficiario): il "
-                "trasferimento lo SOSTITUISCE."));
-            f->Btrasferisci->click();
+            QVERIFY(Figlio<QLabel>(f, "Descrizione")
+                        ->text()
+                        .contains("La destinazione ha già un archivio (1 soggetto obbligato, 1 "
+                                  "beneficiario): il "
+                                  "trasferimento lo SOSTITUISCE."));
+            Figlio<QPushButton>(f, "Btrasferisci")->click();
         });
         QVERIFY(dialoghi->mostrati.first().testo.endsWith(
             "L'archivio che la destinazione ha già (1 soggetto obbligato, 1 beneficiario) sarà "
@@ -150,11 +154,12 @@ private slots:
         Apri("postgresql");
         dialoghi->Rispondi(Risposta::Si);
         DalMenu("dalserver", [&](FTrasferisci* f) {
-            QCOMPARE(f->Titolo->text(),
+            QCOMPARE(Figlio<QLabel>(f, "Titolo")->text(),
                      QString("TRASFERIMENTO DELL'ARCHIVIO DAL SERVER A UN FILE"));
-            QVERIFY(f->Descrizione->text().contains("\nDestinazione: file " +
-                                                    db->programma().Database()));
-            f->Btrasferisci->click();
+            QVERIFY(Figlio<QLabel>(f, "Descrizione")
+                        ->text()
+                        .contains("\nDestinazione: file " + db->programma().Database()));
+            Figlio<QPushButton>(f, "Btrasferisci")->click();
         });
         QCOMPARE(dialoghi->mostrati.size(), 2);
         std::unique_ptr<Connessione> file(Connessione::ApriSqlite(db->programma().Database()));

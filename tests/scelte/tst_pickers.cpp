@@ -7,6 +7,7 @@
 #include "scelte/ftab.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/figlio.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,8 +26,8 @@ const OpzioniCreazione SenzaRiferimenti{false, false};
 
 QStringList Codici(const FTAB& f) {
     QStringList codici;
-    for (int r = 0; r < f.ListV->Righe(); ++r)
-        codici << f.ListV->Testo(r, 1);
+    for (int r = 0; r < Figlio<ListaVista>(&f, "ListV")->Righe(); ++r)
+        codici << Figlio<ListaVista>(&f, "ListV")->Testo(r, 1);
     return codici;
 }
 
@@ -80,17 +81,17 @@ private slots:
         f.show();
         f.Lista();
         QCOMPARE(Codici(f), (QStringList{"USD", "EUR", "CHF", "GBP"}));
-        QCOMPARE(f.ListV->Titolo(1), QString("Codice"));
+        QCOMPARE(Figlio<ListaVista>(&f, "ListV")->Titolo(1), QString("Codice"));
 
-        QTest::mouseClick(f.BCerca, Qt::LeftButton);
-        QCOMPARE(f.ListV->Righe(), 4);
-        QTest::keyClicks(f.ricerca, "ster");
-        QTest::mouseClick(f.BCerca, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QPushButton>(&f, "BCerca"), Qt::LeftButton);
+        QCOMPARE(Figlio<ListaVista>(&f, "ListV")->Righe(), 4);
+        QTest::keyClicks(Figlio<QLineEdit>(&f, "ricerca"), "ster");
+        QTest::mouseClick(Figlio<QPushButton>(&f, "BCerca"), Qt::LeftButton);
         QCOMPARE(Codici(f), QStringList{"GBP"});
-        QCOMPARE(f.ricerca->text(), QString("ster"));
-        QTest::mouseClick(f.BAnnullaCerca, Qt::LeftButton);
-        QCOMPARE(f.ListV->Righe(), 4);
-        QVERIFY(f.ricerca->text().isEmpty());
+        QCOMPARE(Figlio<QLineEdit>(&f, "ricerca")->text(), QString("ster"));
+        QTest::mouseClick(Figlio<QPushButton>(&f, "BAnnullaCerca"), Qt::LeftButton);
+        QCOMPARE(Figlio<ListaVista>(&f, "ListV")->Righe(), 4);
+        QVERIFY(Figlio<QLineEdit>(&f, "ricerca")->text().isEmpty());
     }
 
     void ricercaAncheNeiCodici() {
@@ -98,8 +99,8 @@ private slots:
         FTAB f(*ctx);
         f.show();
         f.Lista();
-        QTest::keyClicks(f.ricerca, "it");
-        QTest::keyClick(f.ricerca, Qt::Key_Return);
+        QTest::keyClicks(Figlio<QLineEdit>(&f, "ricerca"), "it");
+        QTest::keyClick(Figlio<QLineEdit>(&f, "ricerca"), Qt::Key_Return);
         QCOMPARE(Codici(f), (QStringList{"IT", "GB"}));
     }
 
@@ -117,7 +118,9 @@ private slots:
         FTAB f(*ctx);
         f.show();
         f.Lista();
-        QWidget* bersaglio = sulPulsante ? static_cast<QWidget*>(f.BAnnulla) : f.ListV;
+        QWidget* bersaglio = sulPulsante
+                                 ? static_cast<QWidget*>(Figlio<QPushButton>(&f, "BAnnulla"))
+                                 : Figlio<ListaVista>(&f, "ListV");
         QTest::keyClick(bersaglio, Qt::Key(tasto));
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(Liste().ValoriLetti, (QStringList{"USD", "DOLLARO USA"}));
@@ -136,9 +139,9 @@ private slots:
         f.show();
         f.Lista();
         if (modo == "esc")
-            QTest::keyClick(f.ListV, Qt::Key_Escape);
+            QTest::keyClick(Figlio<ListaVista>(&f, "ListV"), Qt::Key_Escape);
         else if (modo == "chiudi")
-            QTest::mouseClick(f.BAnnulla, Qt::LeftButton);
+            QTest::mouseClick(Figlio<QPushButton>(&f, "BAnnulla"), Qt::LeftButton);
         else
             QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(2, f.height() - 2));
         QVERIFY(!f.isVisible());
@@ -151,10 +154,10 @@ private slots:
         FTAB f(*ctx);
         f.show();
         f.Lista();
-        QTest::keyClicks(f.ricerca, "ZZZ");
-        QTest::mouseClick(f.BCerca, Qt::LeftButton);
-        QCOMPARE(f.ListV->Righe(), 0);
-        QTest::keyClick(f.ListV, Qt::Key_Return);
+        QTest::keyClicks(Figlio<QLineEdit>(&f, "ricerca"), "ZZZ");
+        QTest::mouseClick(Figlio<QPushButton>(&f, "BCerca"), Qt::LeftButton);
+        QCOMPARE(Figlio<ListaVista>(&f, "ListV")->Righe(), 0);
+        QTest::keyClick(Figlio<ListaVista>(&f, "ListV"), Qt::Key_Return);
         QCOMPARE(Liste().ValoriLetti, (QStringList{"", ""}));
     }
 
@@ -165,9 +168,11 @@ private slots:
         QuandoSiApre([](QWidget* finestra) {
             auto* f = qobject_cast<FTAB*>(finestra);
             QVERIFY(f);
-            QCOMPARE(f->vtabella->text(), QString(" Tabella Stati (Tutto il Mondo)"));
-            f->ListV->setCurrentIndex(f->ListV->model()->index(1, 0));
-            QTest::keyClick(f->ListV, Qt::Key_Return);
+            QCOMPARE(Figlio<QLineEdit>(f, "vtabella")->text(),
+                     QString(" Tabella Stati (Tutto il Mondo)"));
+            Figlio<ListaVista>(f, "ListV")
+                ->setCurrentIndex(Figlio<ListaVista>(f, "ListV")->model()->index(1, 0));
+            QTest::keyClick(Figlio<ListaVista>(f, "ListV"), Qt::Key_Return);
         });
         Ricerca(*ctx, &campo, "STA");
         QCOMPARE(campo.text(), QString("IT"));
@@ -194,8 +199,8 @@ private slots:
         FTAB f(*ctx);
         f.show();
         f.Lista();
-        QTest::mouseClick(f.Label2, Qt::LeftButton);
-        QTest::mouseClick(f.vtabella, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QLabel>(&f, "Label2"), Qt::LeftButton);
+        QTest::mouseClick(Figlio<QLineEdit>(&f, "vtabella"), Qt::LeftButton);
         QVERIFY(f.isVisible());
     }
 

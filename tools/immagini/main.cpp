@@ -1,28 +1,28 @@
 // Scrive le immagini delle finestre del programma, disegnate fuori schermo, in una cartella.
 // Uso: velta-immagini CARTELLA
 #include "avvio/dichiarazioni.h"
-#include "beneficiari/beneficiari.h"
-#include "fanap/fanap.h"
-#include "fanap/fimporta.h"
 #include "base/formati.h"
+#include "beneficiari/beneficiari.h"
 #include "comunicazione/creazione.h"
-#include "distinta/distinta.h"
-#include "fcrea/fregistro.h"
 #include "dati/connessione.h"
 #include "dati/contesto.h"
 #include "dati/creadatabase.h"
+#include "distinta/distinta.h"
+#include "fanap/fanap.h"
+#include "fanap/fimporta.h"
+#include "fcrea/fregistro.h"
 #include "fopc/fopc.h"
-#include "soggetti/soggetti.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/stampa.h"
-#include "scelte/aperture.h"
-#include "scelte/fcale.h"
-#include "scelte/ftab.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "principale/fver.h"
+#include "scelte/aperture.h"
+#include "scelte/fcale.h"
+#include "scelte/ftab.h"
+#include "soggetti/soggetti.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,19 +162,19 @@ int main(int argc, char* argv[]) {
     fa.Entra();
     auto* soggetti = qobject_cast<FOPC*>(fa.Figlio());
     Salva(&fa, uscita, "soggetti-pnf");
-    SelezionaRiga(soggetti->LVOpe, "ZZZKKK75E41F205V", "Codice Fiscale");
+    SelezionaRiga(soggetti->findChild<ListaVista*>("LVOpe"), "ZZZKKK75E41F205V", "Codice Fiscale");
     soggetti->Selezione();
     Salva(&fa, uscita, "soggetti-pf");
 
     MessaggiMuti muti;
     ctx.messaggi = &muti;
     fa.resize(1000, 880); // il dettaglio dei beneficiari intero
-    SelezionaRiga(soggetti->LVOpe, "01234567890", "Codice Fiscale");
+    SelezionaRiga(soggetti->findChild<ListaVista*>("LVOpe"), "01234567890", "Codice Fiscale");
     soggetti->Selezione();
     fa.ClicTB1(2);
     Salva(&fa, uscita, "beneficiari");
     auto* beneficiari = qobject_cast<FANAP*>(fa.Figlio());
-    beneficiari->RICNOME->setText("mü");
+    beneficiari->findChild<QLineEdit*>("RICNOME")->setText("mü");
     beneficiari->ApplicaFiltro();
     Salva(&fa, uscita, "beneficiari-filtro");
     fa.ClicTB1(3);
@@ -189,7 +189,7 @@ int main(int argc, char* argv[]) {
     FImporta importa(ctx, &fa);
     importa.show();
     importa.Esamina("docs/esempio-beneficiari.csv");
-    importa.Includi->setChecked(true);
+    importa.findChild<QCheckBox*>("Includi")->setChecked(true);
     Salva(&importa, uscita, "importa");
     importa.hide();
 
@@ -198,7 +198,7 @@ int main(int argc, char* argv[]) {
     Salva(&versione, uscita, "versione");
 
     FTAB ricerca(ctx);
-    ricerca.vtabella->setText(PreparaRicerca(ctx, "STA"));
+    ricerca.MostraTabella(PreparaRicerca(ctx, "STA"));
     ricerca.show();
     ricerca.Lista();
     Salva(&ricerca, uscita, "ricerca-tabelle");
