@@ -7,6 +7,7 @@
 FinestraGuida::FinestraGuida(const QString& indice, QWidget* padre)
     : QDialog(padre), pagine(new QTextBrowser(this)) {
     setObjectName("FinestraGuida");
+    pagine->setObjectName("pagine");
     setWindowTitle("VELTA - Guida In Linea");
     setAttribute(Qt::WA_DeleteOnClose);
     resize(760, 560);

@@ -9,8 +9,10 @@ class FinestraGuida : public QDialog {
     Q_OBJECT
 public:
     FinestraGuida(const QString& indice, QWidget* padre);
-    QTextBrowser* pagine;
 
     // Torna all'indice e porta la finestra davanti.
     void Mostra(const QString& indice);
+
+private:
+    QTextBrowser* pagine;
 };

@@ -343,8 +343,8 @@ private slots:
         fa->AzioneTB2("HEL")->trigger();
         auto* guida = fa->findChild<FinestraGuida*>();
         QVERIFY(guida && guida->isVisible());
-        QVERIFY(guida->pagine->source().toLocalFile().endsWith("VELTA - Guida In Linea.html"));
-        QVERIFY(guida->pagine->toPlainText().contains("Soggetti obbligati"));
+        QVERIFY(Figlio<QTextBrowser>(guida, "pagine")->source().toLocalFile().endsWith("VELTA - Guida In Linea.html"));
+        QVERIFY(Figlio<QTextBrowser>(guida, "pagine")->toPlainText().contains("Soggetti obbligati"));
         guida->close();
 
         DialoghiProva dialoghi(ctx);
