@@ -173,7 +173,7 @@ bool FCrea::Crea() {
     r.percorso = percorso;
     r.sovrascrivi = QFileInfo::exists(percorso); // l'utente ha appena detto di sì
     r.fileLog = CartellaProgramma(ctx.programma.cartella).Log();
-    r.debug = ctx.programma.debug == "1";
+    r.debug = ctx.programma.traccia;
     r.oggi = oggi;
     EsitoComunicazione esito;
     // I messaggi della creazione sono già frasi complete, nel riquadro "VELTA".

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class Contesto;
+class ContestoFinestre;
 class ModelloLista;
 
 // Una finestra d'archivio dentro la finestra principale: i soggetti obbligati ("FOPC")
@@ -13,7 +13,7 @@ class ModelloLista;
 class FinestraArchivio : public QWidget {
     Q_OBJECT
 public:
-    FinestraArchivio(Contesto& contesto, QWidget* padre = nullptr)
+    FinestraArchivio(ContestoFinestre& contesto, QWidget* padre = nullptr)
         : QWidget(padre), ctx(contesto) {}
     virtual QString Nome() const = 0;
     // Legge i dati dal database; gli errori arrivano al chiamante, che non mostra la finestra.
@@ -39,5 +39,5 @@ signals:
     void ClicTB1(int posizione);
 
 protected:
-    Contesto& ctx;
+    ContestoFinestre& ctx;
 };

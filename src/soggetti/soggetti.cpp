@@ -19,9 +19,10 @@ struct Regola {
 
 // La data di nascita come data; non valida se il testo non lo è.
 QDate DataNascita(const QString& testo) {
-    if (AnalizzaData(testo) != 2)
+    const std::optional<QString> data = AnalizzaData(testo);
+    if (!data || data->isEmpty())
         throw ErroreVelta("Data non valida");
-    return DataDaTesto(DataNormalizzata);
+    return DataDaTesto(*data);
 }
 
 } // namespace
