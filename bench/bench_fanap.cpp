@@ -9,11 +9,11 @@
 #include "misure.h"
 
 #include "beneficiari/archivi.h"
-#include "fanap/fanap.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/creadatabase.h"
 #include "dati/schema.h"
+#include "fanap/fanap.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -115,19 +115,17 @@ int main(int argc, char* argv[]) {
         c->Esegui("ANALYZE");
     const Shell shell{server, file};
 
-    Contesto ctx(*c);
+    ContestoFinestre ctx(*c);
     MessaggiMuti muti;
-    ctx.messaggi = &muti;
-    ctx.nav.OcodCorrente = Ocod;
-    ctx.nav.NomeSoggetto = "BANCA DI PROVA";
-    ctx.nav.ArchivioBeneficiari = true;
+    ctx.ImpostaDialoghi(&muti, nullptr);
+    const SoggettoCorrente soggetto{Ocod, "BANCA DI PROVA"};
     ctx.CaricaComuni();
     const double memoriaPrima = Misure::PiccoMemoriaMB();
 
     std::unique_ptr<FANAP> f;
     const Tempi apertura = Prove(3, [&] {
         f.reset();
-        f = std::make_unique<FANAP>(ctx);
+        f = std::make_unique<FANAP>(ctx, Archivio::Beneficiari, soggetto);
         f->resize(1200, 900);
         f->show();
         f->Carica();
@@ -152,7 +150,7 @@ int main(int argc, char* argv[]) {
                                                          .replace("MID(", "substr("),
                                                      filtrata.parametri));
 
-    f = std::make_unique<FANAP>(ctx);
+    f = std::make_unique<FANAP>(ctx, Archivio::Beneficiari, soggetto);
     f->resize(1200, 900);
     f->show();
     f->Carica();
@@ -167,8 +165,10 @@ int main(int argc, char* argv[]) {
     }
 
     // Il numero 1: i progressivi di un soggetto arrivano al più a 32767.
-    ctx.nav.ProgCorrente = "1";
-    f->Dettaglio();
+    SelezionaRiga(f->LVAna, "1", "Prog");
+    f->ClicLista();
+    if (f->ProgCorrente() != "1")
+        qFatal("il dettaglio non mostra il numero 1");
     int giro = 0;
     const Tempi salvataggio = Prove(5, [&] {
         f->vACOG->setText(QString("BENCH %1").arg(++giro));
@@ -177,7 +177,7 @@ int main(int argc, char* argv[]) {
     });
     const double shellSalvataggio =
         shell.Tempo("UPDATE DANA SET ACOG='BENCH', CONOME='BENCH X' WHERE OCOD='" + Ocod +
-                    "' AND APROG=" + ctx.nav.ProgCorrente);
+                    "' AND APROG=" + f->ProgCorrente());
 
     out << QString("Finestra dei beneficiari, %1 righe di un soggetto (%2)\n")
                .arg(righe)

@@ -1,7 +1,7 @@
 #include "fanap/fimporta.h"
 
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -59,7 +59,7 @@ QString TestoEsito(const EsitoImportazione& esito, bool includi) {
 
 } // namespace
 
-FImporta::FImporta(Contesto& contesto, QWidget* padre)
+FImporta::FImporta(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidget* padre)
     : QDialog(padre), Soggetto(new QLabel(this)), NomeFile(new QLineEdit(this)),
       Scegli(new QPushButton("&Scegli file…", this)), Riepilogo(new QLabel(this)),
       Anteprima(new QTableWidget(0, Titoli.size(), this)), Problemi(new QPlainTextEdit(this)),
@@ -67,7 +67,7 @@ FImporta::FImporta(Contesto& contesto, QWidget* padre)
       AncheDoppie(new QCheckBox("Importa &anche le righe già presenti", this)),
       Includi(new QCheckBox("I&ncludi nella prossima comunicazione", this)),
       Barra(new QProgressBar(this)), Importa(new QPushButton("&Importa", this)),
-      Chiudi(new QPushButton("&Chiudi", this)), ctx(contesto), ocod(contesto.nav.OcodCorrente),
+      Chiudi(new QPushButton("&Chiudi", this)), ctx(contesto), ocod(corrente.codice),
       cartella(QDir::homePath()) {
     setObjectName("FImporta");
     setWindowTitle(Titolo);
@@ -76,7 +76,7 @@ FImporta::FImporta(Contesto& contesto, QWidget* padre)
     QFont grassetto = Soggetto->font();
     grassetto.setBold(true);
     Soggetto->setFont(grassetto);
-    Soggetto->setText("Soggetto obbligato: " + ocod + " - " + ctx.nav.NomeSoggetto);
+    Soggetto->setText("Soggetto obbligato: " + ocod + " - " + corrente.nome);
     NomeFile->setReadOnly(true);
     NomeFile->setFocusPolicy(Qt::ClickFocus);
     NomeFile->setPlaceholderText("nessun file scelto");

@@ -1,13 +1,13 @@
 #include "fcrea/fcrea.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "base/errore.h"
 #include "comunicazione/creazione.h"
 #include "comunicazione/registro.h"
 #include "comunicazione/verifica.h"
-#include "dati/contesto.h"
-#include "base/errore.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/testovalido.h"
 #include "interfaccia/twips.h"
@@ -40,12 +40,13 @@ QString EsitoDelRegistro(const VoceRegistro& v) {
 
 } // namespace
 
-FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
+FCrea::FCrea(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidget* padre,
+             const QDate& giorno)
     : QDialog(padre), vRAG(new QLabel(this)), vPIVA(new QLabel(this)), CANNO(new QLineEdit(this)),
       TANA1(new QLabel(this)), Esclusi(new QLabel(this)), Reinvii(new QLabel(this)),
       NOMEFILE1(new QLineEdit(this)), PB1(new QProgressBar(this)),
       Cmd_Crea(new QPushButton("CREA COMUNICAZIONE", this)),
-      Command3(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno) {
+      Command3(new QPushButton("Chiudi", this)), ctx(contesto), soggetto(corrente), oggi(giorno) {
     setObjectName("FCrea");
     setWindowTitle("Crea Comunicazione (da spedire con ENTRATEL o FILEINTERNET) ");
     NOMEFILE1->setEnabled(false);
@@ -98,14 +99,14 @@ void FCrea::Carica() {
         Messaggi(ctx).Informa(this, "VELTA", e.messaggio(), Icona::Avviso);
     }
     CANNO->setText(QString::number(oggi.year() - 1));
-    vRAG->setText(ctx.nav.NomeSoggetto);
-    vPIVA->setText(ctx.nav.OcodCorrente);
+    vRAG->setText(soggetto.nome);
+    vPIVA->setText(soggetto.codice);
     NOMEFILE1->clear();
-    NumeroBeneficiari = ContaDaComunicare(ctx.Db(), ctx.nav.OcodCorrente);
-    const int esclusi = ContaEsclusePerErrori(ctx.Db(), ctx.nav.OcodCorrente);
+    NumeroBeneficiari = ContaDaComunicare(ctx.Db(), soggetto.codice);
+    const int esclusi = ContaEsclusePerErrori(ctx.Db(), soggetto.codice);
     if (esclusi > 0)
         Esclusi->setText(QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
-    MostraReinvii(ContaPrimeGiaComunicate(ctx.Db(), ctx.nav.OcodCorrente));
+    MostraReinvii(ContaPrimeGiaComunicate(ctx.Db(), soggetto.codice));
     if (NumeroBeneficiari == 0) {
         Messaggi(ctx).Informa(this, "Nessuna anagrafica da spedire",
                               "Non sono stati selezionati beneficiari per la comunicazione",
@@ -131,7 +132,7 @@ void FCrea::MostraReinvii(int quanti) {
 
 void FCrea::ProponiNomeFile() {
     if (NumeroBeneficiari > 0)
-        NOMEFILE1->setText(NomeFileProposto(ctx.nav.OcodCorrente, CANNO->text()));
+        NOMEFILE1->setText(NomeFileProposto(soggetto.codice, CANNO->text()));
 }
 
 bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
@@ -168,7 +169,7 @@ bool FCrea::Crea() {
         return false;
 
     RichiestaComunicazione r;
-    r.ocod = ctx.nav.OcodCorrente;
+    r.ocod = soggetto.codice;
     r.anno = CANNO->text();
     r.percorso = percorso;
     r.sovrascrivi = QFileInfo::exists(percorso); // l'utente ha appena detto di sì
@@ -199,9 +200,8 @@ bool FCrea::Crea() {
     // Il file è stato controllato prima di registrare la comunicazione.
     Messaggi(ctx).Informa(
         this, "Crea comunicazione",
-        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +
-            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce) +
-            "\n Controllo del file: nessun errore.",
+        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + soggetto.codice + " - " +
+            soggetto.nome + EsitoDelRegistro(esito.voce) + "\n Controllo del file: nessun errore.",
         Icona::Informazione);
     accept();
     return true;

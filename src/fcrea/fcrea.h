@@ -1,9 +1,11 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
 #include <QDate>
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -13,7 +15,8 @@ class QPushButton;
 class FCrea : public QDialog {
     Q_OBJECT
 public:
-    FCrea(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
+    FCrea(ContestoFinestre& contesto, const SoggettoCorrente& soggetto, QWidget* padre = nullptr,
+          const QDate& oggi = QDate::currentDate());
 
     QLabel* vRAG;
     QLabel* vPIVA;
@@ -41,6 +44,7 @@ private:
     void AvanzaProgresso();
     void MostraReinvii(int quanti);
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
+    const SoggettoCorrente soggetto;
     QDate oggi;
 };

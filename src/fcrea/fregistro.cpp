@@ -1,9 +1,9 @@
 #include "fcrea/fregistro.h"
 
-#include "distinta/distinta.h"
 #include "comunicazione/registrocom.h"
-#include "dati/contesto.h"
+#include "distinta/distinta.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/stampa.h"
 #include "interfaccia/twips.h"
@@ -70,11 +70,11 @@ QList<QStandardItem*> Riga(const VoceRegistro& v) {
 
 } // namespace
 
-FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
+FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidget* padre)
     : QDialog(padre), Elenco(new QTreeView(this)), Tutti(new QCheckBox("&Tutti i soggetti", this)),
       Riepilogo(new QLabel(this)), DistintaStampa(new QPushButton("&Distinta…", this)),
       DistintaPdf(new QPushButton("Distinta in &PDF…", this)),
-      Chiudi(new QPushButton("Chiudi", this)), ctx(contesto),
+      Chiudi(new QPushButton("Chiudi", this)), ctx(contesto), soggetto(corrente),
       modello(new QStandardItemModel(this)) {
     setObjectName("FRegistro");
     setWindowTitle("Registro comunicazioni");
@@ -99,9 +99,8 @@ FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
     Chiudi->setDefault(true);
 
     // Senza soggetto corrente si vedono sempre tutti.
-    const bool soggetto = !ctx.nav.OcodCorrente.isEmpty();
-    Tutti->setChecked(!soggetto);
-    Tutti->setEnabled(soggetto);
+    Tutti->setChecked(soggetto.Vuoto());
+    Tutti->setEnabled(!soggetto.Vuoto());
 
     auto* sotto = new QHBoxLayout;
     sotto->addWidget(Tutti);
@@ -139,7 +138,7 @@ void FRegistro::showEvent(QShowEvent* evento) {
 void FRegistro::Carica() {
     const bool tutti = Tutti->isChecked();
     const QList<VoceRegistro> voci =
-        RegistroComunicazioni::Leggi(ctx.Db(), tutti ? QString() : ctx.nav.OcodCorrente);
+        RegistroComunicazioni::Leggi(ctx.Db(), tutti ? QString() : soggetto.codice);
 
     // La voce corrente resta corrente, se c'è ancora.
     const QModelIndex corrente = Elenco->currentIndex();
@@ -165,9 +164,9 @@ void FRegistro::Carica() {
     const QString quanti = voci.isEmpty()     ? QString("nessuna comunicazione")
                            : voci.size() == 1 ? QString("1 comunicazione")
                                               : QString("%1 comunicazioni").arg(voci.size());
-    Riepilogo->setText(tutti ? "Tutti i soggetti: " + quanti
-                             : "Soggetto " + ctx.nav.OcodCorrente + " - " + ctx.nav.NomeSoggetto +
-                                   ": " + quanti);
+    Riepilogo->setText(tutti
+                           ? "Tutti i soggetti: " + quanti
+                           : "Soggetto " + soggetto.codice + " - " + soggetto.nome + ": " + quanti);
 }
 
 int FRegistro::Righe() const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -26,7 +28,8 @@ public:
         Stato
     };
 
-    explicit FRegistro(Contesto& contesto, QWidget* padre = nullptr);
+    FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& soggetto,
+              QWidget* padre = nullptr);
 
     QTreeView* Elenco;
     QCheckBox* Tutti;
@@ -52,6 +55,7 @@ private:
     void MostraDistinta();
     void DistintaInPdf();
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
+    const SoggettoCorrente soggetto;
     QStandardItemModel* modello;
 };

@@ -1,18 +1,18 @@
 #include "fopc/fopc.h"
 
-#include "regole/codicefiscale.h"
+#include "base/errore.h"
 #include "base/valori.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/comuni.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
+#include "regole/codicefiscale.h"
 #include "scelte/aperture.h"
 
 #include <QCheckBox>
@@ -37,7 +37,8 @@ const QString QueryLista = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [
 
 } // namespace
 
-FOPC::FOPC(Contesto& contesto, QWidget* padre) : FinestraArchivio(contesto, padre) {
+FOPC::FOPC(ContestoFinestre& contesto, const QString& riselezionare, QWidget* padre)
+    : FinestraArchivio(contesto, padre), daRiselezionare(riselezionare) {
     setObjectName("FOPC");
     setWindowTitle("Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
                    "(DL 18 Aprile 2005, N. 84)");
@@ -53,10 +54,9 @@ FOPC::FOPC(Contesto& contesto, QWidget* padre) : FinestraArchivio(contesto, padr
 }
 
 void FOPC::Carica() {
-    ctx.nav.FinestraCorrente = "FOPC";
     if (!ctx.ComuniCaricati())
         ctx.CaricaComuni();
-    emit ImpostaTB2("FOPC");
+    emit ImpostaTB2(StatoBarra::Soggetti);
     Lista();
     // Con dei soggetti il fuoco va all'elenco: frecce per scegliere, Invio per i beneficiari.
     if (LVOpe->Righe() > 0)
@@ -177,7 +177,7 @@ void FOPC::Collega() {
         vONSTA->setFocus();
     });
     connect(Cmd_Conferma, &QPushButton::clicked, this, [this] {
-        emit ImpostaTB2("CONF");
+        emit ImpostaTB2(StatoBarra::Libera);
         Conferma();
     });
     new CompletamentoComune(ctx.RsComuni(), CasellaComune::SedeLegale,
@@ -228,39 +228,40 @@ void FOPC::Lista() {
 
 // Se il soggetto scelto non si legge, la lista torna sul soggetto che il dettaglio mostra.
 bool FOPC::SelezioneProtetta() {
-    const QString prima = ctx.nav.OcodCorrente;
+    const SoggettoCorrente prima = corrente;
     if (Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); }))
         return true;
-    ctx.nav.OcodCorrente = prima;
-    SelezionaRiga(LVOpe, prima, "Codice Fiscale");
+    ImpostaCorrente(prima);
+    SelezionaRiga(LVOpe, prima.codice, "Codice Fiscale");
     return false;
 }
 
 void FOPC::Selezione() {
-    Navigazione& n = ctx.nav;
     ctx.liste.TitoliDaLeggere = {"Codice Fiscale"};
-    if (!n.OcodDaRiselezionare.isEmpty()) {
-        SelezionaRiga(LVOpe, n.OcodDaRiselezionare, "Codice Fiscale");
-        n.OcodCorrente = n.OcodDaRiselezionare;
-        n.OcodDaRiselezionare.clear();
+    QString codice;
+    if (!daRiselezionare.isEmpty()) {
+        codice = daRiselezionare;
+        SelezionaRiga(LVOpe, codice, "Codice Fiscale");
+        daRiselezionare.clear();
     } else {
         LeggiSelezione(ctx.liste, LVOpe);
-        n.OcodCorrente = ctx.liste.ValoriLetti.value(0);
-        SelezionaRiga(LVOpe, n.OcodCorrente, "Codice Fiscale");
+        codice = ctx.liste.ValoriLetti.value(0);
+        SelezionaRiga(LVOpe, codice, "Codice Fiscale");
     }
-    Dettaglio();
+    Dettaglio(codice);
 }
 
-void FOPC::Dettaglio() {
-    const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), ctx.nav.OcodCorrente);
+void FOPC::Dettaglio(const QString& codice) {
+    const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), codice);
     if (!soggetto) {
         Aggiungi();
         topiva->setEnabled(true);
-        ImpostaCorrente();
+        ImpostaCorrente({});
         return;
     }
     MostraSoggetto(*soggetto);
-    ImpostaCorrente();
+    // Il soggetto corrente è quello letto, non il testo delle caselle.
+    ImpostaCorrente({soggetto->OCOD, NomeDelSoggetto(*soggetto)});
 }
 
 void FOPC::MostraSoggetto(const Soggetto& s) {
@@ -297,11 +298,9 @@ const ModelloLista* FOPC::ElencoMostrato() const {
     return LVOpe->modello();
 }
 
-void FOPC::ImpostaCorrente() {
-    ctx.nav.OcodCorrente = topiva->text();
-    ctx.nav.NomeSoggetto = !torag->text().isEmpty()
-                               ? torag->text()
-                               : vOCOG->text().trimmed() + " " + vONOME->text().trimmed();
+void FOPC::ImpostaCorrente(const SoggettoCorrente& soggetto) {
+    corrente = soggetto;
+    emit SoggettoScelto(corrente);
 }
 
 void FOPC::MostraTipo() {
@@ -340,7 +339,7 @@ void FOPC::Conferma() {
     if (!Protetta("Il soggetto obbligato non è stato salvato.", [this] { Aggiorna(); }) ||
         !DatiValidi)
         return;
-    ctx.nav.OcodDaRiselezionare = ctx.nav.OcodCorrente;
+    daRiselezionare = corrente.codice;
     Protetta("Il soggetto obbligato è stato salvato, ma l'elenco non si è potuto rileggere.",
              [this] { Lista(); });
 }
@@ -380,7 +379,7 @@ void FOPC::Aggiorna() {
         !Accettato(SalvaSoggetto(ctx.Db(), SoggettoDaScheda(scheda), codiceLetto)))
         return;
     codiceLetto = scheda.codice;
-    ctx.nav.OcodCorrente = scheda.codice;
+    ImpostaCorrente({scheda.codice, NomeDelSoggetto(SoggettoDaScheda(scheda))});
     DatiValidi = true;
 }
 
@@ -409,7 +408,7 @@ bool FOPC::CodiceAccettato(const QString& codice) {
 void FOPC::Elimina() {
     // Si elimina solo il soggetto che il dettaglio mostra: dopo "Aggiungi" il soggetto
     // corrente di prima non è più sullo schermo.
-    if (ctx.nav.OcodCorrente.isEmpty() || topiva->text() != ctx.nav.OcodCorrente) {
+    if (corrente.Vuoto() || topiva->text() != corrente.codice) {
         Messaggi(ctx).Informa(this, "VELTA",
                               "Nessun soggetto obbligato da eliminare: sceglierlo nell'elenco.",
                               Icona::Informazione);
@@ -425,9 +424,9 @@ void FOPC::Elimina() {
                              Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
     if (!Protetta("Il soggetto obbligato non è stato eliminato.",
-                  [this] { EliminaSoggetto(ctx.Db(), ctx.nav.OcodCorrente); }))
+                  [this] { EliminaSoggetto(ctx.Db(), corrente.codice); }))
         return;
-    ctx.nav.OcodCorrente.clear();
+    ImpostaCorrente({});
     Protetta("Il soggetto obbligato è stato eliminato, ma l'elenco non si è potuto rileggere.",
              [this] { Lista(); });
 }

@@ -5,8 +5,8 @@
 #include "backup/lettura.h"
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -29,14 +29,15 @@ const QString Titolo = QStringLiteral("Salvataggio/Ripristino");
 
 } // namespace
 
-FSalva::FSalva(Contesto& contesto, QWidget* padre, const QDate& giorno)
+FSalva::FSalva(ContestoFinestre& contesto, ModoBackup modo, const SoggettoCorrente& corrente,
+               QWidget* padre, const QDate& giorno)
     : QDialog(padre), Label1(new QLabel(this)), Label2(new QLabel(this)),
       Label3(new QLabel("Confermi il ripristino di questo archivio? Se presenti, i dati "
                         "dell'operatore saranno SOSTITUITI",
                         this)),
       PBar1(new QProgressBar(this)), Bconferma(new QPushButton("Conferma", this)),
-      bAnnulla(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno),
-      salvataggio(contesto.nav.ModoSalvataggio == "S") {
+      bAnnulla(new QPushButton("Chiudi", this)), ctx(contesto), soggetto(corrente), oggi(giorno),
+      salvataggio(modo == ModoBackup::Salva) {
     setObjectName("FSalva");
     setWindowTitle(Titolo);
     setFixedSize(PixelDaTwips(6855, this), PixelDaTwips(4620, this));
@@ -82,9 +83,8 @@ bool FSalva::Prepara() {
 
 bool FSalva::PreparaSalvataggio() {
     Label1->setText("CREA ARCHIVIO DI BACKUP");
-    Label2->setText(ctx.nav.NomeSoggetto);
-    const QString proposto =
-        QDir::home().filePath(Backup::NomeProposto(ctx.nav.OcodCorrente, oggi));
+    Label2->setText(soggetto.nome);
+    const QString proposto = QDir::home().filePath(Backup::NomeProposto(soggetto.codice, oggi));
     percorso =
         File(ctx).FileDaSalvare(this, "Indica dove salvare il file di backUp", proposto, Filtro);
     if (!percorso.isEmpty() && QFileInfo::exists(percorso) &&
@@ -158,9 +158,8 @@ void FSalva::Conferma() {
     bool riuscito;
     QString avviso;
     if (salvataggio)
-        riuscito = AzioneProtetta(ctx, this, "Impossibile creare il file di backup.", [&] {
-            CreaBackup(ctx.Db(), ctx.nav.OcodCorrente, percorso, avanza);
-        });
+        riuscito = AzioneProtetta(ctx, this, "Impossibile creare il file di backup.",
+                                  [&] { CreaBackup(ctx.Db(), soggetto.codice, percorso, avanza); });
     else
         riuscito = AzioneProtetta(ctx, this, QString(), [&] {
             avviso = RipristinaBackup(ctx.Db(), percorso, CartellaProgramma(ctx.programma.cartella),

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
 #include <QDate>
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 // Salvataggio dei dati del soggetto corrente in un file di backup, o ripristino di un file
-// di backup: ctx.nav.ModoSalvataggio "S" salva, altrimenti ripristina.
+// di backup, secondo il modo.
 class FSalva : public QDialog {
     Q_OBJECT
 public:
-    FSalva(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
+    FSalva(ContestoFinestre& contesto, ModoBackup modo, const SoggettoCorrente& soggetto,
+           QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
 
     QLabel* Label1;
     QLabel* Label2;
@@ -40,7 +43,8 @@ private:
     QWidget* Padre();
     void Informa(const QString& testo);
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
+    const SoggettoCorrente soggetto;
     QDate oggi;
     bool salvataggio;
     QString percorso;

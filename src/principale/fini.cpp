@@ -1,5 +1,6 @@
 #include "principale/fini.h"
 
+#include "avvio/dichiarazioni.h"
 #include "dati/contesto.h"
 #include "interfaccia/immagini.h"
 #include "interfaccia/twips.h"
@@ -15,10 +16,9 @@
 FINI::FINI(const Contesto& ctx, FA* principale)
     : QWidget(principale), Image2(new QLabel(this)), Image1(new QLabel(this)),
       Versione(new QLabel("VELTA  Comunicazione Direttiva Risparmio Ex Dlgs 84/2005", this)),
-      LVersionePgm(new QLabel(ctx.programma.VersionePgm, this)),
-      Nrel(new QLabel(ctx.programma.TestoRelease, this)),
-      FAPM(new QGroupBox("Distribuito da: ", this)), Image3(new QLabel(FAPM)),
-      Command1(new QPushButton("Entra", this)) {
+      LVersionePgm(new QLabel(TestoVersione(ctx.programma), this)),
+      Nrel(new QLabel(TestoRelease(), this)), FAPM(new QGroupBox("Distribuito da: ", this)),
+      Image3(new QLabel(FAPM)), Command1(new QPushButton("Entra", this)) {
     setObjectName("FINI");
     setFixedSize(PixelDaTwips(14085, this), PixelDaTwips(8280, this));
     setAutoFillBackground(true);
@@ -41,7 +41,7 @@ FINI::FINI(const Contesto& ctx, FA* principale)
     Nrel->setAlignment(Qt::AlignRight);
     Image3->setPixmap(LogoDistributore(PixelDaTwips(2200, this), PixelDaTwips(700, this)));
     (new QHBoxLayout(FAPM))->addWidget(Image3);
-    FAPM->setVisible(ctx.programma.pc == "A");
+    FAPM->setVisible(ctx.programma.mostraDistributore);
 
     auto* basso = new QHBoxLayout;
     basso->addWidget(FAPM);

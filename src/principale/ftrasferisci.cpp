@@ -2,8 +2,8 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -43,7 +43,7 @@ QString NomeTabella(const QString& tabella) {
 
 } // namespace
 
-FTrasferisci::FTrasferisci(Contesto& contesto, Verso direzione, QWidget* padre)
+FTrasferisci::FTrasferisci(ContestoFinestre& contesto, Verso direzione, QWidget* padre)
     : QDialog(padre), Titolo(new QLabel(this)), Descrizione(new QLabel(this)),
       Barra(new QProgressBar(this)), Avanzamento(new QLabel(this)),
       Btrasferisci(new QPushButton("&Trasferisci", this)), Bchiudi(new QPushButton("Chiudi", this)),

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -16,7 +16,7 @@ class QPushButton;
 class FTrasferisci : public QDialog {
     Q_OBJECT
 public:
-    FTrasferisci(Contesto& contesto, Verso verso, QWidget* padre = nullptr);
+    FTrasferisci(ContestoFinestre& contesto, Verso verso, QWidget* padre = nullptr);
 
     QLabel* Titolo;
     QLabel* Descrizione;
@@ -40,7 +40,7 @@ private:
     void ProponiServer();
     QWidget* Padre();
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
     Verso verso;
     EsameTrasferimento esame;
 };

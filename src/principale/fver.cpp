@@ -2,7 +2,8 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
-#include "dati/contesto.h"
+#include "avvio/dichiarazioni.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -17,7 +18,7 @@
 namespace {
 
 // I contatti si leggono dalla sezione "contatti" della configurazione.
-QString Contatto(const Contesto& ctx, const char* chiave, const QString& predefinito) {
+QString Contatto(const ContestoFinestre& ctx, const char* chiave, const QString& predefinito) {
     const QString valore =
         LeggiIni(CartellaProgramma(ctx.programma.cartella).Configurazione(), "contatti", chiave);
     return valore.isEmpty() ? predefinito : valore;
@@ -33,10 +34,10 @@ QLabel* Indirizzo(const QString& testo, QWidget* padre) {
 
 } // namespace
 
-FVer::FVer(Contesto& contesto, QWidget* padre)
-    : QDialog(padre), Versione(new QLabel(contesto.programma.VersionePgm, this)),
-      Nrel(new QLabel(contesto.programma.TestoRelease, this)),
-      Label1(new QLabel("Contatti ", this)), Label2(new QLabel("Ufficio Commerciale:", this)),
+FVer::FVer(ContestoFinestre& contesto, QWidget* padre)
+    : QDialog(padre), Versione(new QLabel(TestoVersione(contesto.programma), this)),
+      Nrel(new QLabel(TestoRelease(), this)), Label1(new QLabel("Contatti ", this)),
+      Label2(new QLabel("Ufficio Commerciale:", this)),
       Label9(new QLabel(Contatto(contesto, "TelefonoCommerciale", "Tel. non indicato"), this)),
       Label11(Indirizzo(Contatto(contesto, "EmailCommerciale", "commerciale@example.com"), this)),
       Label12(new QLabel("Ufficio Tecnico:", this)),

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QPushButton;
 
@@ -10,7 +10,7 @@ class QPushButton;
 class FVer : public QDialog {
     Q_OBJECT
 public:
-    explicit FVer(Contesto& contesto, QWidget* padre = nullptr);
+    explicit FVer(ContestoFinestre& contesto, QWidget* padre = nullptr);
 
     QLabel* Versione;
     QLabel* Nrel;
@@ -27,7 +27,7 @@ public:
     void ScriviA(const QString& indirizzo);
 
 private:
-    Contesto& ctx;
+    ContestoFinestre& ctx;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

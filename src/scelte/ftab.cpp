@@ -1,8 +1,8 @@
 #include "scelte/ftab.h"
 
-#include "dati/contesto.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FTAB::FTAB(Contesto& contesto, QWidget* padre)
+FTAB::FTAB(ContestoFinestre& contesto, QWidget* padre)
     : QDialog(padre), vtabella(new QLineEdit(this)), ListV(new ListaVista(this)),
       Label2(new QLabel("Ricerca all'interno della tabella", this)), ricerca(new QLineEdit(this)),
       BCerca(new QPushButton("Cerca", this)), BAnnullaCerca(new QPushButton("Reset", this)),

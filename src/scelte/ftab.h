@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class ListaVista;
 class QLineEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ class QLabel;
 class FTAB : public QDialog {
     Q_OBJECT
 public:
-    explicit FTAB(Contesto& contesto, QWidget* padre = nullptr);
+    explicit FTAB(ContestoFinestre& contesto, QWidget* padre = nullptr);
 
     QLineEdit* vtabella;
     ListaVista* ListV;
@@ -37,5 +37,5 @@ protected:
 
 private:
     bool GestisciTasto(int tasto);
-    Contesto& ctx;
+    ContestoFinestre& ctx;
 };

@@ -1,8 +1,8 @@
 #include "soggetti/soggetti.h"
 
+#include "base/errore.h"
 #include "base/valori.h"
 #include "dati/connessione.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
 
 namespace {
@@ -83,6 +83,10 @@ Soggetto SoggettoDaScheda(const SchedaSoggetto& s) {
     d.ONPRO = s.provinciaNascita;
     d.ONSTA = s.statoNascita;
     return d;
+}
+
+QString NomeDelSoggetto(const Soggetto& s) {
+    return !s.ORAG.isEmpty() ? s.ORAG : s.OCOG.trimmed() + " " + s.ONOME.trimmed();
 }
 
 std::optional<Soggetto> LeggiSoggetto(Connessione& c, const QString& ocod) {

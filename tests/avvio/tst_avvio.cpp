@@ -1,8 +1,8 @@
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
-#include "dati/contesto.h"
 #include "base/errore.h"
 #include "dati/recordset.h"
+#include "interfaccia/contestofinestre.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
@@ -41,7 +41,7 @@ int Conta(Connessione& c, const QString& sql) {
 }
 
 QString MessaggioDiAvvio(const CartellaProgramma& cartella) {
-    Contesto contesto;
+    ContestoFinestre contesto;
     try {
         Avvia(contesto, cartella);
     } catch (const ErroreVelta& e) {
@@ -56,12 +56,12 @@ QString MessaggioDiAvvio(const CartellaProgramma& cartella) {
 
 class TestAvvio : public QObject {
     Q_OBJECT
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     Connessione& Db() { return ctx->Db(); }
     void Avvia(const BancaDatiProva& db) { ::Avvia(*ctx, db.programma()); }
 
 private slots:
-    void init() { ctx = std::make_unique<Contesto>(); }
+    void init() { ctx = std::make_unique<ContestoFinestre>(); }
     void cleanup() { ctx.reset(); }
 
     void aggiornamentoDellaStruttura_data() { Prova::RighePerMotore(); }
@@ -156,7 +156,7 @@ private slots:
         for (const char* tabella : {"DANA", "DSTO"})
             Db().Esegui(QString("UPDATE ") + tabella +
                         " SET DCANNO='2008', DCMESE='11', DCGIO='30' WHERE APROG=1");
-        ctx = std::make_unique<Contesto>();
+        ctx = std::make_unique<ContestoFinestre>();
         QVERIFY(QFile::remove(db.programma().Controllo()));
         Avvia(db);
         QVERIFY(QFile::exists(db.programma().Controllo()));
@@ -251,28 +251,48 @@ private slots:
 
         // All'avvio dopo non si aggiunge più nulla: una riga tolta resta tolta.
         Db().Esegui("DELETE FROM DTAB WHERE TIPO = 'SEU' AND COD = 'GB'");
-        ctx = std::make_unique<Contesto>();
+        ctx = std::make_unique<ContestoFinestre>();
         Avvia(db);
         QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'"), 27);
     }
 
+    // La configurazione diventa valori con i loro tipi: solo "A" mostra il distributore,
+    // solo "1" accende la traccia.
     void valoriDiAvvio_data() {
         QTest::addColumn<QString>("tipoDb");
-        QTest::newRow("vuoto") << "";
-        QTest::newRow("M") << "M";
-        QTest::newRow("s minuscola") << "s";
-        QTest::newRow("altro") << "Q";
+        QTest::addColumn<QString>("pc");
+        QTest::addColumn<QString>("debug");
+        QTest::addColumn<bool>("distributore");
+        QTest::addColumn<bool>("traccia");
+        QTest::newRow("vuoto") << ""
+                               << ""
+                               << "" << false << false;
+        QTest::newRow("M") << "M"
+                           << "A"
+                           << "1" << true << true;
+        QTest::newRow("s minuscola") << "s"
+                                     << "a"
+                                     << "0" << false << false;
+        QTest::newRow("altro") << "Q"
+                               << "B"
+                               << "10" << false << true;
     }
     void valoriDiAvvio() {
         QFETCH(QString, tipoDb);
+        QFETCH(QString, pc);
+        QFETCH(QString, debug);
         BancaDatiProva db("sqlite", &StrutturaNuova);
-        db.ScriviConfigurazione("[opzioni]\nTipoDb=" + tipoDb + "\nServer_Password=segreto\n");
+        db.ScriviConfigurazione("[opzioni]\nTipoDb=" + tipoDb +
+                                "\nServer_Password=segreto\nPC=" + pc + "\ndebug=" + debug + "\n");
         db.Chiudi();
         Avvia(db);
         const ValoriProgramma& g = ctx->programma;
-        QCOMPARE(g.VersionePgm, QString("Versione 1.0 - Monoutente"));
-        QCOMPARE(g.StringaConnessione, db.cartella() + "/DataBase/VELTA.sqlite");
-        QCOMPARE(g.TestoRelease, QString("Release 1.2.1 - 1 Aprile 2009"));
+        QCOMPARE(g.cartella, db.cartella());
+        QVERIFY(!g.clientServer);
+        QTEST(g.mostraDistributore, "distributore");
+        QTEST(g.traccia, "traccia");
+        QCOMPARE(TestoVersione(g), QString("Versione 1.0 - Monoutente"));
+        QCOMPARE(TestoRelease(), QString("Release 1.2.1 - 1 Aprile 2009"));
         QCOMPARE(db.programma().Guida(), db.cartella() + "/help/VELTA - Guida In Linea.html");
         QCOMPARE(Db().dialetto().motore(), Motore::SQLite);
     }
@@ -283,9 +303,8 @@ private slots:
         BancaDatiProva db("postgresql", &StrutturaNuova);
         db.Chiudi();
         Avvia(db);
-        QCOMPARE(ctx->programma.VersionePgm, QString("Versione 1.0 - Client/Server"));
-        QCOMPARE(ctx->programma.StringaConnessione,
-                 "dsn=VELTA; UID=" + Prova::UtentePg() + "; PWD=" + Prova::PasswordPg());
+        QVERIFY(ctx->programma.clientServer);
+        QCOMPARE(TestoVersione(ctx->programma), QString("Versione 1.0 - Client/Server"));
         QCOMPARE(Db().dialetto().motore(), Motore::PostgreSQL);
     }
 

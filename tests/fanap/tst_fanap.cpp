@@ -1,7 +1,7 @@
 // La finestra dei beneficiari usata come un operatore: archivi, filtro, tasti, dettaglio
 // e salvataggio, sui due motori.
-#include "fanap/fanap.h"
 #include "dati/recordset.h"
+#include "fanap/fanap.h"
 #include "fopc/fopc.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/listavista.h"
@@ -36,7 +36,7 @@ const QString Ocod = "A1";
 class TestFANAP : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -182,7 +182,7 @@ private slots:
         f->LVAna->setFocus();
         QTest::keyClick(f->LVAna, Qt::Key_Down);
         QCOMPARE(f->vACOG->text(), QString("ROSSI"));
-        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+        QCOMPARE(f->ProgCorrente(), QString("1"));
         QTest::keyClick(f->LVAna, Qt::Key_Down);
         QCOMPARE(f->vACOG->text(), QString("VERDI"));
         QTest::keyClick(f->LVAna, Qt::Key_Up);
@@ -191,9 +191,9 @@ private slots:
         f->LVAna->setCurrentIndex(f->LVAna->model()->index(2, 1));
         QTest::keyClick(f->LVAna, Qt::Key_Right);
         QCOMPARE(f->vACOG->text(), QString("ROSSI"));
-        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
-        QVERIFY(fa->AzioneTB2("SETS")->isEnabled());
-        QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Seleziona)->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Aggiungi)->isEnabled());
     }
 
     void filtro_data() {
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(f->vDCANNO->text(), QString::number(QDate::currentDate().year() - 1));
         QVERIFY(f->vIDREC->text().isEmpty());
         QVERIFY(f->vACF->hasFocus());
-        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+        QVERIFY(!fa->AzioneTB2(Tasto::Crea)->isEnabled());
 
         ScriviNuovo(f);
         QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
@@ -502,14 +502,14 @@ private slots:
         QTest::mouseClick(f->LVAna->viewport(), Qt::LeftButton, {}, riga.center());
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(Selezionato("Prog"), QString("1"));
-        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+        QCOMPARE(f->ProgCorrente(), QString("1"));
     }
 
     void nelloStoricoNonSiAggiunge() {
         FANAP* f = Apri(4);
         QVERIFY(f);
-        QVERIFY(!fa->AzioneTB2("ADD")->isEnabled());
-        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(!fa->AzioneTB2(Tasto::Aggiungi)->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
     }
 
     // La casella d'inclusione: con dati mancanti il controllo la toglie; su un beneficiario
@@ -626,7 +626,7 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         f->LVAna->selectAll();
-        fa->AzioneTB2("SETS")->trigger();
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
         QCOMPARE(Colonna(2, "AERR").toString(), QString("1"));
         QCOMPARE(Colonna(2, "ADACO").toString(), QString("0"));
@@ -723,7 +723,7 @@ private slots:
         QVERIFY(f);
         Scegli({1, 2});
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         const DialoghiProva::Mostrato domanda = dialoghi->mostrati[0];
         QVERIFY(domanda.domanda);
@@ -737,7 +737,7 @@ private slots:
         // Anche l'ultimo: i numeri 1 e 2 li tiene lo storico.
         f->LVAna->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QVERIFY(Numeri("DANA").isEmpty());
         QCOMPARE(f->LVAna->Righe(), 0);
         QCOMPARE(f->vAPROG->text(), QString("3"));
@@ -757,7 +757,7 @@ private slots:
         Clicca(1, "2007");
         QCOMPARE(f->AnnoCorrente, QString("2007"));
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?"));
@@ -768,7 +768,7 @@ private slots:
         // Senza più righe il dettaglio si nasconde.
         f->LVAna->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QVERIFY(Numeri("DSTO").isEmpty());
         QVERIFY(!f->Frame1->isVisible());
     }
@@ -808,7 +808,7 @@ private slots:
         if (ripristino)
             QTest::mouseClick(f->Cmd_Ripristina, Qt::LeftButton);
         else
-            fa->AzioneTB2("ELI")->trigger();
+            fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QTEST(dialoghi->mostrati[0].testo, "domanda");
         QCOMPARE(Fotografia(c()), prima);
@@ -837,7 +837,7 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QVERIFY(Numeri("DANA").isEmpty());
         QCOMPARE(Numeri("DSTO"), QStringList{"1/2007"});
 
@@ -865,7 +865,7 @@ private slots:
         QVERIFY(f);
         QVERIFY(!f->vADACO->isChecked());
         QCOMPARE(f->vIDREC->text(), QString("A1-2007-00001"));
-        fa->AzioneTB2("SETS")->trigger();
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
         QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Correzione dati già inviati"));
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("1"));
     }
@@ -880,7 +880,7 @@ private slots:
         QVERIFY(f);
         f->LVAna->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 2);
         QCOMPARE(dialoghi->mostrati[1].titolo, QString("Errore"));
         QVERIFY2(dialoghi->mostrati[1].testo.contains("nessuna riga è stata eliminata"),
@@ -896,7 +896,7 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         const QStringList prima = Fotografia(c());
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Raggiunto il numero massimo di beneficiari per questo soggetto (32767)"));

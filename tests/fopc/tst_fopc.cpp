@@ -1,8 +1,8 @@
 #include "avvio/dichiarazioni.h"
-#include "fcrea/fcrea.h"
-#include "dati/contesto.h"
 #include "dati/recordset.h"
+#include "fcrea/fcrea.h"
 #include "fopc/fopc.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/listavista.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
@@ -33,10 +33,9 @@ const OpzioniCreazione SenzaRiferimenti{false, false};
 class TestFOPC : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<FA> fa;
     std::unique_ptr<DialoghiProva> dialoghi;
-    Navigazione& Nav() { return ctx->nav; }
 
     FOPC* Finestra() const { return qobject_cast<FOPC*>(fa->Figlio()); }
     void Apri() {
@@ -93,16 +92,16 @@ private slots:
         QVERIFY(f->topiva->hasFocus());
         QVERIFY(f->o1->isChecked());
         QVERIFY(f->FPNF->isVisible() && !f->FPF->isVisible());
-        QVERIFY(Nav().OcodCorrente.isEmpty());
-        QCOMPARE(Nav().FinestraCorrente, QString("FOPC"));
-        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+        QVERIFY(fa->Soggetto().codice.isEmpty());
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
+        QVERIFY(!fa->AzioneTB2(Tasto::Crea)->isEnabled());
     }
 
     void nuovoSoggettoNonPersonaFisica() {
         Inserisci("ZZZ", "1", "ZETA SPA");
         Apri();
         FOPC* f = Finestra();
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         Scrivi(f->topiva, "01234567897");
         Scrivi(f->torag, "  banca di prova");
         Scrivi(f->vOSCOM, "roma");
@@ -123,8 +122,8 @@ private slots:
         const int riga = f->LVOpe->RigaSelezionata();
         QCOMPARE(f->LVOpe->Testo(riga, 1), QString("01234567897"));
         QCOMPARE(riga, 0); // in ordine di ODES
-        QCOMPARE(Nav().OcodCorrente, QString("01234567897"));
-        QCOMPARE(Nav().NomeSoggetto, QString("BANCA DI PROVA"));
+        QCOMPARE(fa->Soggetto().codice, QString("01234567897"));
+        QCOMPARE(fa->Soggetto().nome, QString("BANCA DI PROVA"));
         QVERIFY(!f->topiva->isEnabled());
     }
 
@@ -158,7 +157,7 @@ private slots:
         QCOMPARE(r.Campo("OSIND").toString(), QString("VIA ROMA 1  "));
         QCOMPARE(r.Campo("TEMAIL").toString(), QString("MARIA@ESEMPIO.IT"));
         QCOMPARE(r.Campo("ORAG").toString(), QString(""));
-        QCOMPARE(Nav().NomeSoggetto, QString("DE ROSSI MARIA"));
+        QCOMPARE(fa->Soggetto().nome, QString("DE ROSSI MARIA"));
         QVERIFY(f->topiva->isEnabled());
     }
 
@@ -200,7 +199,7 @@ private slots:
         Inserisci(codice, "1", "ZETA SPA");
         Apri();
         FOPC* f = Finestra();
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         CompilaBanca(f, codice);
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
@@ -271,7 +270,7 @@ private slots:
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(Conta("DOPE"), 1);
-        QCOMPARE(Nav().OcodCorrente, QString("0123456789"));
+        QCOMPARE(fa->Soggetto().codice, QString("0123456789"));
         // Il soggetto salvato con il suo codice: nessuna domanda.
         Scrivi(f->torag, "BANCA CAMBIATA");
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
@@ -354,7 +353,7 @@ private slots:
         Inserisci("PF1", "0", "A PERSONA");
         Apri();
         QVERIFY(Finestra()->topiva->isEnabled());
-        QCOMPARE(Nav().NomeSoggetto, QString("A PERSONA N"));
+        QCOMPARE(fa->Soggetto().nome, QString("A PERSONA N"));
     }
 
     void frecceEPaginaGiu() {
@@ -364,7 +363,7 @@ private slots:
         FOPC* f = Finestra();
         QTest::keyClick(f->LVOpe, Qt::Key_Down);
         QCOMPARE(f->topiva->text(), QString("B2"));
-        QCOMPARE(Nav().OcodCorrente, QString("B2"));
+        QCOMPARE(fa->Soggetto().codice, QString("B2"));
         QTest::keyClick(f->LVOpe, Qt::Key_PageDown);
         QCOMPARE(f->LVOpe->RigaSelezionata(), 2);
         QCOMPARE(f->topiva->text(), QString("B2"));
@@ -411,10 +410,10 @@ private slots:
         Apri();
         FOPC* f = Finestra();
         dialoghi->Rispondi(Risposta::No);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::No);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Conta("DOPE") + Conta("DANA") + Conta("DSTO"), 4);
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Richiesta conferma"));
@@ -424,17 +423,17 @@ private slots:
 
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Conta("DANA") + Conta("DSTO"), 0);
-        QCOMPARE(Nav().OcodCorrente, QString("B2"));
+        QCOMPARE(fa->Soggetto().codice, QString("B2"));
         QCOMPARE(f->LVOpe->Righe(), 1);
 
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(f->LVOpe->Righe(), 0);
-        QVERIFY(Nav().OcodCorrente.isEmpty());
+        QVERIFY(fa->Soggetto().codice.isEmpty());
         QVERIFY(f->topiva->isEnabled() && f->topiva->text().isEmpty());
     }
 
@@ -445,14 +444,14 @@ private slots:
         db->c().Esegui("INSERT INTO DANA (OCOD, APROG) VALUES ('A1', 1)");
         Apri();
         FOPC* f = Finestra();
-        QCOMPARE(Nav().OcodCorrente, QString("A1"));
-        fa->AzioneTB2("ADD")->trigger();
+        QCOMPARE(fa->Soggetto().codice, QString("A1"));
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         QTest::mouseClick(f->Cmd_Conferma, Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
-        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Conta("DANA"), 1);
         QCOMPARE(dialoghi->mostrati.size(), 2);
@@ -474,12 +473,12 @@ private slots:
             QCOMPARE(crea->vPIVA->text(), QString("A1"));
             QTest::mouseClick(crea->Cmd_Crea, Qt::LeftButton);
         });
-        fa->ImpostaTB2("");
-        fa->AzioneTB2("CREAC")->trigger();
+        fa->ImpostaTB2(StatoBarra::Libera);
+        fa->AzioneTB2(Tasto::Crea)->trigger();
         QVERIFY(QFile::exists(uscita.path() + "/c.TXT"));
         // Dopo la creazione si torna all'elenco dei soggetti, aperto di nuovo.
         QTRY_VERIFY(Finestra());
-        QCOMPARE(Nav().OcodCorrente, QString("A1"));
+        QCOMPARE(fa->Soggetto().codice, QString("A1"));
         QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
     }
 
@@ -493,16 +492,17 @@ private slots:
         QCOMPARE(fa->Figlio(), f);
         struct Beneficiari : FinestraArchivio {
             using FinestraArchivio::FinestraArchivio;
-            QString Nome() const override { return "FANA"; }
-            void Carica() override { ctx.nav.FinestraCorrente = "FANA"; }
+            FinestraDiArchivio Quale() const override { return FinestraDiArchivio::Beneficiari; }
+            void Carica() override {}
         };
-        fa->RegistraFinestra("FANA", [this] { return new Beneficiari(*ctx); });
+        fa->RegistraFinestra(FinestraDiArchivio::Beneficiari,
+                             [this] { return new Beneficiari(*ctx); });
         const QRect riga = f->LVOpe->visualRect(f->LVOpe->model()->index(0, 1));
         QTest::mouseClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
         QTest::mouseDClick(f->LVOpe->viewport(), Qt::LeftButton, {}, riga.center());
-        QVERIFY(Nav().ArchivioBeneficiari);
-        QCOMPARE(Nav().OcodCorrente, QString("A1"));
-        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
+        QCOMPARE(fa->Soggetto().codice, QString("A1"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
         QTRY_COMPARE(fa->area()->subWindowList().size(), 1);
     }
 
@@ -513,8 +513,8 @@ private slots:
         FOPC* f = Finestra();
         f->LVOpe->setFocus();
         QTest::keyClick(f->LVOpe, Qt::Key_Return);
-        QVERIFY(Nav().ArchivioBeneficiari);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
     }
 
     // Una data sbagliata dà un solo messaggio: il messaggio che prende il fuoco non è

@@ -5,10 +5,10 @@
 #include "fcrea/fcrea.h"
 #include "fopc/fopc.h"
 #include "interfaccia/listavista.h"
-#include "scelte/ftab.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "principale/fini.h"
+#include "scelte/ftab.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/righeprova.h"
@@ -44,7 +44,7 @@ bool ComandoServer(const QString& azione) {
 class TestErrori : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -63,7 +63,7 @@ class TestErrori : public QObject {
         db->c().Esegui("UPDATE DOPE SET ODES='ZETA' WHERE OCOD='B2'");
         InserisciBeneficiario(db->c(), "A1", 1);
         db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA')");
-        ctx = std::make_unique<Contesto>();
+        ctx = std::make_unique<ContestoFinestre>();
         Avvia(*ctx, db->programma());
         dialoghi = std::make_unique<DialoghiProva>(*ctx);
         fa = std::make_unique<FA>(*ctx);
@@ -124,8 +124,8 @@ class TestErrori : public QObject {
             });
             QTest::mouseClick(Soggetti()->rSTATO, Qt::LeftButton);
         } else {
-            fa->ImpostaTB2("CONF"); // come dopo una conferma del soggetto
-            fa->AzioneTB2("CREAC")->trigger();
+            fa->ImpostaTB2(StatoBarra::Libera); // come dopo una conferma del soggetto
+            fa->AzioneTB2(Tasto::Crea)->trigger();
         }
     }
 
@@ -194,7 +194,7 @@ private slots:
             // La finestra di prima resta, con il soggetto che mostrava.
             QCOMPARE(fa->Figlio(), figlioPrima);
             QCOMPARE(fa->area()->subWindowList().size(), 1);
-            QCOMPARE(ctx->nav.OcodCorrente, QString("A1"));
+            QCOMPARE(fa->Soggetto().codice, QString("A1"));
             QCOMPARE(Soggetti()->topiva->text(), QString("A1"));
             ListaVista* lista = Soggetti()->LVOpe;
             QCOMPARE(lista->Testo(lista->RigaSelezionata(), 1), QString("A1"));
