@@ -109,8 +109,12 @@ int main(int argc, char* argv[]) {
     }
     CreaDatabase(*c, {false, false});
     GeneraBeneficiari(*c, Ocod, righe, false);
-    c->Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'DE', 'GERMANIA'), "
-              "('VAL', 'EUR', 'EURO')");
+    c->Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('VAL', 'EUR', 'EURO')");
+    // Gli stati delle righe generate, perché il salvataggio passi il controllo dei codici.
+    for (const char* tipo : {"STA", "SEU"})
+        c->Esegui(QString("INSERT INTO DTAB (TIPO, COD, DES) SELECT DISTINCT '%1', ASTATO, "
+                          "ASTATO FROM DANA")
+                      .arg(tipo));
     if (server)
         c->Esegui("ANALYZE");
     const Shell shell{server, file};
