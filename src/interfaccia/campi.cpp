@@ -2,9 +2,9 @@
 
 #include "base/valori.h"
 #include "dati/connessione.h"
-#include "interfaccia/contestofinestre.h"
 #include "dati/recordset.h"
 #include "interfaccia/colori.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/testovalido.h"
 
@@ -154,7 +154,13 @@ void AzzeraCaselle(QWidget* finestra) {
 }
 
 void ColoriFuoco(QWidget* campo) {
-    campo->installEventFilter(new FiltroFuoco(campo));
+    // Un filtro per campo, di proprietà del campo; una seconda chiamata non ne aggiunge.
+    const QString nome = QStringLiteral("FiltroFuoco");
+    if (!campo->findChild<QObject*>(nome, Qt::FindDirectChildrenOnly)) {
+        auto* filtro = new FiltroFuoco(campo);
+        filtro->setObjectName(nome);
+        campo->installEventFilter(filtro);
+    }
     campo->setAutoFillBackground(true);
 }
 
