@@ -1,6 +1,7 @@
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
 #include "base/errore.h"
+#include "dati/contesto.h"
 #include "dati/recordset.h"
 #include "interfaccia/contestofinestre.h"
 #include "supporto/bancadatiprova.h"
@@ -41,7 +42,7 @@ int Conta(Connessione& c, const QString& sql) {
 }
 
 QString MessaggioDiAvvio(const CartellaProgramma& cartella) {
-    ContestoFinestre contesto;
+    Contesto contesto;
     try {
         Avvia(contesto, cartella);
     } catch (const ErroreVelta& e) {
@@ -56,12 +57,12 @@ QString MessaggioDiAvvio(const CartellaProgramma& cartella) {
 
 class TestAvvio : public QObject {
     Q_OBJECT
-    std::unique_ptr<ContestoFinestre> ctx;
+    std::unique_ptr<Contesto> ctx;
     Connessione& Db() { return ctx->Db(); }
     void Avvia(const BancaDatiProva& db) { ::Avvia(*ctx, db.programma()); }
 
 private slots:
-    void init() { ctx = std::make_unique<ContestoFinestre>(); }
+    void init() { ctx = std::make_unique<Contesto>(); }
     void cleanup() { ctx.reset(); }
 
     void aggiornamentoDellaStruttura_data() { Prova::RighePerMotore(); }
@@ -156,7 +157,7 @@ private slots:
         for (const char* tabella : {"DANA", "DSTO"})
             Db().Esegui(QString("UPDATE ") + tabella +
                         " SET DCANNO='2008', DCMESE='11', DCGIO='30' WHERE APROG=1");
-        ctx = std::make_unique<ContestoFinestre>();
+        ctx = std::make_unique<Contesto>();
         QVERIFY(QFile::remove(db.programma().Controllo()));
         Avvia(db);
         QVERIFY(QFile::exists(db.programma().Controllo()));
@@ -251,7 +252,7 @@ private slots:
 
         // All'avvio dopo non si aggiunge più nulla: una riga tolta resta tolta.
         Db().Esegui("DELETE FROM DTAB WHERE TIPO = 'SEU' AND COD = 'GB'");
-        ctx = std::make_unique<ContestoFinestre>();
+        ctx = std::make_unique<Contesto>();
         Avvia(db);
         QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'"), 27);
     }
@@ -416,11 +417,13 @@ private slots:
             db.c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES (?, 'XX', '1')",
                           {QString(nome)});
         db.Chiudi();
-        Avvia(db);
-        QVERIFY(!ctx->ComuniCaricati());
-        ctx->CaricaComuni();
-        QVERIFY(ctx->ComuniCaricati());
-        RecordSet& rs = ctx->RsComuni();
+        // I comuni sono delle finestre: il loro contesto, avviato come quello delle procedure.
+        ContestoFinestre finestre;
+        ::Avvia(finestre, db.programma());
+        QVERIFY(!finestre.ComuniCaricati());
+        finestre.CaricaComuni();
+        QVERIFY(finestre.ComuniCaricati());
+        RecordSet& rs = finestre.RsComuni();
         QCOMPARE(rs.Conteggio(), 3);
         QCOMPARE(rs.Campo("COMUNE").toString(), QString("MILANO"));
         QVERIFY(rs.Trova("COMUNE", RecordSet::Confronto::IniziaCon, "ro"));
