@@ -10,10 +10,10 @@
 
 #include "beneficiari/archivi.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/creadatabase.h"
 #include "dati/schema.h"
 #include "fanap/fanap.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -109,25 +109,27 @@ int main(int argc, char* argv[]) {
     }
     CreaDatabase(*c, {false, false});
     GeneraBeneficiari(*c, Ocod, righe, false);
-    c->Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'DE', 'GERMANIA'), "
-              "('VAL', 'EUR', 'EURO')");
+    c->Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('VAL', 'EUR', 'EURO')");
+    // Gli stati delle righe generate, perché il salvataggio passi il controllo dei codici.
+    for (const char* tipo : {"STA", "SEU"})
+        c->Esegui(QString("INSERT INTO DTAB (TIPO, COD, DES) SELECT DISTINCT '%1', ASTATO, "
+                          "ASTATO FROM DANA")
+                      .arg(tipo));
     if (server)
         c->Esegui("ANALYZE");
     const Shell shell{server, file};
 
-    Contesto ctx(*c);
+    ContestoFinestre ctx(*c);
     MessaggiMuti muti;
-    ctx.messaggi = &muti;
-    ctx.nav.OcodCorrente = Ocod;
-    ctx.nav.NomeSoggetto = "BANCA DI PROVA";
-    ctx.nav.ArchivioBeneficiari = true;
+    ctx.ImpostaDialoghi(&muti, nullptr);
+    const SoggettoCorrente soggetto{Ocod, "BANCA DI PROVA"};
     ctx.CaricaComuni();
     const double memoriaPrima = Misure::PiccoMemoriaMB();
 
     std::unique_ptr<FANAP> f;
     const Tempi apertura = Prove(3, [&] {
         f.reset();
-        f = std::make_unique<FANAP>(ctx);
+        f = std::make_unique<FANAP>(ctx, Archivio::Beneficiari, soggetto);
         f->resize(1200, 900);
         f->show();
         f->Carica();
@@ -153,7 +155,7 @@ int main(int argc, char* argv[]) {
                                                          .replace("MID(", "substr("),
                                                      filtrata.parametri));
 
-    f = std::make_unique<FANAP>(ctx);
+    f = std::make_unique<FANAP>(ctx, Archivio::Beneficiari, soggetto);
     f->resize(1200, 900);
     f->show();
     f->Carica();
@@ -168,8 +170,10 @@ int main(int argc, char* argv[]) {
     }
 
     // Il numero 1: i progressivi di un soggetto arrivano al più a 32767.
-    ctx.nav.ProgCorrente = "1";
-    f->Dettaglio();
+    SelezionaRiga(f->findChild<ListaVista*>("LVAna"), "1", "Prog");
+    f->ClicLista();
+    if (f->ProgCorrente() != "1")
+        qFatal("il dettaglio non mostra il numero 1");
     int giro = 0;
     const Tempi salvataggio = Prove(5, [&] {
         f->findChild<QLineEdit*>("vACOG")->setText(QString("BENCH %1").arg(++giro));
@@ -178,7 +182,7 @@ int main(int argc, char* argv[]) {
     });
     const double shellSalvataggio =
         shell.Tempo("UPDATE DANA SET ACOG='BENCH', CONOME='BENCH X' WHERE OCOD='" + Ocod +
-                    "' AND APROG=" + ctx.nav.ProgCorrente);
+                    "' AND APROG=" + f->ProgCorrente());
 
     out << QString("Finestra dei beneficiari, %1 righe di un soggetto (%2)\n")
                .arg(righe)

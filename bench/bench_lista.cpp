@@ -5,8 +5,8 @@
 #include "misure.h"
 
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/creadatabase.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<Connessione> c(Connessione::ApriSqlite(file, true));
     CreaDatabase(*c, {false, false});
     GeneraBeneficiari(*c, "01234567890", righe, false);
-    Contesto ctx(*c);
+    ContestoFinestre ctx(*c);
 
     const QString query =
         "SELECT DANA.APROG as Prog, ASTATO AS Stato, DANA.CONOME as [Cognome Nome], "

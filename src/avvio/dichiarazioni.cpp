@@ -17,12 +17,6 @@
 
 namespace {
 
-QString StringaConnessioneDi(const CartellaProgramma& cartella, const Configurazione& c) {
-    if (c.ClientServer())
-        return "dsn=" + CartellaProgramma::Dsn() + "; UID=" + c.utente + "; PWD=" + c.password;
-    return cartella.Database();
-}
-
 void ScriviFileControllo(const CartellaProgramma& cartella) {
     QSaveFile file(cartella.Controllo());
     if (!file.open(QIODevice::WriteOnly) || file.write("fatto\r\n") != 7 || !file.commit())
@@ -51,18 +45,16 @@ std::unique_ptr<Connessione> ApriConnessione(const CartellaProgramma& cartella,
     return std::unique_ptr<Connessione>(Connessione::ApriSqlite(cartella.Database(), crea, attesa));
 }
 
-void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
-           const AvanzamentoAggiornamento& avanzamento) {
+QStringList Avvia(Contesto& contesto, const CartellaProgramma& cartella,
+                  const AvanzamentoAggiornamento& avanzamento) {
     const Configurazione configurazione = Configurazione::Leggi(cartella);
     qCDebug(TracciaAvvio) << "cartella del programma" << cartella.Radice()
                           << (configurazione.ClientServer() ? "server" : "monoutente");
     ValoriProgramma& v = contesto.programma;
     v.cartella = cartella.Radice();
-    v.pc = configurazione.pc;
-    v.debug = configurazione.debug;
-    v.StringaConnessione = StringaConnessioneDi(cartella, configurazione);
-    v.VersionePgm = configurazione.ClientServer() ? "Versione 1.0 - Client/Server"
-                                                  : "Versione 1.0 - Monoutente";
+    v.clientServer = configurazione.ClientServer();
+    v.mostraDistributore = configurazione.pc == "A";
+    v.traccia = configurazione.debug == "1";
     // Un trasferimento o un ripristino fermato a metà lascia i suoi provvisori: via, prima
     // di aprire il database che un trasferimento stava scrivendo.
     QStringList provvisoriTolti;
@@ -78,7 +70,15 @@ void Avvia(Contesto& contesto, const CartellaProgramma& cartella,
         AggiornaStruttura(*c, avanzamento);
         ScriviFileControllo(cartella);
     }
-    v.TestoRelease = QStringLiteral("Release " VELTA_VERSIONE " - " VELTA_DATA_RILASCIO);
-    v.AvvisiAvvio = CompletaComunicazioniInterrotte(*c) + provvisoriTolti;
+    const QStringList avvisi = CompletaComunicazioniInterrotte(*c) + provvisoriTolti;
     contesto.ImpostaConnessione(std::move(c));
+    return avvisi;
+}
+
+QString TestoVersione(const ValoriProgramma& programma) {
+    return programma.clientServer ? "Versione 1.0 - Client/Server" : "Versione 1.0 - Monoutente";
+}
+
+QString TestoRelease() {
+    return QStringLiteral("Release " VELTA_VERSIONE " - " VELTA_DATA_RILASCIO);
 }

@@ -3,8 +3,6 @@
 #include "base/formati.h"
 #include "base/errore.h"
 
-QString DataNormalizzata;
-
 namespace {
 
 const QString TestoDataZero = QStringLiteral("00:00:00");
@@ -80,20 +78,19 @@ QString SenzaBarre(const QVariant& valore) {
     return TestoDi(SenzaNull(valore)).remove('/');
 }
 
-int AnalizzaData(const QVariant& valore) {
-    DataNormalizzata = "";
+std::optional<QString> AnalizzaData(const QVariant& valore) {
     const QString testo = TestoDi(valore);
     if (valore.isNull() || testo.isEmpty() || testo == TestoDataZero || testo == TestoDataZeroPunti)
-        return 0;
+        return QString();
     if (testo.size() < 6 || testo.size() > 10)
-        return 1;
+        return std::nullopt;
     QString cifre(8, ' ');
     int libera = 0;
     for (QChar c : testo) {
         if (c < '0' || c > '9')
             continue;
         if (libera == 8)
-            return 1;
+            return std::nullopt;
         cifre[libera++] = c;
     }
     bool ok = true;
@@ -101,18 +98,17 @@ int AnalizzaData(const QVariant& valore) {
         // Anno di due cifre: 00-09 sono 2000-2009, 10-99 sono 1910-1999.
         const int aa = Numero(cifre.mid(4, 2), &ok);
         if (!ok)
-            return 1;
+            return std::nullopt;
         cifre = cifre.left(4) + (aa >= 10 ? "19" : "20") + cifre.mid(4, 2);
     }
     const int giorno = Numero(cifre.mid(0, 2), &ok);
     bool okMese = true;
     const int mese = Numero(cifre.mid(2, 2), &okMese);
     if (!ok || !okMese || mese < 1 || mese > 12)
-        return 1;
+        return std::nullopt;
     if (giorno < 1 || giorno > GiorniMassimi[mese - 1])
-        return 1;
-    DataNormalizzata = cifre.mid(0, 2) + "/" + cifre.mid(2, 2) + "/" + cifre.mid(4, 4);
-    return 2;
+        return std::nullopt;
+    return cifre.mid(0, 2) + "/" + cifre.mid(2, 2) + "/" + cifre.mid(4, 4);
 }
 
 QString SenzaSpaziIniziali(const QString& testo) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Passaggio dei valori fra colonne del database, caselle di testo e testo SQL.
 
@@ -23,10 +24,9 @@ QString TestoData(const QVariant& valore);
 // Il valore senza "/".
 QString SenzaBarre(const QVariant& valore);
 
-// Controllo di una data digitata: 0 nessuna data, 1 data non valida, 2 data valida,
-// e allora DataNormalizzata ne contiene il testo gg/mm/aaaa.
-int AnalizzaData(const QVariant& valore);
-extern QString DataNormalizzata;
+// Controllo di una data digitata: il testo gg/mm/aaaa di una data valida, "" se non c'è
+// nessuna data (vuoto, Null, data zero), nullopt se non è una data.
+std::optional<QString> AnalizzaData(const QVariant& valore);
 
 // Il testo senza gli spazi iniziali (quelli finali restano).
 QString SenzaSpaziIniziali(const QString& testo);

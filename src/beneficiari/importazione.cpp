@@ -119,15 +119,11 @@ private:
     void Data() {
         static const int anasd = Indice("ANASD");
         const QString v = Letto(anasd);
-        switch (AnalizzaData(v)) {
-        case 0:
-            break;
-        case 1:
+        const std::optional<QString> data = AnalizzaData(v);
+        if (!data)
             Problema("ANASD", Virgolette(v) + " non è una data gg/mm/aaaa");
-            break;
-        default:
-            scheda.ANASD = DataNormalizzata;
-        }
+        else if (!data->isEmpty())
+            scheda.ANASD = *data;
     }
 
     void Caselle() {

@@ -4,7 +4,6 @@
 #include "dati/contesto.h"
 
 void AvviaComando(Contesto& contesto, const CartellaProgramma& cartella, QTextStream& uscita) {
-    Avvia(contesto, cartella);
-    for (const QString& avviso : contesto.programma.AvvisiAvvio)
+    for (const QString& avviso : Avvia(contesto, cartella))
         uscita << avviso << "\n";
 }

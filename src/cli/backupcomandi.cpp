@@ -7,6 +7,7 @@
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
 #include "dati/connessione.h"
+#include "dati/recordset.h"
 #include "dati/contesto.h"
 #include "base/errore.h"
 

@@ -26,7 +26,7 @@ void ComunicazioneComando(const CartellaProgramma& cartella, const QStringList& 
     // pagamento vengono prima riportate nelle loro colonne.
     Contesto contesto;
     AvviaComando(contesto, cartella, uscita);
-    r.debug = contesto.programma.debug == "1";
+    r.debug = contesto.programma.traccia;
     Connessione& c = contesto.Db();
     const int esclusi = ContaEsclusePerErrori(c, r.ocod);
     Registro::Prepara(r.fileLog);

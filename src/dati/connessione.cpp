@@ -6,20 +6,19 @@
 #include "dati/sqlitediretto.h"
 #include "dati/traccia.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
 
 QString NuovoNome() {
-    static QAtomicInt contatore;
-    return QString("velta-%1").arg(contatore.fetchAndAddRelaxed(1));
+    return "velta-" + QUuid::createUuid().toString(QUuid::Id128);
 }
 
 QString TestoDi(sqlite3_value* valore) {

@@ -1,7 +1,7 @@
 #include "dati/contesto.h"
 
-#include "dati/connessione.h"
 #include "base/errore.h"
+#include "dati/connessione.h"
 
 Contesto::Contesto() = default;
 
@@ -11,9 +11,7 @@ Contesto::Contesto(std::unique_ptr<Connessione> c) {
 
 Contesto::Contesto(Connessione& c) : connessione(&c) {}
 
-// I comuni si chiudono prima della connessione su cui sono stati letti.
 Contesto::~Contesto() {
-    comuni.Chiudi();
     connessione = nullptr;
     propria.reset();
 }
@@ -25,13 +23,7 @@ Connessione& Contesto::Db() const {
 }
 
 void Contesto::ImpostaConnessione(std::unique_ptr<Connessione> nuova) {
-    comuni.Chiudi();
-    comuniCaricati = false;
+    PrimaDiCambiareConnessione();
     propria = std::move(nuova);
     connessione = propria.get();
-}
-
-void Contesto::CaricaComuni() {
-    comuni = Db().Apri("SELECT * From T_COMUNI ORDER BY T_COMUNI.COMUNE");
-    comuniCaricati = true;
 }

@@ -1,30 +1,11 @@
 #pragma once
 
-#include "dati/recordset.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <memory>
 
 class Connessione;
-class ServizioMessaggi;
-class ServizioFile;
-
-// I valori con cui le finestre dell'archivio si dicono quale soggetto e quale
-// beneficiario sono correnti.
-struct Navigazione {
-    QString FinestraCorrente; // "FOPC" o "FANA": l'ultima finestra d'archivio caricata
-    QString OcodCorrente;     // soggetto obbligato corrente, "" se nessuno
-    QString NomeSoggetto;
-    QString ProgCorrente;
-    QString OcodDaRiselezionare;
-    QString ProgDaRiselezionare;
-    bool ArchivioBeneficiari = false;
-    bool ArchivioProssima = false;
-    bool ArchivioStorico = false;
-    QString ModoSalvataggio; // "S" salvataggio, "R" ripristino
-};
 
 // Lo stato condiviso delle liste: chi riempie una lista ne imposta la query (e, nella
 // ricerca nelle tabelle, il testo da cercare); chi legge la selezione indica i titoli.
@@ -36,20 +17,15 @@ struct StatoLista {
     QStringList ValoriLetti{QString()};
 };
 
-// I valori che l'avvio prepara per tutta l'esecuzione.
+// La configurazione che l'avvio legge per tutta l'esecuzione, con i suoi tipi.
 struct ValoriProgramma {
     QString cartella;
-    QString pc;    // "A": la schermata iniziale mostra il distributore
-    QString debug; // "1": traccia della creazione
-    QString StringaConnessione;
-    QString VersionePgm;
-    QString TestoRelease;
-    // Quanto l'avvio ha fatto e l'utente deve sapere (comunicazioni interrotte completate).
-    QStringList AvvisiAvvio;
+    bool clientServer = false;       // l'archivio sul server, non nel file della postazione
+    bool mostraDistributore = false; // la schermata iniziale mostra il distributore
+    bool traccia = false;            // traccia della creazione
 };
 
-// Ciò che finestre e procedure condividono in un'esecuzione: la connessione, i valori
-// di navigazione, lo stato delle liste, l'elenco dei comuni e i servizi dei dialoghi.
+// Ciò che le procedure ricevono: la connessione, la configurazione e lo stato delle liste.
 // Lo costruiscono main(), velta-cli e le prove, e lo passano a chi ne ha bisogno.
 class Contesto {
 public:
@@ -58,7 +34,7 @@ public:
     explicit Contesto(std::unique_ptr<Connessione> connessione);
     // Una connessione che resta del chiamante (le prove).
     explicit Contesto(Connessione& connessione);
-    ~Contesto();
+    virtual ~Contesto();
     Contesto(const Contesto&) = delete;
     Contesto& operator=(const Contesto&) = delete;
 
@@ -67,24 +43,14 @@ public:
     bool HaDb() const { return connessione != nullptr; }
     void ImpostaConnessione(std::unique_ptr<Connessione> nuova);
 
-    // Il record set dei comuni per il completamento dei nomi: aperto alla prima apertura
-    // della finestra dei soggetti obbligati, resta aperto fino alla fine.
-    RecordSet& RsComuni() { return comuni; }
-    bool ComuniCaricati() const { return comuniCaricati; }
-    void CaricaComuni();
-
-    Navigazione nav;
     StatoLista liste;
     ValoriProgramma programma;
-    // I dialoghi con l'utente; nulli = quelli di Qt (le prove mettono i loro).
-    ServizioMessaggi* messaggi = nullptr;
-    ServizioFile* file = nullptr;
-    // Quante azioni protette sono in corso una dentro l'altra.
-    int azioniInCorso = 0;
+
+protected:
+    // Chi tiene dei record set sulla connessione li chiude qui, prima che cambi.
+    virtual void PrimaDiCambiareConnessione() {}
 
 private:
     std::unique_ptr<Connessione> propria;
     Connessione* connessione = nullptr;
-    RecordSet comuni;
-    bool comuniCaricati = false;
 };

@@ -4,7 +4,7 @@
 #include "base/errore.h"
 #include "dati/lettore.h"
 
-#include <QAtomicInt>
+#include <QUuid>
 #include <QDate>
 #include <limits>
 
@@ -13,8 +13,7 @@ namespace {
 constexpr int RighePerBlocco = 5000;
 
 QString NuovoCursore() {
-    static QAtomicInt contatore;
-    return QString("velta_lettura_%1").arg(contatore.fetchAndAddRelaxed(1));
+    return "velta_lettura_" + QUuid::createUuid().toString(QUuid::Id128);
 }
 
 // Vuoto ma non Null: sul server un testo Null e uno vuoto sono due valori diversi.

@@ -3,11 +3,11 @@
 #include "base/formati.h"
 #include "beneficiari/selezione.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "elenchi/elenco.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/comuni.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -101,16 +101,11 @@ int ColonnaDi(const ListaVista* lista, const QString& titolo) {
     return -1;
 }
 
-Archivio ArchivioDi(const Navigazione& n) {
-    if (n.ArchivioStorico)
-        return Archivio::Storico;
-    return n.ArchivioProssima ? Archivio::Prossima : Archivio::Beneficiari;
-}
-
 } // namespace
 
-FANAP::FANAP(Contesto& contesto, QWidget* padre)
-    : FinestraArchivio(contesto, padre), arch(ArchivioDi(contesto.nav)) {
+FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorrente& corrente,
+             QWidget* padre)
+    : FinestraArchivio(contesto, padre), arch(archivio), soggetto(corrente) {
     setObjectName("FANAP");
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -445,9 +440,9 @@ void FANAP::resizeEvent(QResizeEvent* evento) {
     divisore->setSizes({totale - dettaglio, dettaglio});
 }
 
-QStringList FANAP::AzioniNonDisponibili() const {
+QList<Tasto> FANAP::AzioniNonDisponibili() const {
     if (arch == Archivio::Storico)
-        return {"ADD"};
+        return {Tasto::Aggiungi};
     return {};
 }
 
@@ -514,11 +509,11 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
 
 // Se la riga scelta non si legge, la lista torna sulla riga che il dettaglio mostra.
 bool FANAP::SceltaProtetta() {
-    const QString prima = ctx.nav.ProgCorrente;
+    const QString prima = progCorrente;
     const QString annoPrima = AnnoCorrente;
     if (Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); }))
         return true;
-    ctx.nav.ProgCorrente = prima;
+    progCorrente = prima;
     AnnoCorrente = annoPrima;
     elencoBeneficiari->clearSelection();
     SelezionaRiga(elencoBeneficiari, prima, "Prog");
@@ -537,14 +532,11 @@ void FANAP::EsciDaStato(QLineEdit* campo) {
 }
 
 void FANAP::Carica() {
-    ctx.nav.FinestraCorrente = "FANA";
     if (!ctx.ComuniCaricati())
         ctx.CaricaComuni();
-    emit ImpostaTB2("FANA");
-    if (arch == Archivio::Storico)
-        emit ImpostaTB2("STO");
+    emit ImpostaTB2(StatoBarra::Libera);
     FiltroLista.clear();
-    ctx.nav.ProgDaRiselezionare.clear();
+    progDaRiselezionare.clear();
     bottoneConferma->setDefault(true);
     Lista();
     // Con delle righe il fuoco va all'elenco; un archivio vuoto parte da un beneficiario nuovo.
@@ -560,21 +552,21 @@ QString FANAP::NomeElenco() const {
     const char* nome = arch == Archivio::Beneficiari ? "beneficiari"
                        : arch == Archivio::Prossima  ? "prossima-comunicazione"
                                                      : "storico";
-    return nome + QString("-") + ctx.nav.OcodCorrente;
+    return nome + QString("-") + soggetto.codice;
 }
 
 int FANAP::EsportaCsv(const QString& percorso) {
-    return EsportaBeneficiariCsv(ctx.Db(), ctx.nav.OcodCorrente, arch,
+    return EsportaBeneficiariCsv(ctx.Db(), soggetto.codice, arch,
                                  ChiaviDellElenco(*elencoBeneficiari->modello()), percorso);
 }
 
 void FANAP::Lista() {
-    QString titolo = TitoloArchivio(arch) + ctx.nav.NomeSoggetto;
+    QString titolo = TitoloArchivio(arch) + soggetto.nome;
     if (!FiltroLista.isEmpty())
         titolo += " ** FILTRO ATTIVO ** ";
     setWindowTitle(titolo);
     if (FiltroLista.isEmpty()) {
-        const QueryLista q = QueryArchivio(arch, ctx.nav.OcodCorrente);
+        const QueryLista q = QueryArchivio(arch, soggetto.codice);
         ctx.liste.SqlLista = q.sql;
         ctx.liste.ParametriLista = q.parametri;
     } else {
@@ -594,7 +586,7 @@ void FANAP::ApplicaFiltro() {
                           Icona::Nessuna);
     const Filtro filtro{filtroErrore->isChecked(), filtroCognome->text(),
                         filtroCodiceFiscale->text(), filtroAnno->text()};
-    const QueryLista q = QueryFiltro(arch, ctx.Db().dialetto(), ctx.nav.OcodCorrente, filtro);
+    const QueryLista q = QueryFiltro(arch, ctx.Db().dialetto(), soggetto.codice, filtro);
     const QString prima = FiltroLista;
     const QVariantList parametriPrima = parametriFiltro;
     FiltroLista = q.sql;
@@ -606,22 +598,21 @@ void FANAP::ApplicaFiltro() {
 }
 
 void FANAP::ClicLista() {
-    Navigazione& n = ctx.nav;
     if (arch == Archivio::Storico) {
         ctx.liste.TitoliDaLeggere = {"Prog", "Anno"};
         LeggiSelezione(ctx.liste, elencoBeneficiari);
-        n.ProgCorrente = ctx.liste.ValoriLetti.value(0);
+        progCorrente = ctx.liste.ValoriLetti.value(0);
         AnnoCorrente = ctx.liste.ValoriLetti.value(1);
     } else {
         QString chiave;
-        if (!n.ProgDaRiselezionare.isEmpty()) {
+        if (!progDaRiselezionare.isEmpty()) {
             elencoBeneficiari->clearSelection();
-            chiave = n.ProgDaRiselezionare;
+            chiave = progDaRiselezionare;
         } else {
             ctx.liste.TitoliDaLeggere = {"Prog"};
             LeggiSelezione(ctx.liste, elencoBeneficiari);
-            n.ProgCorrente = ctx.liste.ValoriLetti.value(0);
-            chiave = n.ProgCorrente;
+            progCorrente = ctx.liste.ValoriLetti.value(0);
+            chiave = progCorrente;
         }
         SelezionaRiga(elencoBeneficiari, chiave, "Prog");
     }
@@ -629,18 +620,17 @@ void FANAP::ClicLista() {
 }
 
 void FANAP::Dettaglio() {
-    Navigazione& n = ctx.nav;
     riquadroDettaglio->show();
     DaDettaglio = true;
-    QString chiave = n.ProgCorrente.isEmpty() ? "0" : n.ProgCorrente;
-    if (!n.ProgDaRiselezionare.isEmpty()) {
-        chiave = n.ProgDaRiselezionare;
-        n.ProgDaRiselezionare.clear();
+    QString chiave = progCorrente.isEmpty() ? "0" : progCorrente;
+    if (!progDaRiselezionare.isEmpty()) {
+        chiave = progDaRiselezionare;
+        progDaRiselezionare.clear();
     }
     const std::optional<BeneficiarioLetto> letto =
         arch == Archivio::Storico
-            ? LeggiStorico(ctx.Db(), n.OcodCorrente, chiave.toInt(), AnnoCorrente)
-            : LeggiBeneficiario(ctx.Db(), n.OcodCorrente, chiave.toInt());
+            ? LeggiStorico(ctx.Db(), soggetto.codice, chiave.toInt(), AnnoCorrente)
+            : LeggiBeneficiario(ctx.Db(), soggetto.codice, chiave.toInt());
     if (!letto) {
         rigaLetta.clear();
         if (arch == Archivio::Storico)
@@ -648,7 +638,7 @@ void FANAP::Dettaglio() {
         else
             Aggiungi();
     } else {
-        emit ImpostaTB2("FANA");
+        emit ImpostaTB2(StatoBarra::Libera);
         AzzeraCaselle(this);
         MostraScheda(letto->scheda);
         rigaLetta = letto->riga;
@@ -743,7 +733,7 @@ void FANAP::Aggiungi() {
     rigaLetta.clear();
     casellaProgressivo->clear();
     Protetta("Impossibile calcolare il numero del nuovo beneficiario.", [this] {
-        if (const std::optional<int> numero = NuovoProgressivo(ctx.Db(), ctx.nav.OcodCorrente))
+        if (const std::optional<int> numero = NuovoProgressivo(ctx.Db(), soggetto.codice))
             casellaProgressivo->setText(QString::number(*numero));
         else
             Messaggi(ctx).Informa(this, "VELTA", MessaggioProgressivoMassimo(), Icona::Avviso);
@@ -789,7 +779,7 @@ void FANAP::Conferma() {
     if (!Protetta("Il beneficiario non è stato salvato.", [this] { controlloOK = Aggiorna(); }) ||
         !controlloOK)
         return;
-    ctx.nav.ProgDaRiselezionare = ctx.nav.ProgCorrente;
+    progDaRiselezionare = progCorrente;
     Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
              [this] { Lista(); });
 }
@@ -800,8 +790,8 @@ bool FANAP::Aggiorna() {
     if (!ControllaDettaglio())
         return false;
     MaiuscoloCampi(this);
-    rigaLetta = SalvaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, Scheda(), rigaLetta);
-    ctx.nav.ProgCorrente = casellaProgressivo->text();
+    rigaLetta = SalvaBeneficiario(ctx.Db(), soggetto.codice, Scheda(), rigaLetta);
+    progCorrente = casellaProgressivo->text();
     return true;
 }
 
@@ -811,7 +801,7 @@ bool FANAP::ControllaDettaglio() {
     TogliSpaziSinistra(this);
     SchedaBeneficiario scheda = Scheda();
     const TabelleCodici tabelle = LeggiTabelleCodici(ctx.Db());
-    const EsitoBeneficiario esito = Controlla(scheda, {&tabelle, ctx.nav.OcodCorrente});
+    const EsitoBeneficiario esito = Controlla(scheda, {&tabelle, soggetto.codice});
     casellaDataNascita->setText(scheda.ANASD);
     casellaMesePagamento->setText(scheda.DCMESE);
     primoIndirizzo.stato->setText(scheda.A1STATO);
@@ -926,9 +916,9 @@ void FANAP::Elimina() {
         return;
     if (!Protetta("L'eliminazione non è riuscita: nessuna riga è stata eliminata.", [&] {
             if (storico)
-                EliminaStorico(ctx.Db(), ctx.nav.OcodCorrente, righe);
+                EliminaStorico(ctx.Db(), soggetto.codice, righe);
             else
-                EliminaBeneficiari(ctx.Db(), ctx.nav.OcodCorrente, numeri);
+                EliminaBeneficiari(ctx.Db(), soggetto.codice, numeri);
         }))
         return;
     Protetta("Le righe sono state eliminate, ma l'elenco non si è potuto rileggere.",
@@ -940,10 +930,10 @@ void FANAP::Ripristina() {
     const QString titolo = "Ripristino Beneficiario";
     const QString giaPresente = "Il Beneficiario selezionato E' GIA' PRESENTE nell'archivio "
                                 "Beneficiari. Ripristino annullato";
-    const int aprog = ctx.nav.ProgCorrente.toInt();
+    const int aprog = progCorrente.toInt();
     bool presente = false;
     if (!Protetta("Impossibile leggere l'archivio dei beneficiari.",
-                  [&] { presente = BeneficiarioPresente(ctx.Db(), ctx.nav.OcodCorrente, aprog); }))
+                  [&] { presente = BeneficiarioPresente(ctx.Db(), soggetto.codice, aprog); }))
         return;
     if (presente) {
         Messaggi(ctx).Informa(this, titolo, giaPresente, Icona::Nessuna);
@@ -955,7 +945,7 @@ void FANAP::Ripristina() {
         return;
     EsitoRipristinoStorico esito = EsitoRipristinoStorico::Ripristinato;
     if (!Protetta("Il beneficiario non è stato ripristinato.", [&] {
-            esito = RipristinaBeneficiario(ctx.Db(), ctx.nav.OcodCorrente, aprog, AnnoCorrente);
+            esito = RipristinaBeneficiario(ctx.Db(), soggetto.codice, aprog, AnnoCorrente);
         }))
         return;
     switch (esito) {
@@ -982,9 +972,9 @@ void FANAP::SetSelezione() {
     const ModoSelezione modo =
         arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna;
     if (!Protetta("\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.",
-                  [&] { Seleziona(ctx.Db(), ctx.nav.OcodCorrente, scelte, modo); }))
+                  [&] { Seleziona(ctx.Db(), soggetto.codice, scelte, modo); }))
         return;
-    ctx.nav.ProgDaRiselezionare = ctx.nav.ProgCorrente;
+    progDaRiselezionare = progCorrente;
     Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
 }
 
@@ -1001,7 +991,7 @@ void FANAP::ScegliTipoPerTutte(int voce) {
     const QList<int> scelte = RigheScelte();
     if (!Protetta("Il cambio del tipo di comunicazione non è riuscito: nessuna riga è stata "
                   "cambiata.",
-                  [&] { CambiaTipo(ctx.Db(), ctx.nav.OcodCorrente, scelte, voce); }))
+                  [&] { CambiaTipo(ctx.Db(), soggetto.codice, scelte, voce); }))
         return;
     Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
 }

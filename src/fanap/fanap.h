@@ -23,11 +23,12 @@ class QSplitter;
 class FANAP : public FinestraArchivio {
     Q_OBJECT
 public:
-    explicit FANAP(Contesto& contesto, QWidget* padre = nullptr);
-    QString Nome() const override { return "FANA"; }
+    FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorrente& soggetto,
+          QWidget* padre = nullptr);
+    FinestraDiArchivio Quale() const override { return FinestraDiArchivio::Beneficiari; }
     void Carica() override;
     // Nello storico non si aggiunge.
-    QStringList AzioniNonDisponibili() const override;
+    QList<Tasto> AzioniNonDisponibili() const override;
     void SetSelezione() override;
     const ModelloLista* ElencoMostrato() const override;
     QString NomeElenco() const override;
@@ -42,6 +43,8 @@ public:
     QList<RigaStorico> RigheStoricoScelte() const;
 
     Archivio archivio() const { return arch; }
+    // Il numero del beneficiario mostrato nel dettaglio.
+    const QString& ProgCorrente() const { return progCorrente; }
     void Lista();
     void ApplicaFiltro();
     void ClicLista();
@@ -90,6 +93,9 @@ private:
     void Evidenzia();
 
     Archivio arch;
+    const SoggettoCorrente soggetto;
+    QString progCorrente;
+    QString progDaRiselezionare; // la riga da scegliere dopo aver riletto la lista
     QSplitter* divisore;
     QVariantList parametriFiltro;
     QVariantList rigaLetta; // la riga come è stata caricata, per il salvataggio

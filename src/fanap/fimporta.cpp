@@ -1,8 +1,8 @@
 #include "fanap/fimporta.h"
 #include "interfaccia/moduli.h"
 
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -60,7 +60,7 @@ QString TestoEsito(const EsitoImportazione& esito, bool includi) {
 
 } // namespace
 
-FImporta::FImporta(Contesto& contesto, QWidget* padre)
+FImporta::FImporta(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidget* padre)
     : QDialog(padre), etichettaSoggetto(new QLabel(this)), casellaNomeFile(new QLineEdit(this)),
       bottoneScegli(new QPushButton("&Scegli file…", this)), etichettaRiepilogo(new QLabel(this)),
       tabellaAnteprima(new QTableWidget(0, Titoli.size(), this)),
@@ -68,8 +68,8 @@ FImporta::FImporta(Contesto& contesto, QWidget* padre)
       casellinaAncheDoppie(new QCheckBox("Importa &anche le righe già presenti", this)),
       casellinaIncludi(new QCheckBox("I&ncludi nella prossima comunicazione", this)),
       barraAvanzamento(new QProgressBar(this)), bottoneImporta(new QPushButton("&Importa", this)),
-      bottoneChiudi(new QPushButton("&Chiudi", this)), ctx(contesto),
-      ocod(contesto.nav.OcodCorrente), cartella(QDir::homePath()) {
+      bottoneChiudi(new QPushButton("&Chiudi", this)), ctx(contesto), ocod(corrente.codice),
+      cartella(QDir::homePath()) {
     setObjectName("FImporta");
     // I nomi dei controlli di una volta, con cui li cercano le prove.
     Nomina({{etichettaSoggetto, "Soggetto"},
@@ -90,7 +90,7 @@ FImporta::FImporta(Contesto& contesto, QWidget* padre)
     QFont grassetto = etichettaSoggetto->font();
     grassetto.setBold(true);
     etichettaSoggetto->setFont(grassetto);
-    etichettaSoggetto->setText("Soggetto obbligato: " + ocod + " - " + ctx.nav.NomeSoggetto);
+    etichettaSoggetto->setText("Soggetto obbligato: " + ocod + " - " + corrente.nome);
     casellaNomeFile->setReadOnly(true);
     casellaNomeFile->setFocusPolicy(Qt::ClickFocus);
     casellaNomeFile->setPlaceholderText("nessun file scelto");

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "beneficiari/importazione.h"
+#include "interfaccia/navigazione.h"
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +47,8 @@ public:
         Importo
     };
 
-    explicit FImporta(Contesto& contesto, QWidget* padre = nullptr);
+    FImporta(ContestoFinestre& contesto, const SoggettoCorrente& soggetto,
+             QWidget* padre = nullptr);
 
     // Chiede il file ed esamina quello scelto; annullata la scelta, resta com'era.
     void ScegliFile();
@@ -69,7 +71,7 @@ private:
     void Lavoro(bool inizia);
     void Avanza(qint64 fatti, qint64 totale);
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
     QString ocod;
     QString cartella; // dove si è scelto l'ultimo file
     QString percorso; // il file esaminato; vuoto se non ce n'è uno

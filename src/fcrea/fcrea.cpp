@@ -6,9 +6,9 @@
 #include "comunicazione/creazione.h"
 #include "comunicazione/registro.h"
 #include "comunicazione/verifica.h"
-#include "dati/contesto.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/testovalido.h"
 #include "interfaccia/twips.h"
@@ -41,14 +41,16 @@ QString EsitoDelRegistro(const VoceRegistro& v) {
 
 } // namespace
 
-FCrea::FCrea(Contesto& contesto, QWidget* padre, const QDate& giorno)
+FCrea::FCrea(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidget* padre,
+             const QDate& giorno)
     : QDialog(padre), etichettaRagioneSociale(new QLabel(this)),
       etichettaCodiceSoggetto(new QLabel(this)), casellaAnno(new QLineEdit(this)),
       etichettaDaComunicare(new QLabel(this)), etichettaEsclusi(new QLabel(this)),
       etichettaReinvii(new QLabel(this)), casellaNomeFile(new QLineEdit(this)),
       barraAvanzamento(new QProgressBar(this)),
       bottoneCrea(new QPushButton("CREA COMUNICAZIONE", this)),
-      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno) {
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), soggetto(corrente),
+      oggi(giorno) {
     setObjectName("FCrea");
     // I nomi dei controlli di una volta, con cui li cercano le prove.
     Nomina({{etichettaRagioneSociale, "vRAG"},
@@ -112,15 +114,15 @@ void FCrea::Carica() {
         Messaggi(ctx).Informa(this, "VELTA", e.messaggio(), Icona::Avviso);
     }
     casellaAnno->setText(QString::number(oggi.year() - 1));
-    etichettaRagioneSociale->setText(ctx.nav.NomeSoggetto);
-    etichettaCodiceSoggetto->setText(ctx.nav.OcodCorrente);
+    etichettaRagioneSociale->setText(soggetto.nome);
+    etichettaCodiceSoggetto->setText(soggetto.codice);
     casellaNomeFile->clear();
-    NumeroBeneficiari = ContaDaComunicare(ctx.Db(), ctx.nav.OcodCorrente);
-    const int esclusi = ContaEsclusePerErrori(ctx.Db(), ctx.nav.OcodCorrente);
+    NumeroBeneficiari = ContaDaComunicare(ctx.Db(), soggetto.codice);
+    const int esclusi = ContaEsclusePerErrori(ctx.Db(), soggetto.codice);
     if (esclusi > 0)
         etichettaEsclusi->setText(
             QString("(%1 segnati con errori: non saranno comunicati)").arg(esclusi));
-    MostraReinvii(ContaPrimeGiaComunicate(ctx.Db(), ctx.nav.OcodCorrente));
+    MostraReinvii(ContaPrimeGiaComunicate(ctx.Db(), soggetto.codice));
     if (NumeroBeneficiari == 0) {
         Messaggi(ctx).Informa(this, "Nessuna anagrafica da spedire",
                               "Non sono stati selezionati beneficiari per la comunicazione",
@@ -148,7 +150,7 @@ void FCrea::MostraReinvii(int quanti) {
 
 void FCrea::ProponiNomeFile() {
     if (NumeroBeneficiari > 0)
-        casellaNomeFile->setText(NomeFileProposto(ctx.nav.OcodCorrente, casellaAnno->text()));
+        casellaNomeFile->setText(NomeFileProposto(soggetto.codice, casellaAnno->text()));
 }
 
 bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
@@ -185,12 +187,12 @@ bool FCrea::Crea() {
         return false;
 
     RichiestaComunicazione r;
-    r.ocod = ctx.nav.OcodCorrente;
+    r.ocod = soggetto.codice;
     r.anno = casellaAnno->text();
     r.percorso = percorso;
     r.sovrascrivi = QFileInfo::exists(percorso); // l'utente ha appena detto di sì
     r.fileLog = CartellaProgramma(ctx.programma.cartella).Log();
-    r.debug = ctx.programma.debug == "1";
+    r.debug = ctx.programma.traccia;
     r.oggi = oggi;
     EsitoComunicazione esito;
     // I messaggi della creazione sono già frasi complete, nel riquadro "VELTA".
@@ -216,9 +218,8 @@ bool FCrea::Crea() {
     // Il file è stato controllato prima di registrare la comunicazione.
     Messaggi(ctx).Informa(
         this, "Crea comunicazione",
-        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + ctx.nav.OcodCorrente +
-            " - " + ctx.nav.NomeSoggetto + EsitoDelRegistro(esito.voce) +
-            "\n Controllo del file: nessun errore.",
+        " COMUNICAZIONE DIRETTIVA RISPARMIO creata.\n  \n Soggetto: " + soggetto.codice + " - " +
+            soggetto.nome + EsitoDelRegistro(esito.voce) + "\n Controllo del file: nessun errore.",
         Icona::Informazione);
     accept();
     return true;

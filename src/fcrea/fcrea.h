@@ -1,9 +1,11 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
 #include <QDate>
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,7 +27,8 @@ class FCrea : public QDialog {
     QPushButton* bottoneChiudi;
 
 public:
-    FCrea(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
+    FCrea(ContestoFinestre& contesto, const SoggettoCorrente& soggetto, QWidget* padre = nullptr,
+          const QDate& oggi = QDate::currentDate());
 
     int NumeroBeneficiari = 0;
 
@@ -43,6 +46,7 @@ private:
     void AvanzaProgresso();
     void MostraReinvii(int quanti);
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
+    const SoggettoCorrente soggetto;
     QDate oggi;
 };

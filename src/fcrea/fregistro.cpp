@@ -2,9 +2,9 @@
 #include "interfaccia/moduli.h"
 
 #include "comunicazione/registrocom.h"
-#include "dati/contesto.h"
 #include "distinta/distinta.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/stampa.h"
 #include "interfaccia/twips.h"
@@ -71,12 +71,12 @@ QList<QStandardItem*> Riga(const VoceRegistro& v) {
 
 } // namespace
 
-FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
+FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidget* padre)
     : QDialog(padre), elencoVoci(new QTreeView(this)),
       casellinaTutti(new QCheckBox("&Tutti i soggetti", this)),
       etichettaRiepilogo(new QLabel(this)), bottoneDistinta(new QPushButton("&Distinta…", this)),
       bottoneDistintaPdf(new QPushButton("Distinta in &PDF…", this)),
-      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto),
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), soggetto(corrente),
       modello(new QStandardItemModel(this)) {
     setObjectName("FRegistro");
     // I nomi dei controlli di una volta, con cui li cercano le prove.
@@ -108,9 +108,8 @@ FRegistro::FRegistro(Contesto& contesto, QWidget* padre)
     bottoneChiudi->setDefault(true);
 
     // Senza soggetto corrente si vedono sempre tutti.
-    const bool soggetto = !ctx.nav.OcodCorrente.isEmpty();
-    casellinaTutti->setChecked(!soggetto);
-    casellinaTutti->setEnabled(soggetto);
+    casellinaTutti->setChecked(soggetto.Vuoto());
+    casellinaTutti->setEnabled(!soggetto.Vuoto());
 
     auto* sotto = new QHBoxLayout;
     sotto->addWidget(casellinaTutti);
@@ -148,7 +147,7 @@ void FRegistro::showEvent(QShowEvent* evento) {
 void FRegistro::Carica() {
     const bool tutti = casellinaTutti->isChecked();
     const QList<VoceRegistro> voci =
-        RegistroComunicazioni::Leggi(ctx.Db(), tutti ? QString() : ctx.nav.OcodCorrente);
+        RegistroComunicazioni::Leggi(ctx.Db(), tutti ? QString() : soggetto.codice);
 
     // La voce corrente resta corrente, se c'è ancora.
     const QModelIndex corrente = elencoVoci->currentIndex();
@@ -175,8 +174,8 @@ void FRegistro::Carica() {
                            : voci.size() == 1 ? QString("1 comunicazione")
                                               : QString("%1 comunicazioni").arg(voci.size());
     etichettaRiepilogo->setText(tutti ? "Tutti i soggetti: " + quanti
-                                      : "Soggetto " + ctx.nav.OcodCorrente + " - " +
-                                            ctx.nav.NomeSoggetto + ": " + quanti);
+                                      : "Soggetto " + soggetto.codice + " - " + soggetto.nome +
+                                            ": " + quanti);
 }
 
 int FRegistro::Righe() const {

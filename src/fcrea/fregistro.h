@@ -1,8 +1,10 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -34,7 +36,8 @@ public:
         Stato
     };
 
-    explicit FRegistro(Contesto& contesto, QWidget* padre = nullptr);
+    FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& soggetto,
+              QWidget* padre = nullptr);
 
     // Legge le voci del registro; gli errori arrivano al chiamante.
     void Carica();
@@ -53,6 +56,7 @@ private:
     void MostraDistinta();
     void DistintaInPdf();
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
+    const SoggettoCorrente soggetto;
     QStandardItemModel* modello;
 };

@@ -3,11 +3,11 @@
 #include "base/errore.h"
 #include "base/valori.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/recordset.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/comuni.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -37,7 +37,8 @@ const QString QueryLista = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [
 
 } // namespace
 
-FOPC::FOPC(Contesto& contesto, QWidget* padre) : FinestraArchivio(contesto, padre) {
+FOPC::FOPC(ContestoFinestre& contesto, const QString& riselezionare, QWidget* padre)
+    : FinestraArchivio(contesto, padre), daRiselezionare(riselezionare) {
     setObjectName("FOPC");
     setWindowTitle("Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
                    "(DL 18 Aprile 2005, N. 84)");
@@ -53,10 +54,9 @@ FOPC::FOPC(Contesto& contesto, QWidget* padre) : FinestraArchivio(contesto, padr
 }
 
 void FOPC::Carica() {
-    ctx.nav.FinestraCorrente = "FOPC";
     if (!ctx.ComuniCaricati())
         ctx.CaricaComuni();
-    emit ImpostaTB2("FOPC");
+    emit ImpostaTB2(StatoBarra::Soggetti);
     Lista();
     // Con dei soggetti il fuoco va all'elenco: frecce per scegliere, Invio per i beneficiari.
     if (elencoSoggetti->Righe() > 0)
@@ -179,7 +179,7 @@ void FOPC::Collega() {
         casellaStatoNascita->setFocus();
     });
     connect(bottoneConferma, &QPushButton::clicked, this, [this] {
-        emit ImpostaTB2("CONF");
+        emit ImpostaTB2(StatoBarra::Libera);
         Conferma();
     });
     new CompletamentoComune(
@@ -232,39 +232,40 @@ void FOPC::Lista() {
 
 // Se il soggetto scelto non si legge, la lista torna sul soggetto che il dettaglio mostra.
 bool FOPC::SelezioneProtetta() {
-    const QString prima = ctx.nav.OcodCorrente;
+    const SoggettoCorrente prima = corrente;
     if (Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); }))
         return true;
-    ctx.nav.OcodCorrente = prima;
-    SelezionaRiga(elencoSoggetti, prima, "Codice Fiscale");
+    ImpostaCorrente(prima);
+    SelezionaRiga(elencoSoggetti, prima.codice, "Codice Fiscale");
     return false;
 }
 
 void FOPC::Selezione() {
-    Navigazione& n = ctx.nav;
     ctx.liste.TitoliDaLeggere = {"Codice Fiscale"};
-    if (!n.OcodDaRiselezionare.isEmpty()) {
-        SelezionaRiga(elencoSoggetti, n.OcodDaRiselezionare, "Codice Fiscale");
-        n.OcodCorrente = n.OcodDaRiselezionare;
-        n.OcodDaRiselezionare.clear();
+    QString codice;
+    if (!daRiselezionare.isEmpty()) {
+        codice = daRiselezionare;
+        SelezionaRiga(elencoSoggetti, codice, "Codice Fiscale");
+        daRiselezionare.clear();
     } else {
         LeggiSelezione(ctx.liste, elencoSoggetti);
-        n.OcodCorrente = ctx.liste.ValoriLetti.value(0);
-        SelezionaRiga(elencoSoggetti, n.OcodCorrente, "Codice Fiscale");
+        codice = ctx.liste.ValoriLetti.value(0);
+        SelezionaRiga(elencoSoggetti, codice, "Codice Fiscale");
     }
-    Dettaglio();
+    Dettaglio(codice);
 }
 
-void FOPC::Dettaglio() {
-    const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), ctx.nav.OcodCorrente);
+void FOPC::Dettaglio(const QString& codice) {
+    const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), codice);
     if (!soggetto) {
         Aggiungi();
         casellaCodice->setEnabled(true);
-        ImpostaCorrente();
+        ImpostaCorrente({});
         return;
     }
     MostraSoggetto(*soggetto);
-    ImpostaCorrente();
+    // Il soggetto corrente è quello letto, non il testo delle caselle.
+    ImpostaCorrente({soggetto->OCOD, NomeDelSoggetto(*soggetto)});
 }
 
 void FOPC::MostraSoggetto(const Soggetto& s) {
@@ -301,12 +302,9 @@ const ModelloLista* FOPC::ElencoMostrato() const {
     return elencoSoggetti->modello();
 }
 
-void FOPC::ImpostaCorrente() {
-    ctx.nav.OcodCorrente = casellaCodice->text();
-    ctx.nav.NomeSoggetto =
-        !casellaRagioneSociale->text().isEmpty()
-            ? casellaRagioneSociale->text()
-            : casellaCognome->text().trimmed() + " " + casellaNome->text().trimmed();
+void FOPC::ImpostaCorrente(const SoggettoCorrente& soggetto) {
+    corrente = soggetto;
+    emit SoggettoScelto(corrente);
 }
 
 void FOPC::MostraTipo() {
@@ -345,7 +343,7 @@ void FOPC::Conferma() {
     if (!Protetta("Il soggetto obbligato non è stato salvato.", [this] { Aggiorna(); }) ||
         !DatiValidi)
         return;
-    ctx.nav.OcodDaRiselezionare = ctx.nav.OcodCorrente;
+    daRiselezionare = corrente.codice;
     Protetta("Il soggetto obbligato è stato salvato, ma l'elenco non si è potuto rileggere.",
              [this] { Lista(); });
 }
@@ -385,7 +383,7 @@ void FOPC::Aggiorna() {
         !Accettato(SalvaSoggetto(ctx.Db(), SoggettoDaScheda(scheda), codiceLetto)))
         return;
     codiceLetto = scheda.codice;
-    ctx.nav.OcodCorrente = scheda.codice;
+    ImpostaCorrente({scheda.codice, NomeDelSoggetto(SoggettoDaScheda(scheda))});
     DatiValidi = true;
 }
 
@@ -414,7 +412,7 @@ bool FOPC::CodiceAccettato(const QString& codice) {
 void FOPC::Elimina() {
     // Si elimina solo il soggetto che il dettaglio mostra: dopo "Aggiungi" il soggetto
     // corrente di prima non è più sullo schermo.
-    if (ctx.nav.OcodCorrente.isEmpty() || casellaCodice->text() != ctx.nav.OcodCorrente) {
+    if (corrente.Vuoto() || casellaCodice->text() != corrente.codice) {
         Messaggi(ctx).Informa(this, "VELTA",
                               "Nessun soggetto obbligato da eliminare: sceglierlo nell'elenco.",
                               Icona::Informazione);
@@ -430,9 +428,9 @@ void FOPC::Elimina() {
                              Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
     if (!Protetta("Il soggetto obbligato non è stato eliminato.",
-                  [this] { EliminaSoggetto(ctx.Db(), ctx.nav.OcodCorrente); }))
+                  [this] { EliminaSoggetto(ctx.Db(), corrente.codice); }))
         return;
-    ctx.nav.OcodCorrente.clear();
+    ImpostaCorrente({});
     Protetta("Il soggetto obbligato è stato eliminato, ma l'elenco non si è potuto rileggere.",
              [this] { Lista(); });
 }

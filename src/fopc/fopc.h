@@ -18,16 +18,17 @@ class QRadioButton;
 class FOPC : public FinestraArchivio {
     Q_OBJECT
 public:
-    explicit FOPC(Contesto& contesto, QWidget* padre = nullptr);
-    QString Nome() const override { return "FOPC"; }
+    // daRiselezionare: il codice del soggetto da scegliere nell'elenco, se c'è.
+    FOPC(ContestoFinestre& contesto, const QString& daRiselezionare, QWidget* padre = nullptr);
+    FinestraDiArchivio Quale() const override { return FinestraDiArchivio::Soggetti; }
+    const SoggettoCorrente& Corrente() const { return corrente; }
     void Carica() override;
     const ModelloLista* ElencoMostrato() const override;
     QString NomeElenco() const override { return "soggetti-obbligati"; }
 
     void Lista();
     void Selezione();
-    void Dettaglio();
-    void ImpostaCorrente();
+    void Dettaglio(const QString& codice);
     void Aggiungi() override;
     void Conferma();
     void Aggiorna();
@@ -49,6 +50,8 @@ private:
     SchedaSoggetto Scheda() const;
     bool Accettato(const EsitoControllo& esito);
     bool CodiceAccettato(const QString& codice);
+    // Il soggetto corrente cambia: la finestra principale lo sa.
+    void ImpostaCorrente(const SoggettoCorrente& soggetto);
 
     // Il codice del soggetto mostrato com'era letto; nessuno dopo "Aggiungi".
     std::optional<QString> codiceLetto;
@@ -74,4 +77,7 @@ private:
     // La persona da contattare.
     QLineEdit *casellaCognomeReferente, *casellaNomeReferente, *casellaEmailReferente;
     QPushButton* bottoneConferma;
+
+    SoggettoCorrente corrente;
+    QString daRiselezionare;
 };

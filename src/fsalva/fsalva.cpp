@@ -6,8 +6,8 @@
 #include "backup/lettura.h"
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -30,14 +30,15 @@ const QString Titolo = QStringLiteral("Salvataggio/Ripristino");
 
 } // namespace
 
-FSalva::FSalva(Contesto& contesto, QWidget* padre, const QDate& giorno)
+FSalva::FSalva(ContestoFinestre& contesto, ModoBackup modo, const SoggettoCorrente& corrente,
+               QWidget* padre, const QDate& giorno)
     : QDialog(padre), etichettaTitolo(new QLabel(this)), etichettaSoggetto(new QLabel(this)),
       etichettaDomanda(new QLabel("Confermi il ripristino di questo archivio? Se presenti, i dati "
                                   "dell'operatore saranno SOSTITUITI",
                                   this)),
       barraAvanzamento(new QProgressBar(this)), bottoneConferma(new QPushButton("Conferma", this)),
-      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), oggi(giorno),
-      salvataggio(contesto.nav.ModoSalvataggio == "S") {
+      bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto), soggetto(corrente),
+      oggi(giorno), salvataggio(modo == ModoBackup::Salva) {
     setObjectName("FSalva");
     // I nomi dei controlli di una volta, con cui li cercano le prove.
     Nomina({{etichettaTitolo, "Label1"},
@@ -90,9 +91,8 @@ bool FSalva::Prepara() {
 
 bool FSalva::PreparaSalvataggio() {
     etichettaTitolo->setText("CREA ARCHIVIO DI BACKUP");
-    etichettaSoggetto->setText(ctx.nav.NomeSoggetto);
-    const QString proposto =
-        QDir::home().filePath(Backup::NomeProposto(ctx.nav.OcodCorrente, oggi));
+    etichettaSoggetto->setText(soggetto.nome);
+    const QString proposto = QDir::home().filePath(Backup::NomeProposto(soggetto.codice, oggi));
     percorso =
         File(ctx).FileDaSalvare(this, "Indica dove salvare il file di backUp", proposto, Filtro);
     if (!percorso.isEmpty() && QFileInfo::exists(percorso) &&
@@ -166,9 +166,8 @@ void FSalva::Conferma() {
     bool riuscito;
     QString avviso;
     if (salvataggio)
-        riuscito = AzioneProtetta(ctx, this, "Impossibile creare il file di backup.", [&] {
-            CreaBackup(ctx.Db(), ctx.nav.OcodCorrente, percorso, avanza);
-        });
+        riuscito = AzioneProtetta(ctx, this, "Impossibile creare il file di backup.",
+                                  [&] { CreaBackup(ctx.Db(), soggetto.codice, percorso, avanza); });
     else
         riuscito = AzioneProtetta(ctx, this, QString(), [&] {
             avviso = RipristinaBackup(ctx.Db(), percorso, CartellaProgramma(ctx.programma.cartella),

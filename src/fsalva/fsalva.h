@@ -1,15 +1,17 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
 #include <QDate>
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
 // Salvataggio dei dati del soggetto corrente in un file di backup, o ripristino di un file
-// di backup: ctx.nav.ModoSalvataggio "S" salva, altrimenti ripristina.
+// di backup, secondo il modo.
 class FSalva : public QDialog {
     Q_OBJECT
     // I controlli, in ordine di costruzione.
@@ -21,7 +23,8 @@ class FSalva : public QDialog {
     QPushButton* bottoneChiudi;
 
 public:
-    FSalva(Contesto& contesto, QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
+    FSalva(ContestoFinestre& contesto, ModoBackup modo, const SoggettoCorrente& soggetto,
+           QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
 
     // Chiede il file e, nel ripristino, lo controlla tutto. Falso quando la finestra non
     // deve aprirsi: il file non si può ripristinare e il messaggio è già stato mostrato.
@@ -41,7 +44,8 @@ private:
     QWidget* Padre();
     void Informa(const QString& testo);
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
+    const SoggettoCorrente soggetto;
     QDate oggi;
     bool salvataggio;
     QString percorso;

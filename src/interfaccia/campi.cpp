@@ -2,9 +2,9 @@
 
 #include "base/valori.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/recordset.h"
 #include "interfaccia/colori.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/testovalido.h"
 
@@ -62,7 +62,7 @@ bool UscitaDalCampo(const QEvent* evento) {
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
 }
 
-QString DescrizioneTab(Contesto& ctx, const QString& tipo, const QString& codice) {
+QString DescrizioneTab(ContestoFinestre& ctx, const QString& tipo, const QString& codice) {
     RecordSet rs = ctx.Db().Apri("SELECT * From DTAB where TIPO=? AND COD=?", {tipo, codice});
     return rs.Fine() ? QString("") : SenzaNull(rs.Campo("DES")).toString();
 }
@@ -75,7 +75,7 @@ QString MessaggioCentrato(const QString& messaggio) {
     return QString(n, ' ') + messaggio + QString(n, ' ');
 }
 
-void SegnalaErrore(Contesto& ctx, QWidget* campo, const QString& messaggio) {
+void SegnalaErrore(ContestoFinestre& ctx, QWidget* campo, const QString& messaggio) {
     // Prima il fuoco, poi il rosso: l'ingresso nel campo lo colorerebbe di giallo.
     campo->setFocus();
     Colora(campo, Qt::red, Qt::white);
@@ -84,14 +84,14 @@ void SegnalaErrore(Contesto& ctx, QWidget* campo, const QString& messaggio) {
     Colora(campo, ColoreFuoco(), TestoNormale(campo));
 }
 
-void ControllaCampoData(Contesto& ctx, QLineEdit* campo) {
-    if (AnalizzaData(campo->text()) == 2)
-        campo->setText(DataNormalizzata);
+void ControllaCampoData(ContestoFinestre& ctx, QLineEdit* campo) {
+    if (const std::optional<QString> data = AnalizzaData(campo->text()); data && !data->isEmpty())
+        campo->setText(*data);
     else
         SegnalaErrore(ctx, campo, "Data non valida");
 }
 
-void MostraDescrizione(Contesto& ctx, QLineEdit* campo, const QString& tipo) {
+void MostraDescrizione(ContestoFinestre& ctx, QLineEdit* campo, const QString& tipo) {
     campo->setText(campo->text().toUpper());
     campo->setToolTip("");
     if (!campo->text().isEmpty())
@@ -154,8 +154,13 @@ void AzzeraCaselle(QWidget* finestra) {
 }
 
 void ColoriFuoco(QWidget* campo) {
-    static FiltroFuoco* filtro = new FiltroFuoco(qApp);
-    campo->installEventFilter(filtro);
+    // Un filtro per campo, di proprietà del campo; una seconda chiamata non ne aggiunge.
+    const QString nome = QStringLiteral("FiltroFuoco");
+    if (!campo->findChild<QObject*>(nome, Qt::FindDirectChildrenOnly)) {
+        auto* filtro = new FiltroFuoco(campo);
+        filtro->setObjectName(nome);
+        campo->installEventFilter(filtro);
+    }
     campo->setAutoFillBackground(true);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Contesto;
+class ContestoFinestre;
 class QEvent;
 class QLineEdit;
 class QWidget;
@@ -10,15 +10,15 @@ class QWidget;
 // Lavoro sui campi delle finestre di dettaglio.
 
 // DES della riga di DTAB con quel tipo e codice, "" se non c'è.
-QString DescrizioneTab(Contesto& contesto, const QString& tipo, const QString& codice);
+QString DescrizioneTab(ContestoFinestre& contesto, const QString& tipo, const QString& codice);
 // Il messaggio centrato come lo mostra SegnalaErrore.
 QString MessaggioCentrato(const QString& messaggio);
 // Campo rosso con testo bianco, messaggio "Errore", poi il campo torna giallo e riprende il fuoco.
-void SegnalaErrore(Contesto& contesto, QWidget* campo, const QString& messaggio);
+void SegnalaErrore(ContestoFinestre& contesto, QWidget* campo, const QString& messaggio);
 // All'uscita da un campo data non vuoto: la data normalizzata, o "Data non valida".
-void ControllaCampoData(Contesto& contesto, QLineEdit* campo);
+void ControllaCampoData(ContestoFinestre& contesto, QLineEdit* campo);
 // Codice in maiuscolo e sua descrizione come suggerimento; suggerimento vuoto = codice ignoto.
-void MostraDescrizione(Contesto& contesto, QLineEdit* campo, const QString& tipo);
+void MostraDescrizione(ContestoFinestre& contesto, QLineEdit* campo, const QString& tipo);
 
 // Su tutti i campi di una finestra, anche dentro le cornici.
 void TogliSpaziSinistra(QWidget* finestra);

@@ -1,7 +1,7 @@
 #include "interfaccia/confine.h"
 
 #include "dati/connessione.h"
-#include "dati/contesto.h"
+#include "interfaccia/contestofinestre.h"
 #include "base/errore.h"
 #include "interfaccia/dialoghi.h"
 
@@ -21,7 +21,7 @@ private:
     int& n;
 };
 
-void Mostra(Contesto& contesto, QWidget* finestra, const QString& titolo, const QString& cosa,
+void Mostra(ContestoFinestre& contesto, QWidget* finestra, const QString& titolo, const QString& cosa,
             const QString& causa) {
     // Un cursore d'attesa lasciato da un lavoro interrotto non deve restare.
     while (QApplication::overrideCursor())
@@ -32,7 +32,7 @@ void Mostra(Contesto& contesto, QWidget* finestra, const QString& titolo, const 
 
 } // namespace
 
-bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
+bool AzioneProtetta(ContestoFinestre& contesto, QWidget* finestra, const QString& cosa,
                     const std::function<void()>& azione, const QString& titolo) {
     Annidamento annidamento(contesto.azioniInCorso);
     if (!annidamento.Esterna()) {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-class Contesto;
+class ContestoFinestre;
 class QWidget;
 
 // Il confine degli errori delle finestre: ogni azione che può toccare il database passa
@@ -13,5 +13,5 @@ class QWidget;
 // nulla. Un'azione protetta dentro un'altra lascia passare l'errore a quella più
 // esterna, che lo mostra una volta sola. Restituisce vero se l'azione è riuscita.
 // Con cosa vuoto il messaggio dell'errore sta da solo (è già una frase completa).
-bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
+bool AzioneProtetta(ContestoFinestre& contesto, QWidget* finestra, const QString& cosa,
                     const std::function<void()>& azione, const QString& titolo = "Errore");

@@ -1,6 +1,6 @@
 #include "interfaccia/dialoghi.h"
 
-#include "dati/contesto.h"
+#include "interfaccia/contestofinestre.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -60,13 +60,18 @@ public:
 
 } // namespace
 
-// I servizi di Qt non hanno stato: uno solo basta per tutti i contesti.
-ServizioMessaggi& Messaggi(const Contesto& contesto) {
-    static MessaggiQt messaggiQt;
-    return contesto.messaggi ? *contesto.messaggi : messaggiQt;
+std::unique_ptr<ServizioMessaggi> MessaggiDiQt() {
+    return std::make_unique<MessaggiQt>();
 }
 
-ServizioFile& File(const Contesto& contesto) {
-    static FileQt fileQt;
-    return contesto.file ? *contesto.file : fileQt;
+std::unique_ptr<ServizioFile> FileDiQt() {
+    return std::make_unique<FileQt>();
+}
+
+ServizioMessaggi& Messaggi(const ContestoFinestre& contesto) {
+    return contesto.Messaggi();
+}
+
+ServizioFile& File(const ContestoFinestre& contesto) {
+    return contesto.File();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
-class Contesto;
+class ContestoFinestre;
 class QWidget;
 
 // Messaggi e domande all'utente: tutte le finestre passano di qui, le prove danno le risposte.
@@ -30,6 +31,10 @@ public:
                                  const QString& filtro) = 0;
 };
 
+// I dialoghi di Qt.
+std::unique_ptr<ServizioMessaggi> MessaggiDiQt();
+std::unique_ptr<ServizioFile> FileDiQt();
+
 // I servizi del contesto; senza servizi propri (le prove ne mettono) quelli di Qt.
-ServizioMessaggi& Messaggi(const Contesto& contesto);
-ServizioFile& File(const Contesto& contesto);
+ServizioMessaggi& Messaggi(const ContestoFinestre& contesto);
+ServizioFile& File(const ContestoFinestre& contesto);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "interfaccia/navigazione.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
-class Contesto;
+class ContestoFinestre;
 class ModelloLista;
 
 // Una finestra d'archivio dentro la finestra principale: i soggetti obbligati ("FOPC")
@@ -13,9 +15,9 @@ class ModelloLista;
 class FinestraArchivio : public QWidget {
     Q_OBJECT
 public:
-    FinestraArchivio(Contesto& contesto, QWidget* padre = nullptr)
+    FinestraArchivio(ContestoFinestre& contesto, QWidget* padre = nullptr)
         : QWidget(padre), ctx(contesto) {}
-    virtual QString Nome() const = 0;
+    virtual FinestraDiArchivio Quale() const = 0;
     // Legge i dati dal database; gli errori arrivano al chiamante, che non mostra la finestra.
     virtual void Carica() = 0;
     virtual void Aggiungi() {}
@@ -29,15 +31,17 @@ public:
     // Se l'elenco si esporta anche in CSV, e l'esportazione: le righe scritte.
     virtual bool EsportaInCsv() const { return false; }
     virtual int EsportaCsv(const QString& /*percorso*/) { return 0; }
-    // Chiavi della barra delle azioni che questa finestra non sa ancora fare.
-    virtual QStringList AzioniNonDisponibili() const { return {}; }
+    // I pulsanti della barra delle azioni che questa finestra non sa ancora fare.
+    virtual QList<Tasto> AzioniNonDisponibili() const { return {}; }
 
 signals:
-    // Abilita i pulsanti della barra delle azioni secondo lo stato ("ADD", "FOPC", "STO", ...).
-    void ImpostaTB2(const QString& stato);
+    // Abilita i pulsanti della barra delle azioni secondo lo stato.
+    void ImpostaTB2(StatoBarra stato);
     // Come un clic sulla barra degli archivi (posizione da 1 a 4).
     void ClicTB1(int posizione);
+    // Il soggetto corrente è cambiato: ora è questo (vuoto se nessuno).
+    void SoggettoScelto(const SoggettoCorrente& soggetto);
 
 protected:
-    Contesto& ctx;
+    ContestoFinestre& ctx;
 };

@@ -62,19 +62,21 @@ QPixmap Distintivo(const Disegno& d, int lato, bool pieno) {
 } // namespace
 
 QIcon Icona(const QString& chiave) {
-    static QHash<QString, QIcon> giaDisegnate;
-    if (const auto fatta = giaDisegnate.constFind(chiave); fatta != giaDisegnate.constEnd())
-        return *fatta;
-    const auto it = Disegni().constFind(chiave);
-    if (it == Disegni().constEnd())
-        return {};
-    // Le icone di stato e di ordinamento sono segni semplici, le altre distintivi pieni.
-    const bool pieno = !QStringList{"OK", "ER", "AZ", "ZA"}.contains(chiave);
-    QIcon icona;
-    for (int lato : {16, 24, 32})
-        icona.addPixmap(Distintivo(*it, lato, pieno));
-    giaDisegnate.insert(chiave, icona);
-    return icona;
+    // Disegnate tutte alla prima richiesta, poi solo lette.
+    static const QHash<QString, QIcon> icone = [] {
+        QHash<QString, QIcon> tutte;
+        for (auto it = Disegni().constBegin(); it != Disegni().constEnd(); ++it) {
+            // Le icone di stato e di ordinamento sono segni semplici, le altre distintivi
+            // pieni.
+            const bool pieno = !QStringList{"OK", "ER", "AZ", "ZA"}.contains(it.key());
+            QIcon icona;
+            for (int lato : {16, 24, 32})
+                icona.addPixmap(Distintivo(*it, lato, pieno));
+            tutte.insert(it.key(), icona);
+        }
+        return tutte;
+    }();
+    return icone.value(chiave);
 }
 
 QPixmap ImmagineTitolo(int larghezza, int altezza) {

@@ -49,7 +49,7 @@ void PreparaStampante(QPrinter& stampante, const QString& titolo) {
     stampante.setDocName(titolo);
 }
 
-void AnteprimaDiStampa(Contesto& ctx, QWidget* padre, const Prospetto& prospetto) {
+void AnteprimaDiStampa(ContestoFinestre& ctx, QWidget* padre, const Prospetto& prospetto) {
     QPrinter stampante(QPrinter::HighResolution);
     PreparaStampante(stampante, prospetto.titolo);
     QPrintPreviewDialog anteprima(&stampante, padre);
@@ -80,7 +80,7 @@ void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const Q
     });
 }
 
-QString FileDaScrivere(Contesto& ctx, QWidget* padre, const QString& titolo,
+QString FileDaScrivere(ContestoFinestre& ctx, QWidget* padre, const QString& titolo,
                        const QString& proposto, const QString& filtro) {
     const QString percorso = File(ctx).FileDaSalvare(padre, titolo, proposto, filtro);
     if (!percorso.isEmpty() && QFileInfo::exists(percorso) &&

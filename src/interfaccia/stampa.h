@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-class Contesto;
+class ContestoFinestre;
 class ModelloLista;
 class QPrinter;
 class QWidget;
@@ -14,11 +14,11 @@ void PreparaStampante(QPrinter& stampante, const QString& titolo);
 
 // L'anteprima di stampa del prospetto, da cui l'utente stampa. Gli errori del disegno si
 // mostrano dopo, con le parole del programma.
-void AnteprimaDiStampa(Contesto& contesto, QWidget* padre, const Prospetto& prospetto);
+void AnteprimaDiStampa(ContestoFinestre& contesto, QWidget* padre, const Prospetto& prospetto);
 
 // Scrive il prospetto in PDF mostrando l'avanzamento; ErroreVelta se non si può.
 void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso);
 
 // Il file da scrivere scelto dall'utente, con la domanda se esiste già; "" se rinuncia.
-QString FileDaScrivere(Contesto& contesto, QWidget* padre, const QString& titolo,
+QString FileDaScrivere(ContestoFinestre& contesto, QWidget* padre, const QString& titolo,
                        const QString& proposto, const QString& filtro);

@@ -1,9 +1,9 @@
 #include "principale/fa.h"
 
 #include "avvio/cartellaprogramma.h"
-#include "dati/contesto.h"
 #include "elenchi/prospettolista.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/immagini.h"
 #include "interfaccia/stampa.h"
@@ -27,23 +27,25 @@ namespace {
 
 struct Pulsante {
     const char* testo;
-    const char* chiave;
+    const char* chiave; // l'icona e il nome dell'azione
     const char* suggerimento;
 };
 
-// Posizioni 3, 6, 8 e 10 sono separatori (chiave vuota).
-const Pulsante PulsantiTB2[] = {
-    {"Aggiungi", "ADD", "Aggiungi all'archivio "},
-    {"Elimina", "ELI", "Elimina dall'archivio anagrafico o Storico"},
-    {"", "", ""},
-    {"Seleziona", "SETS", "Imposta/Annulla  l'anagrafica -> DA COMUNICARE"},
-    {"CREA Com.", "CREAC", "Crea comunicazione con anagrafiche"},
-    {"", "", ""},
-    {"Help", "HEL", "Documentazione Programma e Normativa"},
-    {"", "", ""},
-    {"Annulla", "ANN", "Annulla l'ultima oeprazione"},
-    {"", "", ""},
-    {"Esci", "ESC", ""},
+struct PulsanteTB2 : Pulsante {
+    Tasto tasto;
+    bool separatoreDopo;
+};
+
+const PulsanteTB2 PulsantiTB2[] = {
+    {{"Aggiungi", "ADD", "Aggiungi all'archivio "}, Tasto::Aggiungi, false},
+    {{"Elimina", "ELI", "Elimina dall'archivio anagrafico o Storico"}, Tasto::Elimina, true},
+    {{"Seleziona", "SETS", "Imposta/Annulla  l'anagrafica -> DA COMUNICARE"},
+     Tasto::Seleziona,
+     false},
+    {{"CREA Com.", "CREAC", "Crea comunicazione con anagrafiche"}, Tasto::Crea, true},
+    {{"Help", "HEL", "Documentazione Programma e Normativa"}, Tasto::Guida, true},
+    {{"Annulla", "ANN", "Annulla l'ultima oeprazione"}, Tasto::Annulla, true},
+    {{"Esci", "ESC", ""}, Tasto::Esci, false},
 };
 
 const Pulsante PulsantiTB1[] = {
@@ -53,20 +55,22 @@ const Pulsante PulsantiTB1[] = {
     {"Storico Comunicazioni", "STO", ""},
 };
 
-// Posizioni (da 1) che ogni stato disabilita.
-QList<int> Disabilitati(const QString& stato) {
-    if (stato == "ADD")
-        return {2, 3, 4, 5, 6, 7, 8};
-    if (stato == "FOPC")
-        return {3, 5, 7};
-    if (stato == "STO")
-        return {8};
+// I pulsanti che ogni stato spegne.
+QList<Tasto> Spenti(StatoBarra stato) {
+    switch (stato) {
+    case StatoBarra::Inserimento:
+        return {Tasto::Elimina, Tasto::Seleziona, Tasto::Crea, Tasto::Guida};
+    case StatoBarra::Soggetti:
+        return {Tasto::Crea, Tasto::Guida};
+    case StatoBarra::Libera:
+        break;
+    }
     return {};
 }
 
 } // namespace
 
-FA::FA(Contesto& contesto, QWidget* padre)
+FA::FA(ContestoFinestre& contesto, QWidget* padre)
     : QMainWindow(padre), ctx(contesto), mdi(new QMdiArea(this)) {
     setObjectName("FA");
     setWindowTitle("VELTA 1.0 - Comunicazione Direttiva Risparmio");
@@ -75,7 +79,7 @@ FA::FA(Contesto& contesto, QWidget* padre)
     CreaMenu();
     resize(1000, 740);
     setWindowIcon(IconaProgramma());
-    for (QAction* a : pulsantiTB2)
+    for (QAction* a : azioniTB2)
         a->setEnabled(false);
     AbilitaRegistrate();
     iniziale = new FINI(ctx, this);
@@ -111,23 +115,20 @@ void FA::CreaBarre() {
     TB2->setObjectName("TB2");
     TB2->setMovable(false);
     TB2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    for (const Pulsante& p : PulsantiTB2) {
+    for (const PulsanteTB2& p : PulsantiTB2) {
         const QString chiave = p.chiave;
-        if (chiave.isEmpty()) {
-            pulsantiTB2 << TB2->addSeparator();
-            continue;
-        }
         QAction* a = TB2->addAction(Icona(chiave), p.testo);
-        a->setData(chiave);
         a->setObjectName("TB2_" + chiave);
         a->setToolTip(p.suggerimento);
         // Chi scrive molti beneficiari aggiunge senza lasciare la tastiera.
-        if (chiave == "ADD")
+        if (p.tasto == Tasto::Aggiungi)
             a->setShortcut(QKeySequence::New);
-        if (chiave == "HEL")
+        if (p.tasto == Tasto::Guida)
             a->setShortcut(QKeySequence::HelpContents);
-        connect(a, &QAction::triggered, this, [this, chiave] { ClicTB2(chiave); });
-        pulsantiTB2 << a;
+        connect(a, &QAction::triggered, this, [this, tasto = p.tasto] { ClicTB2(tasto); });
+        azioniTB2.insert(p.tasto, a);
+        if (p.separatoreDopo)
+            TB2->addSeparator();
     }
 }
 
@@ -140,9 +141,9 @@ void FA::CreaMenu() {
     };
     QMenu* funzioni = menuBar()->addMenu("&Funzioni");
     connect(voce(funzioni, "salva", "&Salva", "K1"), &QAction::triggered, this,
-            [this] { SalvaORipristina("S"); });
+            [this] { SalvaORipristina(ModoBackup::Salva); });
     connect(voce(funzioni, "ripristina", "&Ripristina", "k2"), &QAction::triggered, this,
-            [this] { SalvaORipristina("R"); });
+            [this] { SalvaORipristina(ModoBackup::Ripristina); });
     funzioni->addSeparator();
     connect(voce(funzioni, "importa", "&Importa beneficiari…", "ANA"), &QAction::triggered, this,
             &FA::ApriImportazione);
@@ -183,15 +184,8 @@ void FA::CreaMenu() {
     connect(esci, &QAction::triggered, this, &FA::EsciConConferma);
 }
 
-QAction* FA::AzioneTB2(const QString& chiave) const {
-    for (QAction* a : pulsantiTB2)
-        if (a->data().toString() == chiave)
-            return a;
-    return nullptr;
-}
-
-void FA::RegistraFinestra(const QString& nome, CreaFinestra crea) {
-    finestre.insert(nome, crea);
+void FA::RegistraFinestra(FinestraDiArchivio quale, CreaFinestra crea) {
+    finestre.insert(quale, crea);
     AbilitaRegistrate();
 }
 
@@ -203,7 +197,7 @@ void FA::RegistraDialogo(const QString& nome, ApriDialogo apri) {
 // Un archivio o una voce senza la sua finestra lascerebbe solo una cornice vuota.
 void FA::AbilitaRegistrate() {
     for (int posizione = 1; posizione < pulsantiTB1.size(); ++posizione)
-        pulsantiTB1.at(posizione)->setEnabled(finestre.contains("FANA"));
+        pulsantiTB1.at(posizione)->setEnabled(finestre.contains(FinestraDiArchivio::Beneficiari));
     for (const char* voce : {"salva", "ripristina"})
         menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
     menu.value("registro")->setEnabled(dialoghi.contains("FRegistro"));
@@ -213,7 +207,8 @@ void FA::AbilitaRegistrate() {
 }
 
 bool FA::ImportazionePossibile() const {
-    return dialoghi.contains("FImporta") && !ctx.nav.OcodCorrente.isEmpty() && statoTB2 != "ADD";
+    return dialoghi.contains("FImporta") && !soggetto.Vuoto() &&
+           statoTB2 != StatoBarra::Inserimento;
 }
 
 void FA::AbilitaImportazione() {
@@ -224,26 +219,30 @@ void FA::AbilitaImportazione() {
     menu.value("esportacsv")->setEnabled(elenco && figlio->EsportaInCsv());
 }
 
-void FA::ImpostaTB2(const QString& stato) {
+void FA::ImpostaTB2(StatoBarra stato) {
     statoTB2 = stato;
-    for (QAction* a : pulsantiTB2)
+    for (QAction* a : azioniTB2)
         a->setEnabled(true);
-    for (int posizione : Disabilitati(stato))
-        pulsantiTB2.at(posizione - 1)->setEnabled(false);
+    for (Tasto tasto : Spenti(stato))
+        AzioneTB2(tasto)->setEnabled(false);
     // La finestra che chiede lo stato (anche mentre si carica) toglie ciò che non sa fare.
     auto* finestra = qobject_cast<FinestraArchivio*>(sender());
     if (!finestra)
         finestra = figlio;
     if (finestra)
-        for (const QString& chiave : finestra->AzioniNonDisponibili())
-            AzioneTB2(chiave)->setEnabled(false);
+        for (Tasto tasto : finestra->AzioniNonDisponibili())
+            AzioneTB2(tasto)->setEnabled(false);
     AbilitaImportazione();
+}
+
+void FA::ImpostaSoggetto(const SoggettoCorrente& scelto) {
+    soggetto = scelto;
 }
 
 // La finestra nuova prende il posto della corrente solo se si carica: dopo un errore resta
 // quella di prima, con il suo stato, e l'utente può riprovare.
-bool FA::MostraFinestra(const QString& nome) {
-    const CreaFinestra crea = finestre.value(nome);
+bool FA::MostraFinestra(FinestraDiArchivio quale) {
+    const CreaFinestra crea = finestre.value(quale);
     if (!crea)
         return false;
     FinestraArchivio* nuova = crea();
@@ -251,12 +250,13 @@ bool FA::MostraFinestra(const QString& nome) {
         return false;
     connect(nuova, &FinestraArchivio::ImpostaTB2, this, &FA::ImpostaTB2);
     connect(nuova, &FinestraArchivio::ClicTB1, this, &FA::ClicTB1);
-    const QString finestraPrima = ctx.nav.FinestraCorrente;
-    const QString statoPrima = statoTB2;
+    connect(nuova, &FinestraArchivio::SoggettoScelto, this, &FA::ImpostaSoggetto);
+    const SoggettoCorrente soggettoPrima = soggetto;
+    const StatoBarra statoPrima = statoTB2;
     if (!AzioneProtetta(ctx, this, "Impossibile aprire l'archivio.",
                         [nuova] { nuova->Carica(); })) {
         delete nuova;
-        ctx.nav.FinestraCorrente = finestraPrima;
+        soggetto = soggettoPrima;
         ImpostaTB2(statoPrima);
         return false;
     }
@@ -268,6 +268,11 @@ bool FA::MostraFinestra(const QString& nome) {
     // Le voci che dipendono dalla finestra corrente, anche per chi usa le scorciatoie.
     AbilitaImportazione();
     return true;
+}
+
+bool FA::MostraSoggetti(const QString& daScegliere) {
+    daRiselezionare = daScegliere;
+    return MostraFinestra(FinestraDiArchivio::Soggetti);
 }
 
 void FA::ChiudiFinestraCorrente() {
@@ -284,60 +289,68 @@ void FA::ChiudiFinestraCorrente() {
 void FA::ClicTB1(int posizione) {
     // Anche il doppio clic su un soggetto arriva qui: senza la finestra dei beneficiari
     // non si chiude nulla.
-    if (posizione > 1 && !finestre.contains("FANA"))
+    if (posizione > 1 && !finestre.contains(FinestraDiArchivio::Beneficiari))
         return;
-    Navigazione& n = ctx.nav;
-    n.OcodDaRiselezionare = n.OcodCorrente;
     if (posizione == 1) {
-        MostraFinestra("FOPC");
+        MostraSoggetti(soggetto.codice);
         return;
     }
-    if (n.OcodCorrente.isEmpty()) {
+    if (soggetto.Vuoto()) {
         ChiudiFinestraCorrente();
         return;
     }
-    n.ArchivioBeneficiari = posizione == 2;
-    n.ArchivioProssima = posizione == 3;
-    n.ArchivioStorico = posizione == 4;
-    MostraFinestra("FANA");
+    archivio = posizione == 2   ? Archivio::Beneficiari
+               : posizione == 3 ? Archivio::Prossima
+                                : Archivio::Storico;
+    MostraFinestra(FinestraDiArchivio::Beneficiari);
 }
 
-void FA::ClicTB2(const QString& chiave) {
-    const QString corrente = ctx.nav.FinestraCorrente;
-    auto finestra = [&](const QString& nome) -> FinestraArchivio* {
-        return figlio && figlio->Nome() == nome ? figlio.data() : nullptr;
+void FA::ClicTB2(Tasto tasto) {
+    // La finestra corrente, se è quella.
+    auto finestra = [&](FinestraDiArchivio quale) -> FinestraArchivio* {
+        return figlio && figlio->Quale() == quale ? figlio.data() : nullptr;
     };
-    if (chiave == "HEL")
+    switch (tasto) {
+    case Tasto::Guida:
         ApriGuida();
-    if (chiave == "ADD") {
-        if (corrente == "FOPC" && finestra("FOPC"))
-            finestra("FOPC")->Aggiungi();
-        ImpostaTB2("ADD");
-        if (corrente == "FANA" && finestra("FANA"))
-            finestra("FANA")->Aggiungi();
-    }
-    if (chiave == "ELI" && finestra(corrente))
-        finestra(corrente)->Elimina();
-    // Con la finestra dei soggetti non c'è una lista di beneficiari su cui agire.
-    if (chiave == "SETS" && finestra("FANA"))
-        finestra("FANA")->SetSelezione();
-    if (chiave == "CREAC")
+        break;
+    case Tasto::Aggiungi:
+        if (FinestraArchivio* soggetti = finestra(FinestraDiArchivio::Soggetti))
+            soggetti->Aggiungi();
+        ImpostaTB2(StatoBarra::Inserimento);
+        if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
+            beneficiari->Aggiungi();
+        break;
+    case Tasto::Elimina:
+        if (figlio)
+            figlio->Elimina();
+        break;
+    case Tasto::Seleziona:
+        // Con la finestra dei soggetti non c'è una lista di beneficiari su cui agire.
+        if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
+            beneficiari->SetSelezione();
+        break;
+    case Tasto::Crea:
         ApriDialogoRegistrato("FCrea");
-    if (chiave == "ANN" && corrente != "FOPC") {
-        ImpostaTB2("CONF");
-        if (corrente == "FANA") {
-            MostraFinestra("FANA");
-        }
-    }
-    if (chiave == "ESC")
+        break;
+    case Tasto::Annulla:
+        if (finestra(FinestraDiArchivio::Soggetti))
+            break;
+        ImpostaTB2(StatoBarra::Libera);
+        if (finestra(FinestraDiArchivio::Beneficiari))
+            MostraFinestra(FinestraDiArchivio::Beneficiari);
+        break;
+    case Tasto::Esci:
         EsciConConferma();
+        break;
+    }
 }
 
 // La schermata iniziale resta finché l'archivio non si apre: dopo un errore si riprova.
 void FA::Entra() {
-    ImpostaTB2("");
-    if (!MostraFinestra("FOPC")) {
-        for (QAction* a : pulsantiTB2)
+    ImpostaTB2(StatoBarra::Libera);
+    if (!MostraSoggetti(QString())) {
+        for (QAction* a : azioniTB2)
             a->setEnabled(false);
         return;
     }
@@ -361,14 +374,14 @@ void FA::ApriDialogoRegistrato(const QString& nome) {
     raise();
 }
 
-void FA::SalvaORipristina(const QString& modo) {
-    if (modo == "S" && ctx.nav.OcodCorrente.isEmpty())
+void FA::SalvaORipristina(ModoBackup modo) {
+    if (modo == ModoBackup::Salva && soggetto.Vuoto())
         return;
-    ctx.nav.ModoSalvataggio = modo;
+    modoBackup = modo;
     if (!dialoghi.contains("FSalva"))
         return;
     ApriDialogoRegistrato("FSalva");
-    MostraFinestra("FOPC");
+    MostraSoggetti(QString());
 }
 
 void FA::ApriImportazione() {

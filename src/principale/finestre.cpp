@@ -1,21 +1,25 @@
 #include "principale/finestre.h"
 
-#include "fsalva/fsalva.h"
 #include "fanap/fanap.h"
 #include "fanap/fimporta.h"
 #include "fcrea/fcrea.h"
 #include "fcrea/fregistro.h"
-#include "dati/contesto.h"
 #include "fopc/fopc.h"
+#include "fsalva/fsalva.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "principale/fa.h"
 #include "principale/ftrasferisci.h"
 
-void RegistraFinestre(Contesto& ctx, FA& principale) {
-    principale.RegistraFinestra("FOPC", [&ctx] { return new FOPC(ctx); });
-    principale.RegistraFinestra("FANA", [&ctx] { return new FANAP(ctx); });
+void RegistraFinestre(ContestoFinestre& ctx, FA& principale) {
+    principale.RegistraFinestra(FinestraDiArchivio::Soggetti, [&ctx, &principale] {
+        return new FOPC(ctx, principale.SoggettoDaRiselezionare());
+    });
+    principale.RegistraFinestra(FinestraDiArchivio::Beneficiari, [&ctx, &principale] {
+        return new FANAP(ctx, principale.ArchivioCorrente(), principale.Soggetto());
+    });
     principale.RegistraDialogo("FCrea", [&ctx, &principale](QWidget* padre) {
-        FCrea crea(ctx, padre);
+        FCrea crea(ctx, principale.Soggetto(), padre);
         if (!AzioneProtetta(ctx, padre, "Impossibile aprire la creazione della comunicazione.",
                             [&crea] { crea.Carica(); }))
             return;
@@ -23,19 +27,19 @@ void RegistraFinestre(Contesto& ctx, FA& principale) {
         if (crea.exec() == QDialog::Accepted)
             principale.ClicTB1(1);
     });
-    principale.RegistraDialogo("FSalva", [&ctx](QWidget* padre) {
-        FSalva salva(ctx, padre);
+    principale.RegistraDialogo("FSalva", [&ctx, &principale](QWidget* padre) {
+        FSalva salva(ctx, principale.Modo(), principale.Soggetto(), padre);
         if (salva.Prepara())
             salva.exec();
     });
     principale.RegistraDialogo("FImporta", [&ctx, &principale](QWidget* padre) {
-        FImporta importa(ctx, padre);
+        FImporta importa(ctx, principale.Soggetto(), padre);
         // Dopo l'importazione si vedono i beneficiari del soggetto, con le righe nuove.
         if (importa.exec() == QDialog::Accepted)
             principale.ClicTB1(2);
     });
-    principale.RegistraDialogo("FRegistro", [&ctx](QWidget* padre) {
-        FRegistro registro(ctx, padre);
+    principale.RegistraDialogo("FRegistro", [&ctx, &principale](QWidget* padre) {
+        FRegistro registro(ctx, principale.Soggetto(), padre);
         if (AzioneProtetta(ctx, padre, "Impossibile aprire il registro delle comunicazioni.",
                            [&registro] { registro.Carica(); }))
             registro.exec();

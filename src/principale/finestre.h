@@ -1,7 +1,7 @@
 #pragma once
 
-class Contesto;
+class ContestoFinestre;
 class FA;
 
 // Le finestre e i dialoghi che la finestra principale apre.
-void RegistraFinestre(Contesto& contesto, FA& principale);
+void RegistraFinestre(ContestoFinestre& contesto, FA& principale);

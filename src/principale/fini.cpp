@@ -1,6 +1,7 @@
 #include "principale/fini.h"
 #include "interfaccia/moduli.h"
 
+#include "avvio/dichiarazioni.h"
 #include "dati/contesto.h"
 #include "interfaccia/immagini.h"
 #include "interfaccia/twips.h"
@@ -16,8 +17,8 @@
 FINI::FINI(const Contesto& ctx, FA* principale)
     : QWidget(principale), immagineTitolo(new QLabel(this)), immagineCentrale(new QLabel(this)),
       etichettaTitolo(new QLabel("VELTA  Comunicazione Direttiva Risparmio Ex Dlgs 84/2005", this)),
-      etichettaVersione(new QLabel(ctx.programma.VersionePgm, this)),
-      etichettaRelease(new QLabel(ctx.programma.TestoRelease, this)),
+      etichettaVersione(new QLabel(TestoVersione(ctx.programma), this)),
+      etichettaRelease(new QLabel(TestoRelease(), this)),
       riquadroDistributore(new QGroupBox("Distribuito da: ", this)),
       logoDistributore(new QLabel(riquadroDistributore)),
       bottoneEntra(new QPushButton("Entra", this)) {
@@ -54,7 +55,7 @@ FINI::FINI(const Contesto& ctx, FA* principale)
     logoDistributore->setPixmap(
         LogoDistributore(PixelDaTwips(2200, this), PixelDaTwips(700, this)));
     (new QHBoxLayout(riquadroDistributore))->addWidget(logoDistributore);
-    riquadroDistributore->setVisible(ctx.programma.pc == "A");
+    riquadroDistributore->setVisible(ctx.programma.mostraDistributore);
 
     auto* basso = new QHBoxLayout;
     basso->addWidget(riquadroDistributore);

@@ -3,8 +3,8 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -44,7 +44,7 @@ QString NomeTabella(const QString& tabella) {
 
 } // namespace
 
-FTrasferisci::FTrasferisci(Contesto& contesto, Verso direzione, QWidget* padre)
+FTrasferisci::FTrasferisci(ContestoFinestre& contesto, Verso direzione, QWidget* padre)
     : QDialog(padre), etichettaTitolo(new QLabel(this)), etichettaDescrizione(new QLabel(this)),
       barraAvanzamento(new QProgressBar(this)), etichettaAvanzamento(new QLabel(this)),
       bottoneTrasferisci(new QPushButton("&Trasferisci", this)),

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -24,7 +24,7 @@ class FTrasferisci : public QDialog {
     QPushButton* bottoneChiudi;
 
 public:
-    FTrasferisci(Contesto& contesto, Verso verso, QWidget* padre = nullptr);
+    FTrasferisci(ContestoFinestre& contesto, Verso verso, QWidget* padre = nullptr);
 
     // Guarda origine e destinazione. Falso quando la finestra non deve aprirsi: il motivo è
     // già stato mostrato.
@@ -41,7 +41,7 @@ private:
     void ProponiServer();
     QWidget* Padre();
 
-    Contesto& ctx;
+    ContestoFinestre& ctx;
     Verso verso;
     EsameTrasferimento esame;
 };

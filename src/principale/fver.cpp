@@ -3,7 +3,8 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "avvio/configurazione.h"
-#include "dati/contesto.h"
+#include "avvio/dichiarazioni.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 // I contatti si leggono dalla sezione "contatti" della configurazione.
-QString Contatto(const Contesto& ctx, const char* chiave, const QString& predefinito) {
+QString Contatto(const ContestoFinestre& ctx, const char* chiave, const QString& predefinito) {
     const QString valore =
         LeggiIni(CartellaProgramma(ctx.programma.cartella).Configurazione(), "contatti", chiave);
     return valore.isEmpty() ? predefinito : valore;
@@ -34,9 +35,9 @@ QLabel* Indirizzo(const QString& testo, QWidget* padre) {
 
 } // namespace
 
-FVer::FVer(Contesto& contesto, QWidget* padre)
-    : QDialog(padre), etichettaVersione(new QLabel(contesto.programma.VersionePgm, this)),
-      etichettaRelease(new QLabel(contesto.programma.TestoRelease, this)),
+FVer::FVer(ContestoFinestre& contesto, QWidget* padre)
+    : QDialog(padre), etichettaVersione(new QLabel(TestoVersione(contesto.programma), this)),
+      etichettaRelease(new QLabel(TestoRelease(), this)),
       etichettaContatti(new QLabel("Contatti ", this)),
       etichettaCommerciale(new QLabel("Ufficio Commerciale:", this)),
       etichettaTelefonoCommerciale(

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class QLabel;
 class QPushButton;
 
@@ -22,13 +22,13 @@ class FVer : public QDialog {
     QPushButton* bottoneChiudi;
 
 public:
-    explicit FVer(Contesto& contesto, QWidget* padre = nullptr);
+    explicit FVer(ContestoFinestre& contesto, QWidget* padre = nullptr);
 
     static QString Oggetto() { return "Utente VELTA - Comunicazione Direttiva Risparmio"; }
     void ScriviA(const QString& indirizzo);
 
 private:
-    Contesto& ctx;
+    ContestoFinestre& ctx;
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

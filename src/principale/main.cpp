@@ -2,8 +2,8 @@
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
 #include "avvio/riservatezza.h"
-#include "dati/contesto.h"
 #include "base/errore.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/immagini.h"
 #include "principale/fa.h"
@@ -20,7 +20,7 @@
 namespace {
 
 // Un avvio non riuscito: il messaggio sullo standard error e in una finestra.
-int AvvioFallito(const Contesto& contesto, const QString& messaggio) {
+int AvvioFallito(const ContestoFinestre& contesto, const QString& messaggio) {
     QTextStream(stderr) << "VELTA: " << messaggio << "\n";
     Messaggi(contesto).Informa(nullptr, "VELTA", messaggio, Icona::Errore);
     return 1;
@@ -28,7 +28,7 @@ int AvvioFallito(const Contesto& contesto, const QString& messaggio) {
 
 // Una cartella senza archivio (la prima volta): l'archivio si crea se l'utente vuole.
 // Falso se non lo vuole.
-bool ArchivioPronto(const Contesto& contesto, const CartellaProgramma& cartella) {
+bool ArchivioPronto(const ContestoFinestre& contesto, const CartellaProgramma& cartella) {
     if (!ArchivioMancante(cartella))
         return true;
     if (Messaggi(contesto).Chiedi(nullptr, "VELTA",
@@ -42,7 +42,8 @@ bool ArchivioPronto(const Contesto& contesto, const CartellaProgramma& cartella)
 
 // Il database che altri utenti possono leggere: sullo standard error e sopra la finestra
 // principale, una volta per avvio.
-void AvvisaDatabaseLeggibile(const Contesto& contesto, QWidget* finestra, const QString& avviso) {
+void AvvisaDatabaseLeggibile(const ContestoFinestre& contesto, QWidget* finestra,
+                             const QString& avviso) {
     if (avviso.isEmpty())
         return;
     QTextStream(stderr) << "VELTA: " << avviso << Qt::endl;
@@ -76,16 +77,18 @@ int main(int argc, char* argv[]) {
         app.installTranslator(&traduzioni);
 
     // Il contesto vive dentro main: la connessione si chiude prima che Qt smonti i driver.
-    Contesto contesto;
+    ContestoFinestre contesto;
     QString databaseLeggibile;
+    QStringList avvisiAvvio;
     try {
         const CartellaProgramma cartella = CartellaProgramma::Trova(indicata);
         if (!ArchivioPronto(contesto, cartella))
             return 0;
         FAggiornamento aggiornamento;
-        Avvia(contesto, cartella, [&](int fatti, int totale, const QString& archivio) {
-            aggiornamento.Avanza(fatti, totale, archivio);
-        });
+        avvisiAvvio =
+            Avvia(contesto, cartella, [&](int fatti, int totale, const QString& archivio) {
+                aggiornamento.Avanza(fatti, totale, archivio);
+            });
         databaseLeggibile = AvvisoDatabaseLeggibile(cartella);
     } catch (const ErroreVelta& e) {
         return AvvioFallito(contesto, e.messaggio());
@@ -94,7 +97,7 @@ int main(int argc, char* argv[]) {
     RegistraFinestre(contesto, finestra);
     finestra.show();
     AvvisaDatabaseLeggibile(contesto, &finestra, databaseLeggibile);
-    for (const QString& avviso : contesto.programma.AvvisiAvvio)
+    for (const QString& avviso : avvisiAvvio)
         Messaggi(contesto).Informa(&finestra, "VELTA", avviso, Icona::Avviso);
     return app.exec();
 }

@@ -13,6 +13,24 @@ namespace {
 
 using R = RegolaBeneficiario;
 
+// Il testo gg/mm/aaaa di una data valida; nullopt se manca o non è una data.
+std::optional<QString> DataPresente(const QString& testo) {
+    const std::optional<QString> data = AnalizzaData(testo);
+    return data && !data->isEmpty() ? data : std::nullopt;
+}
+
+// I nomi dei campi dei testi della scheda ("vACOG" per ACOG), fatti una volta: le regole
+// ne tengono il puntatore.
+const std::deque<QByteArray>& CampiDeiTesti() {
+    static const std::deque<QByteArray> campi = [] {
+        std::deque<QByteArray> nomi;
+        for (const TestoDellaScheda& t : TestiDellaScheda())
+            nomi.push_back(ColonneBeneficiario::Trova(t.colonna)->casella.toLatin1());
+        return nomi;
+    }();
+    return campi;
+}
+
 bool Correzione(const SchedaBeneficiario& s) {
     return s.ADACO && s.ADACOD.left(3) != "Pri";
 }
@@ -55,13 +73,11 @@ R RegolaProblema(const char* campo,
 // Le regole di quello che il file può portare, dopo quelle della finestra.
 QList<R> RegoleDelFile() {
     QList<R> regole;
-    // Ogni testo sul campo che lo mostra ("vACOG" per ACOG).
-    static std::deque<QByteArray> campi; // i nomi restano dove sono
-    campi.clear();
+    // Ogni testo sul campo che lo mostra.
+    auto campo = CampiDeiTesti().cbegin();
     for (const TestoDellaScheda& t : TestiDellaScheda()) {
-        campi.push_back(ColonneBeneficiario::Trova(t.colonna)->casella.toLatin1());
         regole << RegolaProblema(
-            campi.back().constData(),
+            (campo++)->constData(),
             [membro = t.membro](const SchedaBeneficiario& s, const ContestoRegole&) {
                 return ProblemaCaratteri(s.*membro);
             });
@@ -138,21 +154,21 @@ const QList<RegolaBeneficiario>& RegoleBeneficiario() {
         {[](const SchedaBeneficiario& s) { return s.ANOME.isEmpty(); }, "vANOME",
          "Nome non valido."},
         {[](const SchedaBeneficiario& s) {
-             return s.TRC && s.ACF.isEmpty() && AnalizzaData(s.ANASD) != 2;
+             return s.TRC && s.ACF.isEmpty() && !DataPresente(s.ANASD);
          },
          "vANASD", "Data di nascita non valida", "", R::Entrambi,
          [](SchedaBeneficiario& s) {
-             if (s.TRC && s.ACF.isEmpty() && AnalizzaData(s.ANASD) == 2)
-                 s.ANASD = DataNormalizzata;
+             if (s.TRC && s.ACF.isEmpty())
+                 s.ANASD = DataPresente(s.ANASD).value_or(s.ANASD);
          }},
         // Una data che non è una data non si può scrivere, anche quando non è obbligatoria.
         {[](const SchedaBeneficiario& s) {
-             return !s.ANASD.isEmpty() && AnalizzaData(s.ANASD) != 2;
+             return !s.ANASD.isEmpty() && !DataPresente(s.ANASD);
          },
          "vANASD", "Data di nascita non valida", "", R::Entrambi,
          [](SchedaBeneficiario& s) {
-             if (!s.ANASD.isEmpty() && AnalizzaData(s.ANASD) == 2)
-                 s.ANASD = DataNormalizzata;
+             if (!s.ANASD.isEmpty())
+                 s.ANASD = DataPresente(s.ANASD).value_or(s.ANASD);
          }},
         {[](const SchedaBeneficiario& s) { return s.ANASSTA.isEmpty(); }, "vANASSTA",
          "Stato di Nascita obbligatorio"},

@@ -1,14 +1,14 @@
 #include "scelte/aperture.h"
 
-#include "dati/contesto.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "scelte/fcale.h"
 #include "scelte/ftab.h"
 
 #include <QLineEdit>
 #include <QMap>
 
-QString PreparaRicerca(Contesto& ctx, const QString& tipo) {
+QString PreparaRicerca(ContestoFinestre& ctx, const QString& tipo) {
     static const QMap<QString, QString> titoli{{"STA", " Tabella Stati (Tutto il Mondo)"},
                                                {"SEU", " Tabella Stati (Unione Europea)"},
                                                {"VAL", " Tabella Valute "}};
@@ -20,7 +20,7 @@ QString PreparaRicerca(Contesto& ctx, const QString& tipo) {
     return titoli.value(tipo);
 }
 
-void Ricerca(Contesto& ctx, QLineEdit* campo, const QString& tipo) {
+void Ricerca(ContestoFinestre& ctx, QLineEdit* campo, const QString& tipo) {
     FTAB ricerca(ctx, campo->window());
     ricerca.MostraTabella(PreparaRicerca(ctx, tipo));
     if (!AzioneProtetta(ctx, campo->window(), "Impossibile aprire la ricerca nella tabella.",

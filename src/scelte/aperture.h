@@ -2,14 +2,14 @@
 
 #include <QString>
 
-class Contesto;
+class ContestoFinestre;
 class QLineEdit;
 
 // Tipi di ricerca nelle tabelle: "STA", "SEU", "VAL". Mette la query in SqlLista e
 // restituisce il titolo della finestra di ricerca.
-QString PreparaRicerca(Contesto& contesto, const QString& tipo);
+QString PreparaRicerca(ContestoFinestre& contesto, const QString& tipo);
 // Apre la ricerca: la scelta va nel campo (il codice) e nel suo suggerimento (la descrizione).
 // Senza scelta il campo resta com'era; un errore del database si mostra e il campo resta.
-void Ricerca(Contesto& contesto, QLineEdit* campo, const QString& tipo);
+void Ricerca(ContestoFinestre& contesto, QLineEdit* campo, const QString& tipo);
 // Apre il calendario: la data scelta va nel campo.
 void ApriCalendario(QLineEdit* campo);

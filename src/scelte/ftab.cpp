@@ -1,9 +1,9 @@
 #include "scelte/ftab.h"
 #include "interfaccia/moduli.h"
 
-#include "dati/contesto.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-FTAB::FTAB(Contesto& contesto, QWidget* padre)
+FTAB::FTAB(ContestoFinestre& contesto, QWidget* padre)
     : QDialog(padre), casellaTabella(new QLineEdit(this)), elencoCodici(new ListaVista(this)),
       etichettaRicerca(new QLabel("Ricerca all'interno della tabella", this)),
       casellaRicerca(new QLineEdit(this)), bottoneCerca(new QPushButton("Cerca", this)),

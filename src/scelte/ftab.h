@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class Contesto;
+class ContestoFinestre;
 class ListaVista;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ class FTAB : public QDialog {
     QPushButton* bottoneChiudi;
 
 public:
-    explicit FTAB(Contesto& contesto, QWidget* padre = nullptr);
+    explicit FTAB(ContestoFinestre& contesto, QWidget* padre = nullptr);
 
     // Il nome della tabella in cui si cerca, mostrato in alto.
     void MostraTabella(const QString& tabella);
@@ -40,5 +40,5 @@ protected:
 
 private:
     bool GestisciTasto(int tasto);
-    Contesto& ctx;
+    ContestoFinestre& ctx;
 };

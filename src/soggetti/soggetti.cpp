@@ -1,8 +1,8 @@
 #include "soggetti/soggetti.h"
 
+#include "base/errore.h"
 #include "base/valori.h"
 #include "dati/connessione.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
 
 namespace {
@@ -19,9 +19,10 @@ struct Regola {
 
 // La data di nascita come data; non valida se il testo non lo è.
 QDate DataNascita(const QString& testo) {
-    if (AnalizzaData(testo) != 2)
+    const std::optional<QString> data = AnalizzaData(testo);
+    if (!data || data->isEmpty())
         throw ErroreVelta("Data non valida");
-    return DataDaTesto(DataNormalizzata);
+    return DataDaTesto(*data);
 }
 
 } // namespace
@@ -82,6 +83,10 @@ Soggetto SoggettoDaScheda(const SchedaSoggetto& s) {
     d.ONPRO = s.provinciaNascita;
     d.ONSTA = s.statoNascita;
     return d;
+}
+
+QString NomeDelSoggetto(const Soggetto& s) {
+    return !s.ORAG.isEmpty() ? s.ORAG : s.OCOG.trimmed() + " " + s.ONOME.trimmed();
 }
 
 std::optional<Soggetto> LeggiSoggetto(Connessione& c, const QString& ocod) {

@@ -23,6 +23,8 @@ struct SchedaSoggetto {
 EsitoControllo ControllaSoggetto(const SchedaSoggetto& scheda);
 // La riga di DOPE che la scheda scrive; la scheda deve aver superato il controllo.
 Soggetto SoggettoDaScheda(const SchedaSoggetto& scheda);
+// Il nome da mostrare: la ragione sociale o, se manca, cognome e nome.
+QString NomeDelSoggetto(const Soggetto& soggetto);
 // La riga di DOPE del soggetto, se c'è.
 std::optional<Soggetto> LeggiSoggetto(Connessione& c, const QString& ocod);
 // Il codice da scrivere non può essere quello di un altro soggetto. codiceLetto: il codice

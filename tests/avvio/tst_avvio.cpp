@@ -1,8 +1,9 @@
 #include "avvio/dichiarazioni.h"
 #include "avvio/primoavvio.h"
-#include "dati/contesto.h"
 #include "base/errore.h"
+#include "dati/contesto.h"
 #include "dati/recordset.h"
+#include "interfaccia/contestofinestre.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
@@ -256,23 +257,43 @@ private slots:
         QCOMPARE(Conta(Db(), "SELECT COUNT(*) FROM DTAB WHERE TIPO = 'SEU'"), 27);
     }
 
+    // La configurazione diventa valori con i loro tipi: solo "A" mostra il distributore,
+    // solo "1" accende la traccia.
     void valoriDiAvvio_data() {
         QTest::addColumn<QString>("tipoDb");
-        QTest::newRow("vuoto") << "";
-        QTest::newRow("M") << "M";
-        QTest::newRow("s minuscola") << "s";
-        QTest::newRow("altro") << "Q";
+        QTest::addColumn<QString>("pc");
+        QTest::addColumn<QString>("debug");
+        QTest::addColumn<bool>("distributore");
+        QTest::addColumn<bool>("traccia");
+        QTest::newRow("vuoto") << ""
+                               << ""
+                               << "" << false << false;
+        QTest::newRow("M") << "M"
+                           << "A"
+                           << "1" << true << true;
+        QTest::newRow("s minuscola") << "s"
+                                     << "a"
+                                     << "0" << false << false;
+        QTest::newRow("altro") << "Q"
+                               << "B"
+                               << "10" << false << true;
     }
     void valoriDiAvvio() {
         QFETCH(QString, tipoDb);
+        QFETCH(QString, pc);
+        QFETCH(QString, debug);
         BancaDatiProva db("sqlite", &StrutturaNuova);
-        db.ScriviConfigurazione("[opzioni]\nTipoDb=" + tipoDb + "\nServer_Password=segreto\n");
+        db.ScriviConfigurazione("[opzioni]\nTipoDb=" + tipoDb +
+                                "\nServer_Password=segreto\nPC=" + pc + "\ndebug=" + debug + "\n");
         db.Chiudi();
         Avvia(db);
         const ValoriProgramma& g = ctx->programma;
-        QCOMPARE(g.VersionePgm, QString("Versione 1.0 - Monoutente"));
-        QCOMPARE(g.StringaConnessione, db.cartella() + "/DataBase/VELTA.sqlite");
-        QCOMPARE(g.TestoRelease, QString("Release 1.2.1 - 1 Aprile 2009"));
+        QCOMPARE(g.cartella, db.cartella());
+        QVERIFY(!g.clientServer);
+        QTEST(g.mostraDistributore, "distributore");
+        QTEST(g.traccia, "traccia");
+        QCOMPARE(TestoVersione(g), QString("Versione 1.0 - Monoutente"));
+        QCOMPARE(TestoRelease(), QString("Release 1.2.1 - 1 Aprile 2009"));
         QCOMPARE(db.programma().Guida(), db.cartella() + "/help/VELTA - Guida In Linea.html");
         QCOMPARE(Db().dialetto().motore(), Motore::SQLite);
     }
@@ -283,9 +304,8 @@ private slots:
         BancaDatiProva db("postgresql", &StrutturaNuova);
         db.Chiudi();
         Avvia(db);
-        QCOMPARE(ctx->programma.VersionePgm, QString("Versione 1.0 - Client/Server"));
-        QCOMPARE(ctx->programma.StringaConnessione,
-                 "dsn=VELTA; UID=" + Prova::UtentePg() + "; PWD=" + Prova::PasswordPg());
+        QVERIFY(ctx->programma.clientServer);
+        QCOMPARE(TestoVersione(ctx->programma), QString("Versione 1.0 - Client/Server"));
         QCOMPARE(Db().dialetto().motore(), Motore::PostgreSQL);
     }
 
@@ -397,11 +417,13 @@ private slots:
             db.c().Esegui("INSERT INTO T_COMUNI (COMUNE, PRO, CAP) VALUES (?, 'XX', '1')",
                           {QString(nome)});
         db.Chiudi();
-        Avvia(db);
-        QVERIFY(!ctx->ComuniCaricati());
-        ctx->CaricaComuni();
-        QVERIFY(ctx->ComuniCaricati());
-        RecordSet& rs = ctx->RsComuni();
+        // I comuni sono delle finestre: il loro contesto, avviato come quello delle procedure.
+        ContestoFinestre finestre;
+        ::Avvia(finestre, db.programma());
+        QVERIFY(!finestre.ComuniCaricati());
+        finestre.CaricaComuni();
+        QVERIFY(finestre.ComuniCaricati());
+        RecordSet& rs = finestre.RsComuni();
         QCOMPARE(rs.Conteggio(), 3);
         QCOMPARE(rs.Campo("COMUNE").toString(), QString("MILANO"));
         QVERIFY(rs.Trova("COMUNE", RecordSet::Confronto::IniziaCon, "ro"));

@@ -95,9 +95,10 @@ private slots:
     }
     void analizzaData() {
         QFETCH(QVariant, valore);
-        DataNormalizzata = "resto di prima";
-        QTEST(AnalizzaData(valore), "esito");
-        QTEST(DataNormalizzata, "normalizzata");
+        // 0 nessuna data, 1 non valida, 2 valida con il suo testo.
+        const std::optional<QString> data = AnalizzaData(valore);
+        QTEST(!data ? 1 : data->isEmpty() ? 0 : 2, "esito");
+        QTEST(data.value_or(QString()), "normalizzata");
     }
 
     void testoEDate() {

@@ -38,7 +38,7 @@ void ClicIntestazione(ListaVista* lista, const QString& titolo) {
 class TestElenchi : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
     QTemporaryDir uscita;

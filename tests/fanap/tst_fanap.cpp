@@ -37,7 +37,7 @@ const QString Ocod = "A1";
 class TestFANAP : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -183,7 +183,7 @@ private slots:
         Figlio<ListaVista>(f, "LVAna")->setFocus();
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down);
         QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
-        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+        QCOMPARE(f->ProgCorrente(), QString("1"));
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down);
         QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("VERDI"));
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Up);
@@ -193,9 +193,9 @@ private slots:
             ->setCurrentIndex(Figlio<ListaVista>(f, "LVAna")->model()->index(2, 1));
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Right);
         QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
-        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
-        QVERIFY(fa->AzioneTB2("SETS")->isEnabled());
-        QVERIFY(fa->AzioneTB2("ADD")->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Seleziona)->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Aggiungi)->isEnabled());
     }
 
     void filtro_data() {
@@ -269,7 +269,7 @@ private slots:
                  QString::number(QDate::currentDate().year() - 1));
         QVERIFY(Figlio<QLabel>(f, "vIDREC")->text().isEmpty());
         QVERIFY(Figlio<QLineEdit>(f, "vACF")->hasFocus());
-        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+        QVERIFY(!fa->AzioneTB2(Tasto::Crea)->isEnabled());
 
         ScriviNuovo(f);
         QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
@@ -510,14 +510,14 @@ private slots:
                           riga.center());
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(Selezionato("Prog"), QString("1"));
-        QCOMPARE(ctx->nav.ProgCorrente, QString("1"));
+        QCOMPARE(f->ProgCorrente(), QString("1"));
     }
 
     void nelloStoricoNonSiAggiunge() {
         FANAP* f = Apri(4);
         QVERIFY(f);
-        QVERIFY(!fa->AzioneTB2("ADD")->isEnabled());
-        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(!fa->AzioneTB2(Tasto::Aggiungi)->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
     }
 
     // La casella d'inclusione: con dati mancanti il controllo la toglie; su un beneficiario
@@ -640,7 +640,7 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         Figlio<ListaVista>(f, "LVAna")->selectAll();
-        fa->AzioneTB2("SETS")->trigger();
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("0"));
         QCOMPARE(Colonna(2, "AERR").toString(), QString("1"));
         QCOMPARE(Colonna(2, "ADACO").toString(), QString("0"));
@@ -741,7 +741,7 @@ private slots:
         QVERIFY(f);
         Scegli({1, 2});
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         const DialoghiProva::Mostrato domanda = dialoghi->mostrati[0];
         QVERIFY(domanda.domanda);
@@ -755,7 +755,7 @@ private slots:
         // Anche l'ultimo: i numeri 1 e 2 li tiene lo storico.
         Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QVERIFY(Numeri("DANA").isEmpty());
         QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), 0);
         QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("3"));
@@ -775,7 +775,7 @@ private slots:
         Clicca(1, "2007");
         QCOMPARE(f->AnnoCorrente, QString("2007"));
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Confermi l'Eliminazione dello Storico dei Beneficiari selezionati?"));
@@ -786,7 +786,7 @@ private slots:
         // Senza più righe il dettaglio si nasconde.
         Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QVERIFY(Numeri("DSTO").isEmpty());
         QVERIFY(!Figlio<QGroupBox>(f, "Frame1")->isVisible());
     }
@@ -826,7 +826,7 @@ private slots:
         if (ripristino)
             QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Ripristina"), Qt::LeftButton);
         else
-            fa->AzioneTB2("ELI")->trigger();
+            fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QTEST(dialoghi->mostrati[0].testo, "domanda");
         QCOMPARE(Fotografia(c()), prima);
@@ -856,7 +856,7 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QVERIFY(Numeri("DANA").isEmpty());
         QCOMPARE(Numeri("DSTO"), QStringList{"1/2007"});
 
@@ -884,7 +884,7 @@ private slots:
         QVERIFY(f);
         QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
         QCOMPARE(Figlio<QLabel>(f, "vIDREC")->text(), QString("A1-2007-00001"));
-        fa->AzioneTB2("SETS")->trigger();
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
         QCOMPARE(Colonna(1, "ADACOD").toString(), QString("Correzione dati già inviati"));
         QCOMPARE(Colonna(1, "ADACO").toString(), QString("1"));
     }
@@ -899,7 +899,7 @@ private slots:
         QVERIFY(f);
         Figlio<ListaVista>(f, "LVAna")->selectAll();
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 2);
         QCOMPARE(dialoghi->mostrati[1].titolo, QString("Errore"));
         QVERIFY2(dialoghi->mostrati[1].testo.contains("nessuna riga è stata eliminata"),
@@ -915,7 +915,7 @@ private slots:
         FANAP* f = Apri(2);
         QVERIFY(f);
         const QStringList prima = Fotografia(c());
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati[0].testo,
                  QString("Raggiunto il numero massimo di beneficiari per questo soggetto (32767)"));

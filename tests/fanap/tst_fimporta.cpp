@@ -3,6 +3,7 @@
 #include "dati/contesto.h"
 #include "fanap/fanap.h"
 #include "fanap/fimporta.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/listavista.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
@@ -54,7 +55,7 @@ QStringList RigaAnteprima(const FImporta* f, int riga) {
 class TestFImporta : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -185,8 +186,8 @@ private slots:
         QCOMPARE(dialoghi->mostrati.first().titolo, QString("Importa beneficiari"));
         QTEST(dialoghi->mostrati.first().testo, "messaggio");
         QCOMPARE(Righe().mid(1), righe);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
-        QVERIFY(ctx->nav.ArchivioBeneficiari);
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
         QCOMPARE(Figlio<ListaVista>(fa->Figlio(), "LVAna")->Righe(), 4);
     }
 
@@ -274,7 +275,7 @@ private slots:
         });
         QVERIFY(dialoghi->mostrati.isEmpty());
         QCOMPARE(Fotografia(db->c()), prima);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
     // Invio sceglie il file; senza file scelto resta da chiudere; Invio su "Chiudi" ed Esc
@@ -372,13 +373,13 @@ private slots:
                     Figlio<QPushButton>(f, "Scegli")->isEnabled());
         });
         QCOMPARE(Fotografia(db->c()), prima);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
     // Senza un soggetto corrente la voce è spenta e la lettera non apre nulla.
     void senzaSoggetto() {
         Prepara("sqlite", false);
-        QVERIFY(ctx->nav.OcodCorrente.isEmpty());
+        QVERIFY(fa->Soggetto().Vuoto());
         bool aperta = false;
         QTimer guardia;
         guardia.setSingleShot(true);

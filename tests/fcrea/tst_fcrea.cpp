@@ -1,6 +1,6 @@
-#include "dati/contesto.h"
 #include "dati/recordset.h"
 #include "fcrea/fcrea.h"
+#include "interfaccia/contestofinestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/figlio.h"
@@ -17,6 +17,7 @@ namespace {
 
 const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString Ocod = "01234567890";
+const SoggettoCorrente Soggetto{Ocod, "BANCA DI PROVA"};
 const QDate Oggi(2009, 6, 15);
 
 } // namespace
@@ -24,12 +25,12 @@ const QDate Oggi(2009, 6, 15);
 class TestFCrea : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<QTemporaryDir> uscita;
 
     std::unique_ptr<FCrea> Apri() {
-        auto f = std::make_unique<FCrea>(*ctx, nullptr, Oggi);
+        auto f = std::make_unique<FCrea>(*ctx, Soggetto, nullptr, Oggi);
         f->Carica();
         f->show();
         return f;
@@ -40,8 +41,6 @@ private slots:
         db = std::make_unique<BancaDatiProva>("sqlite", &SenzaRiferimenti);
         ctx = db->NuovoContesto();
         InserisciSoggetto(db->c(), Ocod);
-        ctx->nav.OcodCorrente = Ocod;
-        ctx->nav.NomeSoggetto = "BANCA DI PROVA";
         dialoghi = std::make_unique<DialoghiProva>(*ctx);
         uscita = std::make_unique<QTemporaryDir>();
     }

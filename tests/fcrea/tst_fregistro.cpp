@@ -3,6 +3,7 @@
 #include "dati/contesto.h"
 #include "fcrea/fcrea.h"
 #include "fcrea/fregistro.h"
+#include "interfaccia/contestofinestre.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
@@ -72,7 +73,7 @@ void ClicIntestazione(FRegistro* f, int colonna) {
 class TestFRegistro : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -94,8 +95,7 @@ class TestFRegistro : public QObject {
         RegistraFinestre(*ctx, *fa);
         fa->show();
         QVERIFY(QTest::qWaitForWindowActive(fa.get()));
-        ctx->nav.OcodCorrente = A;
-        ctx->nav.NomeSoggetto = "BANCA DI PROVA";
+        fa->ImpostaSoggetto({A, "BANCA DI PROVA"});
     }
 
     // Il menu apre la finestra; azione la guarda e la usa mentre è aperta.
@@ -173,8 +173,7 @@ private slots:
         QFETCH(QString, ocod);
         QFETCH(bool, tutti);
         Prepara();
-        ctx->nav.OcodCorrente = ocod;
-        ctx->nav.NomeSoggetto = "BANCA";
+        fa->ImpostaSoggetto({ocod, "BANCA"});
         DalMenu([&](FRegistro* f) {
             QTEST(Valori(f, FRegistro::Numero), "numeri");
             QCOMPARE(Figlio<QCheckBox>(f, "Tutti")->isChecked(), tutti);
@@ -194,7 +193,7 @@ private slots:
         QFETCH(int, colonna);
         QFETCH(QStringList, crescente);
         Prepara();
-        ctx->nav.OcodCorrente.clear();
+        fa->ImpostaSoggetto({});
         DalMenu([&](FRegistro* f) {
             ClicIntestazione(f, colonna);
             QCOMPARE(Valori(f, FRegistro::Numero), crescente);
@@ -286,7 +285,7 @@ private slots:
             if (!crea || !crea->Crea())
                 finestra->close();
         });
-        fa->ClicTB2("CREAC");
+        fa->ClicTB2(Tasto::Crea);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(dialoghi->mostrati.last().titolo, QString("Crea comunicazione"));
         QVERIFY2(dialoghi->mostrati.last().testo.contains("\n Registro comunicazioni n. 4\n"),

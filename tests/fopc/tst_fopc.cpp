@@ -1,8 +1,8 @@
 #include "avvio/dichiarazioni.h"
-#include "dati/contesto.h"
 #include "dati/recordset.h"
 #include "fcrea/fcrea.h"
 #include "fopc/fopc.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/listavista.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
@@ -34,10 +34,9 @@ const OpzioniCreazione SenzaRiferimenti{false, false};
 class TestFOPC : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<FA> fa;
     std::unique_ptr<DialoghiProva> dialoghi;
-    Navigazione& Nav() { return ctx->nav; }
 
     FOPC* Finestra() const { return qobject_cast<FOPC*>(fa->Figlio()); }
     void Apri() {
@@ -95,16 +94,16 @@ private slots:
         QVERIFY(Figlio<QRadioButton>(f, "o1")->isChecked());
         QVERIFY(Figlio<QGroupBox>(f, "FPNF")->isVisible() &&
                 !Figlio<QGroupBox>(f, "FPF")->isVisible());
-        QVERIFY(Nav().OcodCorrente.isEmpty());
-        QCOMPARE(Nav().FinestraCorrente, QString("FOPC"));
-        QVERIFY(!fa->AzioneTB2("CREAC")->isEnabled());
+        QVERIFY(fa->Soggetto().codice.isEmpty());
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
+        QVERIFY(!fa->AzioneTB2(Tasto::Crea)->isEnabled());
     }
 
     void nuovoSoggettoNonPersonaFisica() {
         Inserisci("ZZZ", "1", "ZETA SPA");
         Apri();
         FOPC* f = Finestra();
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         Scrivi(Figlio<QLineEdit>(f, "topiva"), "01234567897");
         Scrivi(Figlio<QLineEdit>(f, "torag"), "  banca di prova");
         Scrivi(Figlio<QLineEdit>(f, "vOSCOM"), "roma");
@@ -125,8 +124,8 @@ private slots:
         const int riga = Figlio<ListaVista>(f, "LVOpe")->RigaSelezionata();
         QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Testo(riga, 1), QString("01234567897"));
         QCOMPARE(riga, 0); // in ordine di ODES
-        QCOMPARE(Nav().OcodCorrente, QString("01234567897"));
-        QCOMPARE(Nav().NomeSoggetto, QString("BANCA DI PROVA"));
+        QCOMPARE(fa->Soggetto().codice, QString("01234567897"));
+        QCOMPARE(fa->Soggetto().nome, QString("BANCA DI PROVA"));
         QVERIFY(!Figlio<QLineEdit>(f, "topiva")->isEnabled());
     }
 
@@ -161,7 +160,7 @@ private slots:
         QCOMPARE(r.Campo("OSIND").toString(), QString("VIA ROMA 1  "));
         QCOMPARE(r.Campo("TEMAIL").toString(), QString("MARIA@ESEMPIO.IT"));
         QCOMPARE(r.Campo("ORAG").toString(), QString(""));
-        QCOMPARE(Nav().NomeSoggetto, QString("DE ROSSI MARIA"));
+        QCOMPARE(fa->Soggetto().nome, QString("DE ROSSI MARIA"));
         QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled());
     }
 
@@ -203,7 +202,7 @@ private slots:
         Inserisci(codice, "1", "ZETA SPA");
         Apri();
         FOPC* f = Finestra();
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         CompilaBanca(f, codice);
         QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
@@ -274,7 +273,7 @@ private slots:
         QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(Conta("DOPE"), 1);
-        QCOMPARE(Nav().OcodCorrente, QString("0123456789"));
+        QCOMPARE(fa->Soggetto().codice, QString("0123456789"));
         // Il soggetto salvato con il suo codice: nessuna domanda.
         Scrivi(Figlio<QLineEdit>(f, "torag"), "BANCA CAMBIATA");
         QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
@@ -357,7 +356,7 @@ private slots:
         Inserisci("PF1", "0", "A PERSONA");
         Apri();
         QVERIFY(Figlio<QLineEdit>(Finestra(), "topiva")->isEnabled());
-        QCOMPARE(Nav().NomeSoggetto, QString("A PERSONA N"));
+        QCOMPARE(fa->Soggetto().nome, QString("A PERSONA N"));
     }
 
     void frecceEPaginaGiu() {
@@ -367,7 +366,7 @@ private slots:
         FOPC* f = Finestra();
         QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Down);
         QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
-        QCOMPARE(Nav().OcodCorrente, QString("B2"));
+        QCOMPARE(fa->Soggetto().codice, QString("B2"));
         QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_PageDown);
         QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->RigaSelezionata(), 2);
         QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
@@ -414,10 +413,10 @@ private slots:
         Apri();
         FOPC* f = Finestra();
         dialoghi->Rispondi(Risposta::No);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::No);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Conta("DOPE") + Conta("DANA") + Conta("DSTO"), 4);
         QCOMPARE(dialoghi->mostrati.size(), 3);
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Richiesta conferma"));
@@ -427,17 +426,17 @@ private slots:
 
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Conta("DANA") + Conta("DSTO"), 0);
-        QCOMPARE(Nav().OcodCorrente, QString("B2"));
+        QCOMPARE(fa->Soggetto().codice, QString("B2"));
         QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 1);
 
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 0);
-        QVERIFY(Nav().OcodCorrente.isEmpty());
+        QVERIFY(fa->Soggetto().codice.isEmpty());
         QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled() &&
                 Figlio<QLineEdit>(f, "topiva")->text().isEmpty());
     }
@@ -449,14 +448,14 @@ private slots:
         db->c().Esegui("INSERT INTO DANA (OCOD, APROG) VALUES ('A1', 1)");
         Apri();
         FOPC* f = Finestra();
-        QCOMPARE(Nav().OcodCorrente, QString("A1"));
-        fa->AzioneTB2("ADD")->trigger();
+        QCOMPARE(fa->Soggetto().codice, QString("A1"));
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         QTest::mouseClick(Figlio<QPushButton>(f, "Cmd_Conferma"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);
-        QVERIFY(fa->AzioneTB2("ELI")->isEnabled());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
-        fa->AzioneTB2("ELI")->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
         QCOMPARE(Conta("DOPE"), 1);
         QCOMPARE(Conta("DANA"), 1);
         QCOMPARE(dialoghi->mostrati.size(), 2);
@@ -478,12 +477,12 @@ private slots:
             QCOMPARE(Figlio<QLabel>(crea, "vPIVA")->text(), QString("A1"));
             QTest::mouseClick(Figlio<QPushButton>(crea, "Cmd_Crea"), Qt::LeftButton);
         });
-        fa->ImpostaTB2("");
-        fa->AzioneTB2("CREAC")->trigger();
+        fa->ImpostaTB2(StatoBarra::Libera);
+        fa->AzioneTB2(Tasto::Crea)->trigger();
         QVERIFY(QFile::exists(uscita.path() + "/c.TXT"));
         // Dopo la creazione si torna all'elenco dei soggetti, aperto di nuovo.
         QTRY_VERIFY(Finestra());
-        QCOMPARE(Nav().OcodCorrente, QString("A1"));
+        QCOMPARE(fa->Soggetto().codice, QString("A1"));
         QCOMPARE(db->c().Apri("SELECT ADACO FROM DANA").Campo(0).toString(), QString("0"));
     }
 
@@ -499,19 +498,20 @@ private slots:
         QCOMPARE(fa->Figlio(), f);
         struct Beneficiari : FinestraArchivio {
             using FinestraArchivio::FinestraArchivio;
-            QString Nome() const override { return "FANA"; }
-            void Carica() override { ctx.nav.FinestraCorrente = "FANA"; }
+            FinestraDiArchivio Quale() const override { return FinestraDiArchivio::Beneficiari; }
+            void Carica() override {}
         };
-        fa->RegistraFinestra("FANA", [this] { return new Beneficiari(*ctx); });
+        fa->RegistraFinestra(FinestraDiArchivio::Beneficiari,
+                             [this] { return new Beneficiari(*ctx); });
         const QRect riga = Figlio<ListaVista>(f, "LVOpe")
                                ->visualRect(Figlio<ListaVista>(f, "LVOpe")->model()->index(0, 1));
         QTest::mouseClick(Figlio<ListaVista>(f, "LVOpe")->viewport(), Qt::LeftButton, {},
                           riga.center());
         QTest::mouseDClick(Figlio<ListaVista>(f, "LVOpe")->viewport(), Qt::LeftButton, {},
                            riga.center());
-        QVERIFY(Nav().ArchivioBeneficiari);
-        QCOMPARE(Nav().OcodCorrente, QString("A1"));
-        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
+        QCOMPARE(fa->Soggetto().codice, QString("A1"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
         QTRY_COMPARE(fa->area()->subWindowList().size(), 1);
     }
 
@@ -522,8 +522,8 @@ private slots:
         FOPC* f = Finestra();
         Figlio<ListaVista>(f, "LVOpe")->setFocus();
         QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Return);
-        QVERIFY(Nav().ArchivioBeneficiari);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
     }
 
     // Una data sbagliata dà un solo messaggio: il messaggio che prende il fuoco non è

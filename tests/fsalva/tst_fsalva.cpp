@@ -1,9 +1,9 @@
 // La finestra Salvataggio/Ripristino aperta dai menu della finestra principale, con le
 // scelte dei file date dalla prova.
 #include "backup/lettura.h"
-#include "dati/contesto.h"
 #include "fopc/fopc.h"
 #include "fsalva/fsalva.h"
+#include "interfaccia/contestofinestre.h"
 #include "principale/fa.h"
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
@@ -33,7 +33,7 @@ QString Oggi() {
 class TestFSalva : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -59,8 +59,7 @@ private slots:
         fa->show();
         QVERIFY(QTest::qWaitForWindowActive(fa.get()));
         fa->Entra();
-        ctx->nav.OcodCorrente = Ocod;
-        ctx->nav.NomeSoggetto = "BANCA DI PROVA";
+        fa->ImpostaSoggetto({Ocod, "BANCA DI PROVA"});
     }
     void cleanup() {
         fa.reset();
@@ -86,7 +85,7 @@ private slots:
         QCOMPARE(dialoghi->mostrati.size(), 1);
         QCOMPARE(dialoghi->mostrati.first().testo, QString("Creazione file di BackUP terminata"));
         QVERIFY(VerificaFileBackup(file).contenuto.righe.value("DANA") == 2);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
     // Annullata la scelta del file resta solo "Chiudi"; nulla è scritto.
@@ -143,7 +142,7 @@ private slots:
                  QString("BANCA DI PROVA"));
         QVERIFY(QFile::exists(Percorso("BFRR_" + Ocod + "_" + Oggi() + ".COR")));
         // La finestra principale torna all'elenco dei soggetti, riletto.
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
     // Con il fuoco su "Chiudi", Invio chiude: non deve mai far partire il lavoro.

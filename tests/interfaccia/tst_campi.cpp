@@ -1,6 +1,6 @@
-#include "dati/contesto.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/colori.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/testovalido.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
@@ -60,7 +60,7 @@ QColor Testo(QWidget* w) {
 
 class TestCampi : public QObject {
     Q_OBJECT
-    Contesto ctx;
+    ContestoFinestre ctx;
 
 private slots:
     void messaggioCentrato_data() {

@@ -1,5 +1,5 @@
-#include "dati/contesto.h"
 #include "elenchi/caricamento.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
@@ -71,7 +71,7 @@ void Riempi(ModelloLista& m, const QStringList& testi, int codiceTipo) {
 class TestLista : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<ListaVista> lista;
     StatoLista& Liste() { return ctx->liste; }
 

@@ -45,7 +45,7 @@ bool ComandoServer(const QString& azione) {
 class TestErrori : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<DialoghiProva> dialoghi;
     std::unique_ptr<FA> fa;
 
@@ -64,7 +64,7 @@ class TestErrori : public QObject {
         db->c().Esegui("UPDATE DOPE SET ODES='ZETA' WHERE OCOD='B2'");
         InserisciBeneficiario(db->c(), "A1", 1);
         db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'IT', 'ITALIA')");
-        ctx = std::make_unique<Contesto>();
+        ctx = std::make_unique<ContestoFinestre>();
         Avvia(*ctx, db->programma());
         dialoghi = std::make_unique<DialoghiProva>(*ctx);
         fa = std::make_unique<FA>(*ctx);
@@ -125,8 +125,8 @@ class TestErrori : public QObject {
             });
             QTest::mouseClick(Figlio<QPushButton>(Soggetti(), "rSTATO"), Qt::LeftButton);
         } else {
-            fa->ImpostaTB2("CONF"); // come dopo una conferma del soggetto
-            fa->AzioneTB2("CREAC")->trigger();
+            fa->ImpostaTB2(StatoBarra::Libera); // come dopo una conferma del soggetto
+            fa->AzioneTB2(Tasto::Crea)->trigger();
         }
     }
 
@@ -195,7 +195,7 @@ private slots:
             // La finestra di prima resta, con il soggetto che mostrava.
             QCOMPARE(fa->Figlio(), figlioPrima);
             QCOMPARE(fa->area()->subWindowList().size(), 1);
-            QCOMPARE(ctx->nav.OcodCorrente, QString("A1"));
+            QCOMPARE(fa->Soggetto().codice, QString("A1"));
             QCOMPARE(Figlio<QLineEdit>(Soggetti(), "topiva")->text(), QString("A1"));
             ListaVista* lista = Figlio<ListaVista>(Soggetti(), "LVOpe");
             QCOMPARE(lista->Testo(lista->RigaSelezionata(), 1), QString("A1"));

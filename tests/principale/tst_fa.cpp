@@ -1,6 +1,6 @@
 #include "avvio/dichiarazioni.h"
 #include "base/errore.h"
-#include "dati/contesto.h"
+#include "interfaccia/contestofinestre.h"
 #include "principale/fa.h"
 #include "principale/fini.h"
 #include "principale/fver.h"
@@ -30,21 +30,23 @@ namespace {
 // Una finestra d'archivio finta che registra le chiamate della barra.
 class FinestraFinta : public FinestraArchivio {
 public:
-    FinestraFinta(Contesto& ctx, const QString& nome, QStringList& registro, FA& principale)
-        : FinestraArchivio(ctx), nome(nome), registro(registro), principale(principale) {}
-    QString Nome() const override { return nome; }
-    void Carica() override {
-        ctx.nav.FinestraCorrente = nome;
-        registro << "apri " + nome;
-    }
+    FinestraFinta(ContestoFinestre& ctx, FinestraDiArchivio quale, QStringList& registro,
+                  FA& principale)
+        : FinestraArchivio(ctx), quale(quale),
+          nome(quale == FinestraDiArchivio::Soggetti ? "FOPC" : "FANA"), registro(registro),
+          principale(principale) {}
+    FinestraDiArchivio Quale() const override { return quale; }
+    void Carica() override { registro << "apri " + nome; }
     void Aggiungi() override {
         // Annota se Elimina era abilitato in quel momento.
-        registro << "Aggiungi " + nome + (principale.AzioneTB2("ELI")->isEnabled() ? " ELI" : "");
+        registro << "Aggiungi " + nome +
+                        (principale.AzioneTB2(Tasto::Elimina)->isEnabled() ? " ELI" : "");
     }
     void Elimina() override { registro << "Elimina " + nome; }
     void SetSelezione() override { registro << "SetSelezione " + nome; }
 
 private:
+    FinestraDiArchivio quale;
     QString nome;
     QStringList& registro;
     FA& principale;
@@ -52,9 +54,9 @@ private:
 
 QStringList Abilitati(const FA& fa) {
     QStringList chiavi;
-    for (QAction* a : fa.pulsantiTB2)
+    for (QAction* a : fa.TB2->actions())
         if (!a->isSeparator() && a->isEnabled())
-            chiavi << a->data().toString();
+            chiavi << a->objectName().mid(4); // "TB2_ADD"
     return chiavi;
 }
 
@@ -74,25 +76,23 @@ class TestFA : public QObject {
     Q_OBJECT
     QTemporaryDir cartella;
     QStringList registro;
-    Contesto ctx;
+    ContestoFinestre ctx;
     std::unique_ptr<FA> fa;
-    Navigazione& Nav() { return ctx.nav; }
 
     void Prepara() {
-        Nav() = Navigazione();
         registro.clear();
         fa = std::make_unique<FA>(ctx);
-        for (const char* nome : {"FOPC", "FANA"})
+        for (FinestraDiArchivio quale :
+             {FinestraDiArchivio::Soggetti, FinestraDiArchivio::Beneficiari})
             fa->RegistraFinestra(
-                nome, [this, nome] { return new FinestraFinta(ctx, nome, registro, *fa); });
+                quale, [this, quale] { return new FinestraFinta(ctx, quale, registro, *fa); });
         fa->show();
     }
 
 private slots:
     void initTestCase() {
         ctx.programma.cartella = cartella.path();
-        ctx.programma.VersionePgm = "Versione 1.0 - Client/Server";
-        ctx.programma.TestoRelease = "Release 1.2.1 - 1 Aprile 2009";
+        ctx.programma.clientServer = true;
         QVERIFY(QFile::link(VELTA_GUIDA, cartella.path() + "/help"));
     }
     void init() { Prepara(); }
@@ -103,29 +103,33 @@ private slots:
         QVERIFY(fa->Iniziale()->isVisible());
         QCOMPARE(Figlio<QLabel>(fa->Iniziale(), "LVersionePgm")->text(),
                  QString("Versione 1.0 - Client/Server"));
-        QCOMPARE(Figlio<QLabel>(fa->Iniziale(), "Nrel")->text(),
-                 QString("Release 1.2.1 - 1 Aprile 2009"));
+        QCOMPARE(Figlio<QLabel>(fa->Iniziale(), "Nrel")->text(), TestoRelease());
         // Le barre degli archivi e i menu funzionano già.
         QVERIFY(fa->pulsantiTB1.at(0)->isEnabled());
         QTest::mouseClick(Figlio<QPushButton>(fa->Iniziale(), "Command1"), Qt::LeftButton);
         QCOMPARE(Abilitati(*fa), TuttiTB2);
         QTRY_VERIFY(!fa->Iniziale());
         QCOMPARE(registro, QStringList{"apri FOPC"});
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
+    // Ogni stato accende i suoi pulsanti, qualunque fosse lo stato di prima.
     void statiDellaBarra_data() {
-        QTest::addColumn<QString>("stato");
+        QTest::addColumn<StatoBarra>("prima");
+        QTest::addColumn<StatoBarra>("stato");
         QTest::addColumn<QStringList>("abilitati");
-        QTest::newRow("ADD") << "ADD" << QStringList{"ADD", "ANN", "ESC"};
-        QTest::newRow("FOPC") << "FOPC" << QStringList{"ADD", "ELI", "SETS", "ANN", "ESC"};
-        QTest::newRow("STO") << "STO" << TuttiTB2;
-        QTest::newRow("FANA") << "FANA" << TuttiTB2;
-        QTest::newRow("CONF") << "CONF" << TuttiTB2;
+        QTest::newRow("inserimento")
+            << StatoBarra::Libera << StatoBarra::Inserimento << QStringList{"ADD", "ANN", "ESC"};
+        QTest::newRow("soggetti") << StatoBarra::Inserimento << StatoBarra::Soggetti
+                                  << QStringList{"ADD", "ELI", "SETS", "ANN", "ESC"};
+        QTest::newRow("libera") << StatoBarra::Inserimento << StatoBarra::Libera << TuttiTB2;
+        QTest::newRow("libera dopo soggetti")
+            << StatoBarra::Soggetti << StatoBarra::Libera << TuttiTB2;
     }
     void statiDellaBarra() {
-        QFETCH(QString, stato);
-        fa->ImpostaTB2("ADD");
+        QFETCH(StatoBarra, prima);
+        QFETCH(StatoBarra, stato);
+        fa->ImpostaTB2(prima);
         fa->ImpostaTB2(stato);
         QTEST(Abilitati(*fa), "abilitati");
     }
@@ -133,11 +137,11 @@ private slots:
     void testiDelleBarre() {
         QCOMPARE(fa->pulsantiTB1.at(0)->text(), QString("       Lista Soggetti Obbligati        "));
         QCOMPARE(fa->pulsantiTB1.at(2)->text(), QString("Prossima Comunicazione "));
-        QCOMPARE(fa->pulsantiTB2.size(), 11);
+        QCOMPARE(fa->TB2->actions().size(), 11);
         for (int separatore : {2, 5, 7, 9})
-            QVERIFY(fa->pulsantiTB2.at(separatore)->isSeparator());
-        QCOMPARE(fa->AzioneTB2("ANN")->toolTip(), QString("Annulla l'ultima oeprazione"));
-        QCOMPARE(fa->AzioneTB2("SETS")->toolTip(),
+            QVERIFY(fa->TB2->actions().at(separatore)->isSeparator());
+        QCOMPARE(fa->AzioneTB2(Tasto::Annulla)->toolTip(), QString("Annulla l'ultima oeprazione"));
+        QCOMPARE(fa->AzioneTB2(Tasto::Seleziona)->toolTip(),
                  QString("Imposta/Annulla  l'anagrafica -> DA COMUNICARE"));
         for (const char* voce : {"salva", "ripristina", "importa", "registro", "documentazione",
                                  "contatti", "versione"})
@@ -152,37 +156,43 @@ private slots:
         QCOMPARE(registro, QStringList{"apri FOPC"});
 
         fa->pulsantiTB1.at(0)->trigger();
-        Nav().OcodCorrente = "RSSMRA65T71H501Z";
+        QVERIFY(fa->SoggettoDaRiselezionare().isEmpty());
+        fa->ImpostaSoggetto({"RSSMRA65T71H501Z", "ROSSI MARIA"});
         fa->pulsantiTB1.at(3)->trigger();
-        QCOMPARE(fa->Figlio()->Nome(), QString("FANA"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
         QCOMPARE(fa->area()->subWindowList().size(), 1);
-        QVERIFY(Nav().ArchivioStorico && !Nav().ArchivioBeneficiari && !Nav().ArchivioProssima);
-        QCOMPARE(Nav().OcodDaRiselezionare, QString("RSSMRA65T71H501Z"));
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Storico);
         fa->pulsantiTB1.at(1)->trigger();
-        QVERIFY(Nav().ArchivioBeneficiari && !Nav().ArchivioStorico);
-        QCOMPARE(registro, (QStringList{"apri FOPC", "apri FOPC", "apri FANA", "apri FANA"}));
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
+        fa->pulsantiTB1.at(2)->trigger();
+        QCOMPARE(fa->ArchivioCorrente(), Archivio::Prossima);
+        // Tornando ai soggetti, la lista sceglie di nuovo il soggetto corrente.
+        fa->pulsantiTB1.at(0)->trigger();
+        QCOMPARE(fa->SoggettoDaRiselezionare(), QString("RSSMRA65T71H501Z"));
+        QCOMPARE(registro, (QStringList{"apri FOPC", "apri FOPC", "apri FANA", "apri FANA",
+                                        "apri FANA", "apri FOPC"}));
     }
 
     void azioniVersoLaFinestraCorrente() {
         bool creazione = false;
         fa->RegistraDialogo("FCrea", [&](QWidget*) { creazione = true; });
         fa->Entra();
-        fa->AzioneTB2("ADD")->trigger();
-        fa->AzioneTB2("SETS")->trigger();
-        fa->ImpostaTB2("FOPC");
-        fa->AzioneTB2("ELI")->trigger();
-        fa->AzioneTB2("ANN")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
+        fa->ImpostaTB2(StatoBarra::Soggetti);
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
+        fa->AzioneTB2(Tasto::Annulla)->trigger();
         QCOMPARE(Abilitati(*fa), (QStringList{"ADD", "ELI", "SETS", "ANN", "ESC"}));
 
-        Nav().OcodCorrente = "X";
+        fa->ImpostaSoggetto({"X", ""});
         fa->pulsantiTB1.at(1)->trigger();
-        fa->AzioneTB2("ADD")->trigger();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         QCOMPARE(Abilitati(*fa), (QStringList{"ADD", "ANN", "ESC"}));
-        fa->AzioneTB2("ANN")->trigger();
+        fa->AzioneTB2(Tasto::Annulla)->trigger();
         QCOMPARE(Abilitati(*fa), TuttiTB2);
-        fa->AzioneTB2("SETS")->trigger();
-        fa->AzioneTB2("ELI")->trigger();
-        fa->AzioneTB2("CREAC")->trigger();
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
+        fa->AzioneTB2(Tasto::Crea)->trigger();
         QVERIFY(creazione);
         QCOMPARE(registro,
                  (QStringList{"apri FOPC", "Aggiungi FOPC ELI", "Elimina FOPC", "apri FANA",
@@ -192,8 +202,8 @@ private slots:
     void domandaDiUscita() {
         DialoghiProva dialoghi(ctx);
         dialoghi.Rispondi(Risposta::No);
-        fa->AzioneTB2("ESC")->setEnabled(true);
-        fa->AzioneTB2("ESC")->trigger();
+        fa->AzioneTB2(Tasto::Esci)->setEnabled(true);
+        fa->AzioneTB2(Tasto::Esci)->trigger();
         QVERIFY(fa->isVisible());
         QCOMPARE(dialoghi.mostrati.size(), 1);
         const auto& domanda = dialoghi.mostrati.first();
@@ -210,16 +220,15 @@ private slots:
         int aperture = 0;
         fa->RegistraDialogo("FSalva", [&](QWidget*) { ++aperture; });
         fa->Menu("salva")->trigger();
-        QVERIFY(Nav().ModoSalvataggio.isEmpty());
         QCOMPARE(aperture, 0);
         fa->Menu("ripristina")->trigger();
-        QCOMPARE(Nav().ModoSalvataggio, QString("R"));
+        QCOMPARE(fa->Modo(), ModoBackup::Ripristina);
         QCOMPARE(aperture, 1);
-        Nav().OcodCorrente = "X";
+        fa->ImpostaSoggetto({"X", ""});
         fa->Menu("salva")->trigger();
-        QCOMPARE(Nav().ModoSalvataggio, QString("S"));
+        QCOMPARE(fa->Modo(), ModoBackup::Salva);
         QCOMPARE(aperture, 2);
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
     // Il registro delle comunicazioni si apre dal menu Funzioni, con una lettera tutta sua.
@@ -244,26 +253,23 @@ private slots:
     // accende quando il menu si apre, e spenta non apre nulla.
     void importazioneDalMenu_data() {
         QTest::addColumn<QString>("ocod");
-        QTest::addColumn<QString>("stato");
+        QTest::addColumn<StatoBarra>("stato");
         QTest::addColumn<bool>("accesa");
-        QTest::newRow("soggetto corrente") << "X"
-                                           << "FOPC" << true;
-        QTest::newRow("nessun soggetto") << ""
-                                         << "FOPC" << false;
-        QTest::newRow("inserimento in corso") << "X"
-                                              << "ADD" << false;
+        QTest::newRow("soggetto corrente") << "X" << StatoBarra::Soggetti << true;
+        QTest::newRow("nessun soggetto") << "" << StatoBarra::Soggetti << false;
+        QTest::newRow("inserimento in corso") << "X" << StatoBarra::Inserimento << false;
     }
     void importazioneDalMenu() {
         QFETCH(QString, ocod);
-        QFETCH(QString, stato);
+        QFETCH(StatoBarra, stato);
         QFETCH(bool, accesa);
         int aperture = 0;
         fa->RegistraDialogo("FImporta", [&](QWidget*) { ++aperture; });
         fa->Entra();
         // Il soggetto cambia con la lista dopo lo stato della barra, come nella finestra vera.
-        Nav().OcodCorrente = ocod.isEmpty() ? "Y" : "";
+        fa->ImpostaSoggetto({ocod.isEmpty() ? "Y" : "", ""});
         fa->ImpostaTB2(stato);
-        Nav().OcodCorrente = ocod;
+        fa->ImpostaSoggetto({ocod, ""});
         QMenu* funzioni = fa->menuBar()->actions().first()->menu();
         funzioni->popup(fa->mapToGlobal(QPoint(20, 20)));
         QCOMPARE(fa->Menu("importa")->isEnabled(), accesa);
@@ -276,11 +282,12 @@ private slots:
     // disabilitato finché la finestra non c'è.
     void senzaFinestraNienteCornice() {
         fa = std::make_unique<FA>(ctx);
-        fa->RegistraFinestra("FOPC",
-                             [this] { return new FinestraFinta(ctx, "FOPC", registro, *fa); });
+        fa->RegistraFinestra(FinestraDiArchivio::Soggetti, [this] {
+            return new FinestraFinta(ctx, FinestraDiArchivio::Soggetti, registro, *fa);
+        });
         fa->show();
         fa->Entra();
-        Nav().OcodCorrente = "X";
+        fa->ImpostaSoggetto({"X", ""});
         for (int posizione : {1, 2, 3}) {
             QVERIFY(!fa->pulsantiTB1.at(posizione)->isEnabled());
             fa->pulsantiTB1.at(posizione)->trigger();
@@ -289,7 +296,7 @@ private slots:
             QVERIFY(!fa->Menu(voce)->isEnabled());
             fa->Menu(voce)->trigger();
         }
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
         QCOMPARE(fa->area()->subWindowList().size(), 1);
         QVERIFY(fa->pulsantiTB1.at(0)->isEnabled());
     }
@@ -308,14 +315,14 @@ private slots:
     void archivioCheNonSiCarica() {
         DialoghiProva dialoghi(ctx);
         bool guasto = true;
-        fa->RegistraFinestra("FOPC", [this, &guasto]() -> FinestraArchivio* {
+        fa->RegistraFinestra(FinestraDiArchivio::Soggetti, [this, &guasto]() -> FinestraArchivio* {
             if (!guasto)
-                return new FinestraFinta(ctx, "FOPC", registro, *fa);
+                return new FinestraFinta(ctx, FinestraDiArchivio::Soggetti, registro, *fa);
             struct Guasta : FinestraFinta {
                 using FinestraFinta::FinestraFinta;
                 void Carica() override { throw ErroreVelta("database is locked"); }
             };
-            return new Guasta(ctx, "FOPC", registro, *fa);
+            return new Guasta(ctx, FinestraDiArchivio::Soggetti, registro, *fa);
         });
         fa->Entra();
         QCOMPARE(dialoghi.mostrati.size(), 1);
@@ -327,7 +334,7 @@ private slots:
         QCOMPARE(fa->area()->subWindowList().size(), 1);
         guasto = false;
         fa->Entra();
-        QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+        QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
     }
 
     // L'icona del programma (un SVG nelle risorse), non quella di Qt.
@@ -339,8 +346,8 @@ private slots:
     }
 
     void guida() {
-        fa->ImpostaTB2("");
-        fa->AzioneTB2("HEL")->trigger();
+        fa->ImpostaTB2(StatoBarra::Libera);
+        fa->AzioneTB2(Tasto::Guida)->trigger();
         auto* guida = fa->findChild<FinestraGuida*>();
         QVERIFY(guida && guida->isVisible());
         QVERIFY(Figlio<QTextBrowser>(guida, "pagine")->source().toLocalFile().endsWith("VELTA - Guida In Linea.html"));
@@ -357,19 +364,18 @@ private slots:
     }
 
     void riquadroDelDistributore_data() {
-        QTest::addColumn<QString>("pc");
+        QTest::addColumn<bool>("distributore");
         QTest::addColumn<bool>("visibile");
-        QTest::newRow("A") << "A" << true;
-        QTest::newRow("B") << "B" << false;
-        QTest::newRow("vuoto") << "" << false;
+        QTest::newRow("mostrato") << true << true;
+        QTest::newRow("nascosto") << false << false;
     }
     void riquadroDelDistributore() {
-        QFETCH(QString, pc);
-        ctx.programma.pc = pc;
+        QFETCH(bool, distributore);
+        ctx.programma.mostraDistributore = distributore;
         Prepara();
         QTEST(Figlio<QGroupBox>(fa->Iniziale(), "FAPM")->isVisible(), "visibile");
         QCOMPARE(Figlio<QGroupBox>(fa->Iniziale(), "FAPM")->title(), QString("Distribuito da: "));
-        ctx.programma.pc.clear();
+        ctx.programma.mostraDistributore = false;
     }
 
     void versioneEContatti() {

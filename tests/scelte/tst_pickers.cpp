@@ -1,4 +1,4 @@
-#include "dati/contesto.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
@@ -58,7 +58,7 @@ int Cella(const FCale& c, int giorno) {
 class TestPickers : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
-    std::unique_ptr<Contesto> ctx;
+    std::unique_ptr<ContestoFinestre> ctx;
     StatoLista& Liste() { return ctx->liste; }
 
 private slots:

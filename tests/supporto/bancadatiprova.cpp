@@ -63,8 +63,8 @@ Connessione& BancaDatiProva::c() {
     return *conn;
 }
 
-std::unique_ptr<Contesto> BancaDatiProva::NuovoContesto() {
-    auto contesto = std::make_unique<Contesto>(c());
+std::unique_ptr<ContestoFinestre> BancaDatiProva::NuovoContesto() {
+    auto contesto = std::make_unique<ContestoFinestre>(c());
     contesto->programma.cartella = cartella();
     return contesto;
 }

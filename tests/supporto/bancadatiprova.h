@@ -2,8 +2,8 @@
 
 #include "avvio/cartellaprogramma.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/creadatabase.h"
+#include "interfaccia/contestofinestre.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ public:
     // Chiude la connessione (per l'avvio, che apre la sua).
     void Chiudi() { conn.reset(); }
     // Un contesto sulla connessione della prova, con la cartella del programma.
-    std::unique_ptr<Contesto> NuovoContesto();
+    std::unique_ptr<ContestoFinestre> NuovoContesto();
 
 private:
     QString motore;

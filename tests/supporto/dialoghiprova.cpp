@@ -1,20 +1,18 @@
 #include "supporto/dialoghiprova.h"
 
-#include "dati/contesto.h"
+#include "interfaccia/contestofinestre.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
-DialoghiProva::DialoghiProva(Contesto& contesto) : ctx(contesto) {
-    ctx.messaggi = this;
-    ctx.file = this;
+DialoghiProva::DialoghiProva(ContestoFinestre& contesto) : ctx(contesto) {
+    ctx.ImpostaDialoghi(this, this);
 }
 
 DialoghiProva::~DialoghiProva() {
-    ctx.messaggi = nullptr;
-    ctx.file = nullptr;
+    ctx.ImpostaDialoghi(nullptr, nullptr);
 }
 
 Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& testo, Icona icona,

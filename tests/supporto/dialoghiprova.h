@@ -9,7 +9,7 @@
 #include <QTest>
 #include <functional>
 
-class Contesto;
+class ContestoFinestre;
 
 // I servizi dei dialoghi nelle prove: risposte e nomi di file dati in anticipo,
 // messaggi registrati. Finché esiste sostituisce i servizi del contesto.
@@ -22,7 +22,7 @@ public:
         Risposta predefinita;
     };
 
-    explicit DialoghiProva(Contesto& contesto);
+    explicit DialoghiProva(ContestoFinestre& contesto);
     ~DialoghiProva() override;
 
     void Rispondi(Risposta risposta) { risposte << risposta; }
@@ -44,7 +44,7 @@ public:
                          const QString& filtro) override;
 
 private:
-    Contesto& ctx;
+    ContestoFinestre& ctx;
     QList<Risposta> risposte;
     QStringList file;
 };

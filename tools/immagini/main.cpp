@@ -5,13 +5,13 @@
 #include "beneficiari/beneficiari.h"
 #include "comunicazione/creazione.h"
 #include "dati/connessione.h"
-#include "dati/contesto.h"
 #include "dati/creadatabase.h"
 #include "distinta/distinta.h"
 #include "fanap/fanap.h"
 #include "fanap/fimporta.h"
 #include "fcrea/fregistro.h"
 #include "fopc/fopc.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
@@ -151,7 +151,7 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(uscita);
     QTemporaryDir programma;
     PreparaCartella(programma.path());
-    Contesto ctx;
+    ContestoFinestre ctx;
     Avvia(ctx, CartellaProgramma(programma.path()));
 
     FA fa(ctx);
@@ -167,7 +167,7 @@ int main(int argc, char* argv[]) {
     Salva(&fa, uscita, "soggetti-pf");
 
     MessaggiMuti muti;
-    ctx.messaggi = &muti;
+    ctx.ImpostaDialoghi(&muti, nullptr);
     fa.resize(1000, 880); // il dettaglio dei beneficiari intero
     SelezionaRiga(soggetti->findChild<ListaVista*>("LVOpe"), "01234567890", "Codice Fiscale");
     soggetti->Selezione();
@@ -181,12 +181,12 @@ int main(int argc, char* argv[]) {
     Salva(&fa, uscita, "prossima-comunicazione");
     fa.ClicTB1(4);
     Salva(&fa, uscita, "storico");
-    ctx.messaggi = nullptr;
+    ctx.ImpostaDialoghi(nullptr, nullptr);
 
     // L'importazione con il file d'esempio della documentazione appena esaminato, indicato
     // dalla cartella del progetto perché l'immagine non dipenda da dove sta.
     QDir::setCurrent(VELTA_SORGENTI);
-    FImporta importa(ctx, &fa);
+    FImporta importa(ctx, fa.Soggetto(), &fa);
     importa.show();
     importa.Esamina("docs/esempio-beneficiari.csv");
     importa.findChild<QCheckBox*>("Includi")->setChecked(true);
@@ -215,9 +215,7 @@ int main(int argc, char* argv[]) {
     richiesta.percorso = programma.path() + "/CDR01234567890_2008.TXT";
     richiesta.fileLog = CartellaProgramma(programma.path()).Log();
     CreaComunicazione(ctx.Db(), richiesta);
-    ctx.nav.OcodCorrente = richiesta.ocod;
-    ctx.nav.NomeSoggetto = "BANCA DI ESEMPIO S.P.A.";
-    FRegistro registro(ctx, &fa);
+    FRegistro registro(ctx, {richiesta.ocod, "BANCA DI ESEMPIO S.P.A."}, &fa);
     registro.Carica();
     registro.show();
     Salva(&registro, uscita, "registro");
