@@ -56,10 +56,8 @@ int main(int argc, char* argv[]) {
     lista.resize(1000, 600);
     lista.show();
     const double riempimento = Misure::Migliore(5, [&] {
-        ctx.liste.SqlLista = query.arg("?");
-        ctx.liste.ParametriLista = {"01234567890"};
-        RiempiLista(ctx, &lista);
-        QApplication::processEvents();
+        RiempiLista(ctx.Db(), {query.arg("?"), {"01234567890"}}, &lista);
+        lista.repaint();
     });
     if (lista.Righe() != righe)
         qFatal("la lista ha %d righe invece di %d", lista.Righe(), righe);

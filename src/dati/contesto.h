@@ -1,21 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 #include <memory>
 
 class Connessione;
-
-// Lo stato condiviso delle liste: chi riempie una lista ne imposta la query (e, nella
-// ricerca nelle tabelle, il testo da cercare); chi legge la selezione indica i titoli.
-struct StatoLista {
-    QString SqlLista;
-    QVariantList ParametriLista; // valori legati ai "?" di SqlLista
-    QString TestoRicerca;        // vale per il riempimento successivo, poi si svuota
-    QStringList TitoliDaLeggere;
-    QStringList ValoriLetti{QString()};
-};
 
 // La configurazione che l'avvio legge per tutta l'esecuzione, con i suoi tipi.
 struct ValoriProgramma {
@@ -25,7 +13,7 @@ struct ValoriProgramma {
     bool traccia = false;            // traccia della creazione
 };
 
-// Ciò che le procedure ricevono: la connessione, la configurazione e lo stato delle liste.
+// Ciò che le procedure ricevono: la connessione, la cartella e la configurazione.
 // Lo costruiscono main(), velta-cli e le prove, e lo passano a chi ne ha bisogno.
 class Contesto {
 public:
@@ -43,7 +31,6 @@ public:
     bool HaDb() const { return connessione != nullptr; }
     void ImpostaConnessione(std::unique_ptr<Connessione> nuova);
 
-    StatoLista liste;
     ValoriProgramma programma;
 
 protected:

@@ -565,16 +565,9 @@ void FANAP::Lista() {
     if (!FiltroLista.isEmpty())
         titolo += " ** FILTRO ATTIVO ** ";
     setWindowTitle(titolo);
-    if (FiltroLista.isEmpty()) {
-        const QueryLista q = QueryArchivio(arch, soggetto.codice);
-        ctx.liste.SqlLista = q.sql;
-        ctx.liste.ParametriLista = q.parametri;
-    } else {
-        ctx.liste.SqlLista = FiltroLista;
-        ctx.liste.ParametriLista = parametriFiltro;
-    }
-    ctx.liste.TitoliDaLeggere = {QString()};
-    RiempiLista(ctx, elencoBeneficiari);
+    const QueryLista query = FiltroLista.isEmpty() ? QueryArchivio(arch, soggetto.codice)
+                                                   : QueryLista{FiltroLista, parametriFiltro};
+    RiempiLista(ctx.Db(), query, elencoBeneficiari);
     ClicLista();
 }
 
@@ -599,19 +592,16 @@ void FANAP::ApplicaFiltro() {
 
 void FANAP::ClicLista() {
     if (arch == Archivio::Storico) {
-        ctx.liste.TitoliDaLeggere = {"Prog", "Anno"};
-        LeggiSelezione(ctx.liste, elencoBeneficiari);
-        progCorrente = ctx.liste.ValoriLetti.value(0);
-        AnnoCorrente = ctx.liste.ValoriLetti.value(1);
+        const QStringList letti = LeggiSelezione(elencoBeneficiari, {"Prog", "Anno"});
+        progCorrente = letti.value(0);
+        AnnoCorrente = letti.value(1);
     } else {
         QString chiave;
         if (!progDaRiselezionare.isEmpty()) {
             elencoBeneficiari->clearSelection();
             chiave = progDaRiselezionare;
         } else {
-            ctx.liste.TitoliDaLeggere = {"Prog"};
-            LeggiSelezione(ctx.liste, elencoBeneficiari);
-            progCorrente = ctx.liste.ValoriLetti.value(0);
+            progCorrente = LeggiSelezione(elencoBeneficiari, {"Prog"}).value(0);
             chiave = progCorrente;
         }
         SelezionaRiga(elencoBeneficiari, chiave, "Prog");

@@ -31,9 +31,9 @@
 
 namespace {
 
-const QString QueryLista = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [Ragione Sociale], "
-                           "DOPE.OSCOM as [Comune], DOPE.OSIND AS [Indirizzo] FROM DOPE ORDER BY "
-                           "DOPE.Odes";
+const QString QueryElenco = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [Ragione Sociale], "
+                            "DOPE.OSCOM as [Comune], DOPE.OSIND AS [Indirizzo] FROM DOPE ORDER BY "
+                            "DOPE.Odes";
 
 } // namespace
 
@@ -224,9 +224,7 @@ bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 void FOPC::Lista() {
-    ctx.liste.SqlLista = QueryLista;
-    ctx.liste.ParametriLista.clear();
-    RiempiLista(ctx, elencoSoggetti);
+    RiempiLista(ctx.Db(), {QueryElenco, {}}, elencoSoggetti);
     Selezione();
 }
 
@@ -241,15 +239,13 @@ bool FOPC::SelezioneProtetta() {
 }
 
 void FOPC::Selezione() {
-    ctx.liste.TitoliDaLeggere = {"Codice Fiscale"};
     QString codice;
     if (!daRiselezionare.isEmpty()) {
         codice = daRiselezionare;
         SelezionaRiga(elencoSoggetti, codice, "Codice Fiscale");
         daRiselezionare.clear();
     } else {
-        LeggiSelezione(ctx.liste, elencoSoggetti);
-        codice = ctx.liste.ValoriLetti.value(0);
+        codice = LeggiSelezione(elencoSoggetti, {"Codice Fiscale"}).value(0);
         SelezionaRiga(elencoSoggetti, codice, "Codice Fiscale");
     }
     Dettaglio(codice);

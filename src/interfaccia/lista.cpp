@@ -1,6 +1,5 @@
 #include "interfaccia/lista.h"
 
-#include "dati/contesto.h"
 #include "elenchi/caricamento.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
@@ -21,14 +20,11 @@ void SelezionaPrima(ListaVista* lista) {
 
 } // namespace
 
-void RiempiLista(Contesto& ctx, ListaVista* lista) {
-    StatoLista& s = ctx.liste;
-    const bool vuoto =
-        CaricaModello(ctx.Db(), {s.SqlLista, s.ParametriLista}, s.TestoRicerca, lista->modello());
-    s.TestoRicerca.clear();
+void RiempiLista(Connessione& c, const QueryLista& query, ListaVista* lista,
+                 const QString& testoRicerca) {
+    const bool vuoto = CaricaModello(c, query, testoRicerca, lista->modello());
     lista->setUpdatesEnabled(false);
     lista->colonnaOrdinata = 0;
-    ctx.liste.ValoriLetti = QStringList{QString()};
     if (lista->ordinata)
         lista->modello()->Ordina(lista->chiaveOrdinamento, lista->ordine);
     SelezionaPrima(lista);
@@ -79,15 +75,16 @@ void OrdinaColonna(ListaVista* lista, int colonna) {
     lista->colonnaOrdinata = colonna;
 }
 
-void LeggiSelezione(StatoLista& s, ListaVista* lista) {
-    s.ValoriLetti = QStringList(s.TitoliDaLeggere.size(), QString());
+QStringList LeggiSelezione(const ListaVista* lista, const QStringList& titoli) {
+    QStringList valori(titoli.size(), QString());
     const int riga = lista->RigaSelezionata();
     if (lista->Righe() == 0 || riga < 0)
-        return;
-    for (int j = 0; j < s.TitoliDaLeggere.size(); ++j)
+        return valori;
+    for (int j = 0; j < titoli.size(); ++j)
         for (int c = 0; c < lista->Colonne(); ++c)
-            if (lista->Titolo(c) == s.TitoliDaLeggere.at(j))
-                s.ValoriLetti[j] = lista->Testo(riga, c);
+            if (lista->Titolo(c) == titoli.at(j))
+                valori[j] = lista->Testo(riga, c);
+    return valori;
 }
 
 void SelezionaRiga(ListaVista* lista, const QString& valore, const QString& titolo) {

@@ -4,15 +4,19 @@
 #include <QStringList>
 #include <QVariant>
 
-class Contesto;
-class ListaVista;
-struct StatoLista;
+#include "dati/querylista.h"
 
-// Riempie la lista dalla query SqlLista del contesto, sulla sua connessione.
-// Gli errori del database arrivano al chiamante.
-void RiempiLista(Contesto& contesto, ListaVista* lista);
+class Connessione;
+class ListaVista;
+
+// Riempie la lista con le righe della query che contengono il testo cercato (tutte se è
+// vuoto) e seleziona la prima. Gli errori del database arrivano al chiamante.
+void RiempiLista(Connessione& c, const QueryLista& query, ListaVista* lista,
+                 const QString& testoRicerca = {});
 void LarghezzaColonne(ListaVista* lista);
 // Clic sull'intestazione della colonna numero colonna (da 1).
 void OrdinaColonna(ListaVista* lista, int colonna);
-void LeggiSelezione(StatoLista& stato, ListaVista* lista);
+// I testi della riga selezionata nelle colonne con quei titoli ("" dove la colonna non c'è o
+// nessuna riga è selezionata).
+QStringList LeggiSelezione(const ListaVista* lista, const QStringList& titoli);
 void SelezionaRiga(ListaVista* lista, const QString& valore, const QString& titolo);

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "dati/querylista.h"
+
 #include <QString>
 
 class ContestoFinestre;
 class QLineEdit;
 
-// Tipi di ricerca nelle tabelle: "STA", "SEU", "VAL". Mette la query in SqlLista e
-// restituisce il titolo della finestra di ricerca.
-QString PreparaRicerca(ContestoFinestre& contesto, const QString& tipo);
+struct RicercaInTabella {
+    QString titolo; // della finestra di ricerca; vuoto per un tipo sconosciuto
+    QueryLista query;
+};
+// Tipi di ricerca nelle tabelle: "STA", "SEU", "VAL".
+RicercaInTabella PreparaRicerca(const QString& tipo);
 // Apre la ricerca: la scelta va nel campo (il codice) e nel suo suggerimento (la descrizione).
 // Senza scelta il campo resta com'era; un errore del database si mostra e il campo resta.
 void Ricerca(ContestoFinestre& contesto, QLineEdit* campo, const QString& tipo);

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 FTAB::FTAB(ContestoFinestre& contesto, QWidget* padre)
     : QDialog(padre), casellaTabella(new QLineEdit(this)), elencoCodici(new ListaVista(this)),
@@ -85,14 +86,14 @@ void FTAB::MostraTabella(const QString& tabella) {
 }
 
 void FTAB::Lista() {
-    ctx.liste.TitoliDaLeggere.clear();
-    RiempiLista(ctx, elencoCodici);
+    const QString cercato = std::exchange(testoRicerca, QString());
+    RiempiLista(ctx.Db(), query, elencoCodici, cercato);
 }
 
 void FTAB::Cerca() {
     if (casellaRicerca->text().isEmpty())
         return;
-    ctx.liste.TestoRicerca = casellaRicerca->text();
+    testoRicerca = casellaRicerca->text();
     AzioneProtetta(ctx, this, "Ricerca nella tabella non riuscita.", [this] { Lista(); });
 }
 
@@ -102,8 +103,8 @@ void FTAB::Reset() {
 }
 
 void FTAB::Scegli() {
-    ctx.liste.TitoliDaLeggere = {"Codice", "Descrizione"};
-    LeggiSelezione(ctx.liste, elencoCodici);
+    const QStringList letti = LeggiSelezione(elencoCodici, {"Codice", "Descrizione"});
+    scelta = {letti.at(0), letti.at(1)};
     accept();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dati/querylista.h"
+
 #include <QDialog>
 
 class ContestoFinestre;
@@ -8,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 class QLabel;
 
-// Ricerca nelle tabelle dei codici: la query è SqlLista, la scelta torna in ValoriLetti
-// (0 il codice, 1 la descrizione; il codice vuoto vuol dire nessuna scelta).
+// Ricerca nelle tabelle dei codici: la query dà le colonne Codice e Descrizione; la scelta
+// si legge con Scelta() (il codice vuoto vuol dire nessuna scelta).
 class FTAB : public QDialog {
     Q_OBJECT
     // I controlli, in ordine di costruzione.
@@ -24,8 +26,15 @@ class FTAB : public QDialog {
 public:
     explicit FTAB(ContestoFinestre& contesto, QWidget* padre = nullptr);
 
+    struct Codice {
+        QString codice;
+        QString descrizione;
+    };
+
     // Il nome della tabella in cui si cerca, mostrato in alto.
     void MostraTabella(const QString& tabella);
+    void ImpostaQuery(const QueryLista& query) { this->query = query; }
+    const Codice& Scelta() const { return scelta; }
     // Riempie la lista con tutte le righe; gli errori arrivano al chiamante.
     void Lista();
     void Cerca();
@@ -41,4 +50,7 @@ protected:
 private:
     bool GestisciTasto(int tasto);
     ContestoFinestre& ctx;
+    QueryLista query;
+    QString testoRicerca; // vale per il riempimento successivo
+    Codice scelta;
 };

@@ -73,7 +73,7 @@ class TestLista : public QObject {
     std::unique_ptr<BancaDatiProva> db;
     std::unique_ptr<ContestoFinestre> ctx;
     std::unique_ptr<ListaVista> lista;
-    StatoLista& Liste() { return ctx->liste; }
+    QueryLista query;
 
 private slots:
     void init() {
@@ -90,8 +90,8 @@ private slots:
     }
 
     void queryVuotaSoloIntestazioni() {
-        Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(lista->Righe(), 0);
         QCOMPARE(lista->Colonne(), 7);
         QCOMPARE(lista->Titolo(0), QString(" "));
@@ -99,16 +99,14 @@ private slots:
         QCOMPARE(lista->LarghezzaTwips(0), 50);
         for (int c = 1; c < 7; ++c)
             QCOMPARE(lista->LarghezzaTwips(c), 1000);
-        QCOMPARE(Liste().ValoriLetti, QStringList{QString()});
+        QCOMPARE(LeggiSelezione(lista.get(), {"Cognome"}), QStringList{QString()});
     }
 
     void ricercaSenzaRisultati() {
         Inserisci(db->c(), 1, "ROSSI", 10.0, QVariant(), "1", "0");
-        Liste().SqlLista = QueryBeneficiari;
-        Liste().TestoRicerca = "NESSUNO";
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get(), "NESSUNO");
         QCOMPARE(lista->Righe(), 0);
-        QVERIFY(Liste().TestoRicerca.isEmpty());
         QCOMPARE(lista->LarghezzaTwips(0), 0);
         QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, "Cognome"));
         QCOMPARE(lista->LarghezzaTwips(2), LarghezzaTesto(*lista, "Importo"));
@@ -126,8 +124,8 @@ private slots:
         Inserisci(db->c(), 2, "DUE", QVariant(), QVariant(), "1", "1");
         Inserisci(db->c(), 3, "TRE", QVariant(), QVariant(), "0", "0");
         Inserisci(db->c(), 4, "QUATTRO", QVariant(), QVariant(), "0", "1");
-        Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(lista->Righe(), 4);
         const QStringList attese{"OK", "ER", "", "ER"};
         for (int r = 0; r < 4; ++r)
@@ -137,7 +135,7 @@ private slots:
 
         // Nessuna icona: la colonna delle icone sparisce.
         db->c().Esegui("UPDATE DANA SET ADACO = '0', AERR = '0'");
-        RiempiLista(*ctx, lista.get());
+        RiempiLista(db->c(), query, lista.get());
         QVERIFY(!lista->modello()->IconeMostrate());
         QCOMPARE(lista->LarghezzaTwips(0), 0);
     }
@@ -146,8 +144,8 @@ private slots:
         Inserisci(db->c(), 1, "ROSSI", 1234.5, QDate(2007, 3, 5), "0", "0");
         Inserisci(db->c(), 2, QVariant(), QVariant(), QDate(1899, 12, 30), "0", "0");
         Inserisci(db->c(), 3, "BIANCHI", 1234567.0, QVariant(), "0", "0");
-        Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(TestiColonna(*lista, 1), (QStringList{"ROSSI", "", "BIANCHI"}));
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"1.234,50", "", "1.234.567,00"}));
         QCOMPARE(TestiColonna(*lista, 3), (QStringList{"05/03/2007", "", ""}));
@@ -171,13 +169,13 @@ private slots:
         Inserisci(db->c(), 2, "VERDI", QVariant(), QVariant(), "0", "0");
         Inserisci(db->c(), 3, QVariant(), QVariant(), QVariant(), "0", "0");
         db->c().Esegui("UPDATE DANA SET OCOD = 'XROSX' WHERE APROG = 2");
-        Liste().SqlLista = "SELECT OCOD as Codice, ACOG as Cognome, APROG as Prog FROM DANA "
-                           "ORDER BY APROG";
-        Liste().TestoRicerca = "ros";
-        RiempiLista(*ctx, lista.get());
+        query = {"SELECT OCOD as Codice, ACOG as Cognome, APROG as Prog FROM DANA "
+                 "ORDER BY APROG",
+                 {}};
+        RiempiLista(db->c(), query, lista.get(), "ros");
         QCOMPARE(TestiColonna(*lista, 3), (QStringList{"1", "2"}));
         // La ricerca vale una volta sola.
-        RiempiLista(*ctx, lista.get());
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(lista->Righe(), 3);
         // Un valore grezzo, non il testo formattato: 1234,5 e non 1.234,50.
         QVERIFY(!FiltraRiga("1.234", {QVariant(1234.5)}));
@@ -188,8 +186,8 @@ private slots:
         for (const auto& [p, nome] : QList<std::pair<int, QString>>{
                  {1, "bianchi"}, {2, "ROSSI"}, {3, "Verdi"}, {4, "ALBERTI"}})
             Inserisci(db->c(), p, nome, double(p * 100), QVariant(), "0", "0");
-        Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get());
         SelezionaRiga(lista.get(), "2", "Prog");
 
         ClicIntestazione(*lista, 1);
@@ -197,9 +195,7 @@ private slots:
         QCOMPARE(lista->modello()->colonna(1).iconaIntestazione, QString("ZA"));
         QCOMPARE(lista->colonnaOrdinata, 2);
         // La selezione resta sulla sua riga.
-        Liste().TitoliDaLeggere = {"Prog"};
-        LeggiSelezione(Liste(), lista.get());
-        QCOMPARE(Liste().ValoriLetti, QStringList{"2"});
+        QCOMPARE(LeggiSelezione(lista.get(), {"Prog"}), QStringList{"2"});
 
         ClicIntestazione(*lista, 1);
         QCOMPARE(TestiColonna(*lista, 1), (QStringList{"ALBERTI", "bianchi", "ROSSI", "Verdi"}));
@@ -212,7 +208,7 @@ private slots:
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
 
         // Il riempimento successivo mantiene l'ordine ma toglie la freccia.
-        RiempiLista(*ctx, lista.get());
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(TestiColonna(*lista, 2), (QStringList{"400,00", "300,00", "200,00", "100,00"}));
         QCOMPARE(lista->colonnaOrdinata, 0);
     }
@@ -226,8 +222,8 @@ private slots:
         Inserisci(db->c(), 10, "è", QVariant(), QDate(2010, 1, 1), "0", "0");
         Inserisci(db->c(), 20, "Ea", -3.0, QDate(2007, 2, 28), "0", "0");
         Inserisci(db->c(), 30, "EA", 900.0, QVariant(), "0", "0");
-        Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get());
         struct Caso {
             int clic; // la colonna cliccata prima di leggere, -1 nessuna
             int letta;
@@ -309,15 +305,13 @@ private slots:
     void letturaESelezione() {
         for (int p = 1; p <= 3; ++p)
             Inserisci(db->c(), p, QString("N%1").arg(p), QVariant(), QVariant(), "0", "0");
-        Liste().SqlLista = QueryBeneficiari + "";
-        RiempiLista(*ctx, lista.get());
-        Liste().TitoliDaLeggere = {"Prog", "Cognome", "Manca"};
-        LeggiSelezione(Liste(), lista.get());
-        QCOMPARE(Liste().ValoriLetti, (QStringList{"1", "N1", ""}));
+        query = {QueryBeneficiari + "", {}};
+        RiempiLista(db->c(), query, lista.get());
+        const QStringList titoli{"Prog", "Cognome", "Manca"};
+        QCOMPARE(LeggiSelezione(lista.get(), titoli), (QStringList{"1", "N1", ""}));
 
         SelezionaRiga(lista.get(), "3", "Prog");
-        LeggiSelezione(Liste(), lista.get());
-        QCOMPARE(Liste().ValoriLetti.at(0), QString("3"));
+        QCOMPARE(LeggiSelezione(lista.get(), titoli).at(0), QString("3"));
         QCOMPARE(lista->RigheSelezionate(), QList<int>{2});
         SelezionaRiga(lista.get(), "1", "Titolo che non c'è");
         SelezionaRiga(lista.get(), "9", "Prog");
@@ -328,20 +322,19 @@ private slots:
         QCOMPARE(lista->RigheSelezionate(), (QList<int>{0, 2}));
 
         db->c().Esegui("DELETE FROM DANA");
-        RiempiLista(*ctx, lista.get());
-        LeggiSelezione(Liste(), lista.get());
-        QCOMPARE(Liste().ValoriLetti, (QStringList{"", "", ""}));
+        RiempiLista(db->c(), query, lista.get());
+        QCOMPARE(LeggiSelezione(lista.get(), titoli), (QStringList{"", "", ""}));
     }
 
     void larghezzeDallePrimeCinquantaRighe() {
         for (int p = 1; p <= 60; ++p)
             Inserisci(db->c(), p, p == 55 ? QString(80, 'W') : QString("N"), QVariant(), QVariant(),
                       "0", "0");
-        Liste().SqlLista = QueryBeneficiari;
-        RiempiLista(*ctx, lista.get());
+        query = {QueryBeneficiari, {}};
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, "Cognome"));
         db->c().Esegui("UPDATE DANA SET ACOG = ? WHERE APROG = 50", {QString(80, 'W')});
-        RiempiLista(*ctx, lista.get());
+        RiempiLista(db->c(), query, lista.get());
         QCOMPARE(lista->LarghezzaTwips(1), LarghezzaTesto(*lista, QString(80, 'W')));
     }
 };

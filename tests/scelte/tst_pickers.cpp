@@ -59,7 +59,6 @@ class TestPickers : public QObject {
     Q_OBJECT
     std::unique_ptr<BancaDatiProva> db;
     std::unique_ptr<ContestoFinestre> ctx;
-    StatoLista& Liste() { return ctx->liste; }
 
 private slots:
     void init() {
@@ -76,8 +75,10 @@ private slots:
     }
 
     void ricercaNelleValute() {
-        QCOMPARE(PreparaRicerca(*ctx, "VAL"), QString(" Tabella Valute "));
+        QCOMPARE(PreparaRicerca("VAL").titolo, QString(" Tabella Valute "));
+        QVERIFY(PreparaRicerca("XYZ").titolo.isEmpty());
         FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("VAL").query);
         f.show();
         f.Lista();
         QCOMPARE(Codici(f), (QStringList{"USD", "EUR", "CHF", "GBP"}));
@@ -95,8 +96,8 @@ private slots:
     }
 
     void ricercaAncheNeiCodici() {
-        PreparaRicerca(*ctx, "STA");
         FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("STA").query);
         f.show();
         f.Lista();
         QTest::keyClicks(Figlio<QLineEdit>(&f, "ricerca"), "it");
@@ -114,8 +115,8 @@ private slots:
     void sceltaConInvioESpazio() {
         QFETCH(int, tasto);
         QFETCH(bool, sulPulsante);
-        PreparaRicerca(*ctx, "VAL");
         FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("VAL").query);
         f.show();
         f.Lista();
         QWidget* bersaglio = sulPulsante
@@ -123,7 +124,8 @@ private slots:
                                  : Figlio<ListaVista>(&f, "ListV");
         QTest::keyClick(bersaglio, Qt::Key(tasto));
         QCOMPARE(f.result(), int(QDialog::Accepted));
-        QCOMPARE(Liste().ValoriLetti, (QStringList{"USD", "DOLLARO USA"}));
+        QCOMPARE((QStringList{f.Scelta().codice, f.Scelta().descrizione}),
+                 (QStringList{"USD", "DOLLARO USA"}));
     }
 
     void chiusureSenzaScelta_data() {
@@ -134,8 +136,8 @@ private slots:
     }
     void chiusureSenzaScelta() {
         QFETCH(QString, modo);
-        PreparaRicerca(*ctx, "VAL");
         FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("VAL").query);
         f.show();
         f.Lista();
         if (modo == "esc")
@@ -146,19 +148,19 @@ private slots:
             QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(2, f.height() - 2));
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QVERIFY(Liste().ValoriLetti.at(0).isEmpty());
+        QVERIFY(f.Scelta().codice.isEmpty());
     }
 
     void ricercaSenzaRigheNonSceglie() {
-        PreparaRicerca(*ctx, "VAL");
         FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("VAL").query);
         f.show();
         f.Lista();
         QTest::keyClicks(Figlio<QLineEdit>(&f, "ricerca"), "ZZZ");
         QTest::mouseClick(Figlio<QPushButton>(&f, "BCerca"), Qt::LeftButton);
         QCOMPARE(Figlio<ListaVista>(&f, "ListV")->Righe(), 0);
         QTest::keyClick(Figlio<ListaVista>(&f, "ListV"), Qt::Key_Return);
-        QCOMPARE(Liste().ValoriLetti, (QStringList{"", ""}));
+        QCOMPARE((QStringList{f.Scelta().codice, f.Scelta().descrizione}), (QStringList{"", ""}));
     }
 
     void ricercaDaUnCampo() {
@@ -195,8 +197,8 @@ private slots:
 
     // Solo un clic sullo sfondo chiude: le etichette e la lista no.
     void clicSullEtichettaNonChiude() {
-        PreparaRicerca(*ctx, "VAL");
         FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("VAL").query);
         f.show();
         f.Lista();
         QTest::mouseClick(Figlio<QLabel>(&f, "Label2"), Qt::LeftButton);

@@ -198,7 +198,9 @@ int main(int argc, char* argv[]) {
     Salva(&versione, uscita, "versione");
 
     FTAB ricerca(ctx);
-    ricerca.MostraTabella(PreparaRicerca(ctx, "STA"));
+    const RicercaInTabella stati = PreparaRicerca("STA");
+    ricerca.MostraTabella(stati.titolo);
+    ricerca.ImpostaQuery(stati.query);
     ricerca.show();
     ricerca.Lista();
     Salva(&ricerca, uscita, "ricerca-tabelle");
