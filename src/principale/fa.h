@@ -36,9 +36,8 @@ public:
     void RegistraDialogo(const QString& nome, ApriDialogo apri);
 
     QMdiArea* area() const { return mdi; }
-    QToolBar* TB1;
-    QToolBar* TB2;
-    QList<QAction*> pulsantiTB1;
+    // Gli archivi della barra TB1, da 0: soggetti, beneficiari, prossima, storico.
+    QAction* AzioneTB1(int posizione) const { return pulsantiTB1.value(posizione); }
     QAction* AzioneTB2(Tasto tasto) const { return azioniTB2.value(tasto); }
     QAction* Menu(const QString& nome) const { return menu.value(nome); }
     FinestraArchivio* Figlio() const { return figlio; }
@@ -69,6 +68,10 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    QToolBar* TB1;
+    QToolBar* TB2;
+    QList<QAction*> pulsantiTB1;
+
     void CreaBarre();
     void CreaMenu();
     // Abilita gli archivi e le voci dei menu le cui finestre sono registrate.

@@ -1,5 +1,7 @@
 #include "scelte/fcale.h"
 
+#include "interfaccia/moduli.h"
+
 #include "interfaccia/twips.h"
 
 #include "base/formati.h"
@@ -50,36 +52,36 @@ QToolButton* Freccia(const QString& segno, const QString& suggerimento, QWidget*
 } // namespace
 
 FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
-    : QDialog(padre), pctCAL(new QWidget(this)), oggi(giornoDiOggi) {
+    : QDialog(padre), areaCalendario(new QWidget(this)), oggi(giornoDiOggi) {
     setObjectName("FCale");
     setWindowTitle("Seleziona una data");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    pctCAL->setFocusPolicy(Qt::StrongFocus);
-    pctCAL->installEventFilter(this);
+    areaCalendario->setFocusPolicy(Qt::StrongFocus);
+    areaCalendario->installEventFilter(this);
     auto* layoutFinestra = new QVBoxLayout(this);
     layoutFinestra->setContentsMargins(2, 2, 2, 2);
-    layoutFinestra->addWidget(pctCAL);
+    layoutFinestra->addWidget(areaCalendario);
     CostruisciGriglia();
 
     DataScelta.clear();
     for (int m = 1; m <= 12; ++m)
-        lstMESI->addItem(NomeMese(m));
+        listaMesi->addItem(NomeMese(m));
     // Tutti e dodici i mesi senza barra di scorrimento.
-    const int riga = lstMESI->sizeHintForRow(0);
-    const int bordo = 2 * lstMESI->frameWidth();
-    lstMESI->setFixedHeight(riga * 12 + bordo);
-    lstMESI->setMinimumWidth(lstMESI->sizeHintForColumn(0) + bordo);
+    const int riga = listaMesi->sizeHintForRow(0);
+    const int bordo = 2 * listaMesi->frameWidth();
+    listaMesi->setFixedHeight(riga * 12 + bordo);
+    listaMesi->setMinimumWidth(listaMesi->sizeHintForColumn(0) + bordo);
     AdattaMisure();
     NoPass = true;
     VaiAOggi();
     NoPass = false;
-    pctCAL->setFocus();
+    areaCalendario->setFocus();
 }
 
 // Colonne tutte uguali, larghe quanto serve al widget più largo; il nome del mese sta
 // su due colonne e, come l'anno, ha SizePolicy Ignored: conta il testo più lungo.
 int FCale::LarghezzaColonna() const {
-    auto* griglia = static_cast<QGridLayout*>(pctCAL->layout());
+    auto* griglia = static_cast<QGridLayout*>(areaCalendario->layout());
     const int spazio = griglia->horizontalSpacing();
     const auto serve = [spazio](int larghezza, int colonne) {
         return (larghezza - (colonne - 1) * spazio + colonne - 1) / colonne;
@@ -92,16 +94,16 @@ int FCale::LarghezzaColonna() const {
     }
     int mese = 0;
     for (int m = 1; m <= 12; ++m)
-        mese = std::max(mese, lblMESE->fontMetrics().horizontalAdvance(NomeMese(m)));
-    colonna = std::max(colonna, serve(mese + 2 * lblMESE->frameWidth(), 2));
-    const int anno = lblANNO->fontMetrics().horizontalAdvance(QString::number(AnnoMassimo));
-    return std::max(colonna, anno + 2 * lblANNO->frameWidth());
+        mese = std::max(mese, etichettaMese->fontMetrics().horizontalAdvance(NomeMese(m)));
+    colonna = std::max(colonna, serve(mese + 2 * etichettaMese->frameWidth(), 2));
+    const int anno = etichettaAnno->fontMetrics().horizontalAdvance(QString::number(AnnoMassimo));
+    return std::max(colonna, anno + 2 * etichettaAnno->frameWidth());
 }
 
 // La misura in twip è il minimo: si allarga per i nomi dei mesi (sette colonne uguali) e
 // si allunga finché la lista dei mesi, aperta sotto il nome, non esce dal calendario.
 void FCale::AdattaMisure() {
-    auto* griglia = static_cast<QGridLayout*>(pctCAL->layout());
+    auto* griglia = static_cast<QGridLayout*>(areaCalendario->layout());
     const QMargins interni = griglia->contentsMargins();
     const QMargins esterni = layout()->contentsMargins();
     const int resto = 6 * griglia->horizontalSpacing() + interni.left() + interni.right() +
@@ -112,8 +114,9 @@ void FCale::AdattaMisure() {
     setFixedSize(7 * colonna + resto, PixelDaTwips(3285, this));
     for (;;) {
         layout()->setGeometry(rect());
-        griglia->setGeometry(pctCAL->rect());
-        const int manca = lblMESE->geometry().bottom() + 1 + lstMESI->height() - pctCAL->height();
+        griglia->setGeometry(areaCalendario->rect());
+        const int manca =
+            etichettaMese->geometry().bottom() + 1 + listaMesi->height() - areaCalendario->height();
         if (manca <= 0)
             return;
         setFixedHeight(height() + manca);
@@ -127,91 +130,104 @@ void FCale::showEvent(QShowEvent* evento) {
 
 // La lista si apre sotto il nome del mese, larga fino al pulsante della lista.
 void FCale::AlternaMesi() {
-    if (lstMESI->isVisible()) {
-        lstMESI->hide();
+    if (listaMesi->isVisible()) {
+        listaMesi->hide();
         return;
     }
-    const QRect nome = lblMESE->geometry();
+    const QRect nome = etichettaMese->geometry();
     const int larghezza =
-        std::max(cmdMESI->geometry().right() + 1 - nome.left(), lstMESI->minimumWidth());
-    lstMESI->setGeometry(nome.left(), nome.bottom() + 1, larghezza, lstMESI->height());
-    lstMESI->show();
+        std::max(bottoneListaMesi->geometry().right() + 1 - nome.left(), listaMesi->minimumWidth());
+    listaMesi->setGeometry(nome.left(), nome.bottom() + 1, larghezza, listaMesi->height());
+    listaMesi->show();
 }
 
 void FCale::CostruisciGriglia() {
-    Command2 = Freccia(QString::fromUtf8("◀"), "Decrementa Mesi ", pctCAL);
-    lblMESE = Etichetta("", pctCAL, true);
-    cmdMESI = Freccia(QString::fromUtf8("▼"), "Lista Mesi ", pctCAL);
-    lblANNO = Etichetta("", pctCAL, true);
-    lblANNO->setToolTip("Riporta all'Anno Corrente");
-    lblANNO->setCursor(Qt::PointingHandCursor);
-    VScroll1 = new QScrollBar(Qt::Vertical, pctCAL);
+    bottoneMesePrecedente = Freccia(QString::fromUtf8("◀"), "Decrementa Mesi ", areaCalendario);
+    etichettaMese = Etichetta("", areaCalendario, true);
+    bottoneListaMesi = Freccia(QString::fromUtf8("▼"), "Lista Mesi ", areaCalendario);
+    etichettaAnno = Etichetta("", areaCalendario, true);
+    etichettaAnno->setToolTip("Riporta all'Anno Corrente");
+    etichettaAnno->setCursor(Qt::PointingHandCursor);
+    scorrimentoAnno = new QScrollBar(Qt::Vertical, areaCalendario);
     // Valori negativi: la freccia in alto (che toglie uno) aggiunge un anno, e in cima c'è il 2500.
-    VScroll1->setRange(-AnnoMassimo, -AnnoMinimo);
-    VScroll1->setFixedHeight(lblANNO->sizeHint().height());
-    Command3 = Freccia(QString::fromUtf8("▶"), "Incrementa Mesi ", pctCAL);
+    scorrimentoAnno->setRange(-AnnoMassimo, -AnnoMinimo);
+    scorrimentoAnno->setFixedHeight(etichettaAnno->sizeHint().height());
+    bottoneMeseSuccessivo = Freccia(QString::fromUtf8("▶"), "Incrementa Mesi ", areaCalendario);
 
-    auto* griglia = new QGridLayout(pctCAL);
+    auto* griglia = new QGridLayout(areaCalendario);
     griglia->setSpacing(1);
-    griglia->addWidget(Command2, 0, 0);
-    griglia->addWidget(lblMESE, 0, 1, 1, 2);
-    griglia->addWidget(cmdMESI, 0, 3);
-    griglia->addWidget(lblANNO, 0, 4);
-    griglia->addWidget(VScroll1, 0, 5);
-    griglia->addWidget(Command3, 0, 6);
-    const QStringList iniziali{"L", "M", "M", "G", "V", "S", "D"};
+    griglia->addWidget(bottoneMesePrecedente, 0, 0);
+    griglia->addWidget(etichettaMese, 0, 1, 1, 2);
+    griglia->addWidget(bottoneListaMesi, 0, 3);
+    griglia->addWidget(etichettaAnno, 0, 4);
+    griglia->addWidget(scorrimentoAnno, 0, 5);
+    griglia->addWidget(bottoneMeseSuccessivo, 0, 6);
+    const QStringList iniziali{"L", "M", "M", "celleGiorni", "V", "S", "D"};
     for (int i = 0; i < 7; ++i) {
-        GL << Etichetta(iniziali.at(i), pctCAL);
-        griglia->addWidget(GL.last(), 1, i);
+        inizialiGiorni << Etichetta(iniziali.at(i), areaCalendario);
+        inizialiGiorni.last()->setObjectName(QString("GL%1").arg(i));
+        griglia->addWidget(inizialiGiorni.last(), 1, i);
     }
     QFont grassetto = font();
     grassetto.setPointSize(10);
     grassetto.setBold(true);
     for (int i = 0; i < Celle; ++i) {
-        auto* cella = new QLabel(pctCAL);
+        auto* cella = new QLabel(areaCalendario);
         cella->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cella->setIndent(PixelDaTwips(60, this));
         cella->setFont(grassetto);
         cella->installEventFilter(this);
-        G << cella;
+        cella->setObjectName(QString("G%1").arg(i));
+        celleGiorni << cella;
         griglia->addWidget(cella, 2 + i / 7, i % 7);
     }
     // Colonne uguali: le celle dei giorni non devono toccarsi.
     for (int colonna = 0; colonna < 7; ++colonna)
         griglia->setColumnStretch(colonna, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblMESE, lblANNO})
+    for (QWidget* w : std::initializer_list<QWidget*>{etichettaMese, etichettaAnno})
         w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    Label1 = Etichetta("Scegli con doppio click", pctCAL);
-    griglia->addWidget(Label1, 8, 0, 1, 7);
-    Shape1 = new QFrame(pctCAL);
-    Shape1->setStyleSheet("border: 2px solid #800000; background: transparent;");
-    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lstMESI = new QListWidget(pctCAL);
-    QPalette giallo = lstMESI->palette();
+    etichettaIstruzioni = Etichetta("Scegli con doppio click", areaCalendario);
+    griglia->addWidget(etichettaIstruzioni, 8, 0, 1, 7);
+    corniceGiorno = new QFrame(areaCalendario);
+    corniceGiorno->setStyleSheet("border: 2px solid #800000; background: transparent;");
+    corniceGiorno->setAttribute(Qt::WA_TransparentForMouseEvents);
+    listaMesi = new QListWidget(areaCalendario);
+    QPalette giallo = listaMesi->palette();
     giallo.setColor(QPalette::Base, QColor(255, 255, 192));
-    lstMESI->setPalette(giallo);
-    lstMESI->hide();
+    listaMesi->setPalette(giallo);
+    listaMesi->hide();
 
-    connect(Command2, &QToolButton::clicked, this, &FCale::MesePrecedente);
-    connect(Command3, &QToolButton::clicked, this, &FCale::MeseSuccessivo);
-    connect(cmdMESI, &QToolButton::clicked, this, &FCale::AlternaMesi);
-    lblMESE->installEventFilter(this);
-    lblANNO->installEventFilter(this);
-    connect(lstMESI, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* voce) { ScegliMese(lstMESI->row(voce) + 1); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int valore) { CambioAnno(-valore); });
+    Nomina({{areaCalendario, "pctCAL"},
+            {bottoneMesePrecedente, "Command2"},
+            {etichettaMese, "lblMESE"},
+            {bottoneListaMesi, "cmdMESI"},
+            {etichettaAnno, "lblANNO"},
+            {scorrimentoAnno, "VScroll1"},
+            {bottoneMeseSuccessivo, "Command3"},
+            {listaMesi, "lstMESI"},
+            {corniceGiorno, "Shape1"},
+            {etichettaIstruzioni, "Label1"}});
+    connect(bottoneMesePrecedente, &QToolButton::clicked, this, &FCale::MesePrecedente);
+    connect(bottoneMeseSuccessivo, &QToolButton::clicked, this, &FCale::MeseSuccessivo);
+    connect(bottoneListaMesi, &QToolButton::clicked, this, &FCale::AlternaMesi);
+    etichettaMese->installEventFilter(this);
+    etichettaAnno->installEventFilter(this);
+    connect(listaMesi, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* voce) { ScegliMese(listaMesi->row(voce) + 1); });
+    connect(scorrimentoAnno, &QScrollBar::valueChanged, this,
+            [this](int valore) { CambioAnno(-valore); });
 }
 
 int FCale::Mese() const {
-    return lstMESI->currentRow() + 1;
+    return listaMesi->currentRow() + 1;
 }
 
 int FCale::Anno() const {
-    return -VScroll1->value();
+    return -scorrimentoAnno->value();
 }
 
 void FCale::ImpostaAnno(int anno) {
-    VScroll1->setValue(-anno);
+    scorrimentoAnno->setValue(-anno);
 }
 
 void FCale::VaiAOggi() {
@@ -223,15 +239,15 @@ void FCale::VaiAOggi() {
 }
 
 void FCale::ScegliMese(int mese) {
-    lstMESI->setCurrentRow(mese - 1);
-    lblMESE->setText(NomeMese(mese));
-    lstMESI->hide();
+    listaMesi->setCurrentRow(mese - 1);
+    etichettaMese->setText(NomeMese(mese));
+    listaMesi->hide();
     if (!NoPass)
         DisegnaMese();
 }
 
 void FCale::CambioAnno(int anno) {
-    lblANNO->setText(QString::number(anno));
+    etichettaAnno->setText(QString::number(anno));
     if (!NoPass)
         DisegnaMese();
 }
@@ -242,8 +258,8 @@ void FCale::DisegnaMese() {
     scostamento = primo.dayOfWeek() - 1; // lunedì 0 ... domenica 6
     for (int i = 0; i < Celle; ++i) {
         const bool giorno = i >= scostamento && i < scostamento + giorni;
-        G[i]->setText(giorno ? QString::number(i - scostamento + 1) : QString());
-        G[i]->setCursor(giorno ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        celleGiorni[i]->setText(giorno ? QString::number(i - scostamento + 1) : QString());
+        celleGiorni[i]->setCursor(giorno ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     MettiCornice(scostamento + Giorno - 1);
 }
@@ -251,15 +267,15 @@ void FCale::DisegnaMese() {
 void FCale::MettiCornice(int cella) {
     cellaCornice = cella;
     if (cella < 0 || cella >= Celle) {
-        Shape1->hide();
+        corniceGiorno->hide();
         return;
     }
-    const QRect r = G[cella]->geometry();
-    Shape1->setGeometry(
+    const QRect r = celleGiorni[cella]->geometry();
+    corniceGiorno->setGeometry(
         r.adjusted(-PixelDaTwips(100, this) / 2, -PixelDaTwips(50, this) / 2, 2, 2));
-    Shape1->show();
+    corniceGiorno->show();
     // Sopra i giorni ma sotto la lista dei mesi.
-    Shape1->stackUnder(lstMESI);
+    corniceGiorno->stackUnder(listaMesi);
 }
 
 void FCale::MesePrecedente() {
@@ -285,18 +301,18 @@ void FCale::MeseSuccessivo() {
 }
 
 QString FCale::DataDellaCella(int cella) const {
-    return QDate(Anno(), Mese(), G[cella]->text().toInt()).toString("dd/MM/yyyy");
+    return QDate(Anno(), Mese(), celleGiorni[cella]->text().toInt()).toString("dd/MM/yyyy");
 }
 
 void FCale::ClicGiorno(int cella) {
-    if (G[cella]->text().isEmpty())
+    if (celleGiorni[cella]->text().isEmpty())
         return;
     MettiCornice(cella);
     MyDate = DataDellaCella(cella);
 }
 
 void FCale::DoppioClicGiorno(int cella) {
-    if (G[cella]->text().isEmpty())
+    if (celleGiorni[cella]->text().isEmpty())
         return;
     MettiCornice(cella);
     DataScelta = DataDellaCella(cella);
@@ -304,14 +320,14 @@ void FCale::DoppioClicGiorno(int cella) {
 }
 
 bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
-    const int cella = G.indexOf(qobject_cast<QLabel*>(oggetto));
+    const int cella = celleGiorni.indexOf(qobject_cast<QLabel*>(oggetto));
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
         if (cella >= 0)
             ClicGiorno(cella);
-        else if (oggetto == lblMESE)
+        else if (oggetto == etichettaMese)
             AlternaMesi();
-        else if (oggetto == lblANNO)
+        else if (oggetto == etichettaAnno)
             ImpostaAnno(oggi.year());
         return cella >= 0;
     case QEvent::MouseButtonDblClick:
@@ -319,7 +335,7 @@ bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
             DoppioClicGiorno(cella);
         return cella >= 0;
     case QEvent::KeyPress:
-        if (oggetto != pctCAL)
+        if (oggetto != areaCalendario)
             return false;
         switch (static_cast<QKeyEvent*>(evento)->key()) {
         case Qt::Key_Escape:
@@ -338,7 +354,7 @@ bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
     case QEvent::Show:
     case QEvent::Resize:
         // Il riquadro segue la cella quando la griglia prende le sue misure.
-        if (oggetto == pctCAL)
+        if (oggetto == areaCalendario)
             MettiCornice(cellaCornice);
         return false;
     default:

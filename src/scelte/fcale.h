@@ -21,19 +21,6 @@ public:
     QString MyDate;
     int Giorno = 0;
 
-    QWidget* pctCAL;
-    QToolButton* Command2; // mese precedente
-    QLabel* lblMESE;
-    QToolButton* cmdMESI;
-    QLabel* lblANNO;
-    QScrollBar* VScroll1;
-    QToolButton* Command3; // mese successivo
-    QListWidget* lstMESI;
-    QList<QLabel*> GL;
-    QList<QLabel*> G;
-    QFrame* Shape1;
-    QLabel* Label1;
-
     int Mese() const;
     int Anno() const;
     void ImpostaAnno(int anno);
@@ -51,6 +38,21 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // I controlli; il nome dell'oggetto è quello della finestra di prima ("lblMESE", le celle
+    // dei giorni "G0"…"G36").
+    QWidget* areaCalendario;
+    QToolButton* bottoneMesePrecedente;
+    QLabel* etichettaMese;
+    QToolButton* bottoneListaMesi;
+    QLabel* etichettaAnno;
+    QScrollBar* scorrimentoAnno;
+    QToolButton* bottoneMeseSuccessivo;
+    QListWidget* listaMesi;
+    QList<QLabel*> inizialiGiorni;
+    QList<QLabel*> celleGiorni;
+    QFrame* corniceGiorno;
+    QLabel* etichettaIstruzioni;
+
     void CostruisciGriglia();
     int LarghezzaColonna() const;
     void AdattaMisure();

@@ -51,7 +51,7 @@ class TestElenchi : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(fa.get()));
         fa->Entra();
         if (archivio)
-            fa->pulsantiTB1.at(archivio - 1)->trigger();
+            fa->AzioneTB1(archivio - 1)->trigger();
     }
     FANAP* Beneficiari() const { return qobject_cast<FANAP*>(fa->Figlio()); }
 
@@ -135,7 +135,7 @@ private slots:
                  qPrintable(testo));
         QVERIFY(!testo.contains("DACO") && !testo.contains("Prog"));
 
-        fa->pulsantiTB1.at(0)->trigger(); // l'elenco dei soggetti
+        fa->AzioneTB1(0)->trigger(); // l'elenco dei soggetti
         QVERIFY(fa->Menu("esportapdf")->isEnabled());
         QVERIFY(!fa->Menu("esportacsv")->isEnabled());
         const QString soggetti = uscita.filePath("soggetti.pdf");

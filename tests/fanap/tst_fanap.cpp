@@ -52,7 +52,7 @@ class TestFANAP : public QObject {
         if (!QTest::qWaitForWindowActive(fa.get()))
             return nullptr;
         fa->Entra();
-        fa->pulsantiTB1.at(archivio - 1)->trigger();
+        fa->AzioneTB1(archivio - 1)->trigger();
         return Finestra();
     }
     QString Cella(int riga, const QString& titolo) {

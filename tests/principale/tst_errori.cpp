@@ -107,7 +107,7 @@ class TestErrori : public QObject {
         if (azione == "Entra") {
             QTest::mouseClick(Figlio<QPushButton>(fa->Iniziale(), "Command1"), Qt::LeftButton);
         } else if (azione == "elenco dei soggetti") {
-            fa->pulsantiTB1.at(0)->trigger();
+            fa->AzioneTB1(0)->trigger();
         } else if (azione == "scelta di un soggetto") {
             ListaVista* lista = Figlio<ListaVista>(Soggetti(), "LVOpe");
             const QRect riga = lista->visualRect(lista->model()->index(1, 1));

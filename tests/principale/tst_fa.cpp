@@ -54,7 +54,7 @@ private:
 
 QStringList Abilitati(const FA& fa) {
     QStringList chiavi;
-    for (QAction* a : fa.TB2->actions())
+    for (QAction* a : Figlio<QToolBar>(&fa, "TB2")->actions())
         if (!a->isSeparator() && a->isEnabled())
             chiavi << a->objectName().mid(4); // "TB2_ADD"
     return chiavi;
@@ -105,7 +105,7 @@ private slots:
                  QString("Versione 1.0 - Client/Server"));
         QCOMPARE(Figlio<QLabel>(fa->Iniziale(), "Nrel")->text(), TestoRelease());
         // Le barre degli archivi e i menu funzionano già.
-        QVERIFY(fa->pulsantiTB1.at(0)->isEnabled());
+        QVERIFY(fa->AzioneTB1(0)->isEnabled());
         QTest::mouseClick(Figlio<QPushButton>(fa->Iniziale(), "Command1"), Qt::LeftButton);
         QCOMPARE(Abilitati(*fa), TuttiTB2);
         QTRY_VERIFY(!fa->Iniziale());
@@ -135,11 +135,11 @@ private slots:
     }
 
     void testiDelleBarre() {
-        QCOMPARE(fa->pulsantiTB1.at(0)->text(), QString("       Lista Soggetti Obbligati        "));
-        QCOMPARE(fa->pulsantiTB1.at(2)->text(), QString("Prossima Comunicazione "));
-        QCOMPARE(fa->TB2->actions().size(), 11);
+        QCOMPARE(fa->AzioneTB1(0)->text(), QString("       Lista Soggetti Obbligati        "));
+        QCOMPARE(fa->AzioneTB1(2)->text(), QString("Prossima Comunicazione "));
+        QCOMPARE(Figlio<QToolBar>(fa, "TB2")->actions().size(), 11);
         for (int separatore : {2, 5, 7, 9})
-            QVERIFY(fa->TB2->actions().at(separatore)->isSeparator());
+            QVERIFY(Figlio<QToolBar>(fa, "TB2")->actions().at(separatore)->isSeparator());
         QCOMPARE(fa->AzioneTB2(Tasto::Annulla)->toolTip(), QString("Annulla l'ultima oeprazione"));
         QCOMPARE(fa->AzioneTB2(Tasto::Seleziona)->toolTip(),
                  QString("Imposta/Annulla  l'anagrafica -> DA COMUNICARE"));
@@ -150,24 +150,24 @@ private slots:
 
     void archiviConESenzaSoggetto() {
         fa->Entra();
-        fa->pulsantiTB1.at(1)->trigger();
+        fa->AzioneTB1(1)->trigger();
         QVERIFY(!fa->Figlio());
         QCOMPARE(fa->area()->subWindowList().size(), 0);
         QCOMPARE(registro, QStringList{"apri FOPC"});
 
-        fa->pulsantiTB1.at(0)->trigger();
+        fa->AzioneTB1(0)->trigger();
         QVERIFY(fa->SoggettoDaRiselezionare().isEmpty());
         fa->ImpostaSoggetto({"RSSMRA65T71H501Z", "ROSSI MARIA"});
-        fa->pulsantiTB1.at(3)->trigger();
+        fa->AzioneTB1(3)->trigger();
         QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Beneficiari);
         QCOMPARE(fa->area()->subWindowList().size(), 1);
         QCOMPARE(fa->ArchivioCorrente(), Archivio::Storico);
-        fa->pulsantiTB1.at(1)->trigger();
+        fa->AzioneTB1(1)->trigger();
         QCOMPARE(fa->ArchivioCorrente(), Archivio::Beneficiari);
-        fa->pulsantiTB1.at(2)->trigger();
+        fa->AzioneTB1(2)->trigger();
         QCOMPARE(fa->ArchivioCorrente(), Archivio::Prossima);
         // Tornando ai soggetti, la lista sceglie di nuovo il soggetto corrente.
-        fa->pulsantiTB1.at(0)->trigger();
+        fa->AzioneTB1(0)->trigger();
         QCOMPARE(fa->SoggettoDaRiselezionare(), QString("RSSMRA65T71H501Z"));
         QCOMPARE(registro, (QStringList{"apri FOPC", "apri FOPC", "apri FANA", "apri FANA",
                                         "apri FANA", "apri FOPC"}));
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(Abilitati(*fa), (QStringList{"ADD", "ELI", "SETS", "ANN", "ESC"}));
 
         fa->ImpostaSoggetto({"X", ""});
-        fa->pulsantiTB1.at(1)->trigger();
+        fa->AzioneTB1(1)->trigger();
         fa->AzioneTB2(Tasto::Aggiungi)->trigger();
         QCOMPARE(Abilitati(*fa), (QStringList{"ADD", "ANN", "ESC"}));
         fa->AzioneTB2(Tasto::Annulla)->trigger();
@@ -289,8 +289,8 @@ private slots:
         fa->Entra();
         fa->ImpostaSoggetto({"X", ""});
         for (int posizione : {1, 2, 3}) {
-            QVERIFY(!fa->pulsantiTB1.at(posizione)->isEnabled());
-            fa->pulsantiTB1.at(posizione)->trigger();
+            QVERIFY(!fa->AzioneTB1(posizione)->isEnabled());
+            fa->AzioneTB1(posizione)->trigger();
         }
         for (const char* voce : {"salva", "ripristina", "importa", "registro"}) {
             QVERIFY(!fa->Menu(voce)->isEnabled());
@@ -298,7 +298,7 @@ private slots:
         }
         QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
         QCOMPARE(fa->area()->subWindowList().size(), 1);
-        QVERIFY(fa->pulsantiTB1.at(0)->isEnabled());
+        QVERIFY(fa->AzioneTB1(0)->isEnabled());
     }
 
     // Invio sulla schermata iniziale entra, come il pulsante che ha il fuoco.
@@ -350,8 +350,12 @@ private slots:
         fa->AzioneTB2(Tasto::Guida)->trigger();
         auto* guida = fa->findChild<FinestraGuida*>();
         QVERIFY(guida && guida->isVisible());
-        QVERIFY(Figlio<QTextBrowser>(guida, "pagine")->source().toLocalFile().endsWith("VELTA - Guida In Linea.html"));
-        QVERIFY(Figlio<QTextBrowser>(guida, "pagine")->toPlainText().contains("Soggetti obbligati"));
+        QVERIFY(Figlio<QTextBrowser>(guida, "pagine")
+                    ->source()
+                    .toLocalFile()
+                    .endsWith("VELTA - Guida In Linea.html"));
+        QVERIFY(
+            Figlio<QTextBrowser>(guida, "pagine")->toPlainText().contains("Soggetti obbligati"));
         guida->close();
 
         DialoghiProva dialoghi(ctx);

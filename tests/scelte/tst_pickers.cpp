@@ -10,6 +10,7 @@
 #include "supporto/figlio.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,9 +32,17 @@ QStringList Codici(const FTAB& f) {
     return codici;
 }
 
+// Le celle dei giorni, da G0 a G36.
+QList<QLabel*> Celle(const FCale& c) {
+    QList<QLabel*> celle;
+    for (int i = 0; i < 37; ++i)
+        celle << Figlio<QLabel>(&c, QString("G%1").arg(i));
+    return celle;
+}
+
 QStringList Giorni(const FCale& c) {
     QStringList giorni;
-    for (QLabel* cella : c.G)
+    for (QLabel* cella : Celle(c))
         giorni << cella->text();
     return giorni;
 }
@@ -47,8 +56,9 @@ QStringList Mese(int da, int giorni) {
 }
 
 int Cella(const FCale& c, int giorno) {
-    for (int i = 0; i < c.G.size(); ++i)
-        if (c.G[i]->text() == QString::number(giorno))
+    const QList<QLabel*> celle = Celle(c);
+    for (int i = 0; i < celle.size(); ++i)
+        if (celle[i]->text() == QString::number(giorno))
             return i;
     return -1;
 }
@@ -209,22 +219,22 @@ private slots:
     void calendarioAllApertura() {
         FCale c(nullptr, QDate(2009, 3, 31));
         c.show();
-        QCOMPARE(c.lblMESE->text(), QString("Marzo"));
-        QCOMPARE(c.lblANNO->text(), QString("2009"));
-        QCOMPARE(c.lstMESI->count(), 12);
-        QCOMPARE(c.lstMESI->item(0)->text(), QString("Gennaio"));
-        QVERIFY(!c.lstMESI->isVisible());
+        QCOMPARE(Figlio<QLabel>(&c, "lblMESE")->text(), QString("Marzo"));
+        QCOMPARE(Figlio<QLabel>(&c, "lblANNO")->text(), QString("2009"));
+        QCOMPARE(Figlio<QListWidget>(&c, "lstMESI")->count(), 12);
+        QCOMPARE(Figlio<QListWidget>(&c, "lstMESI")->item(0)->text(), QString("Gennaio"));
+        QVERIFY(!Figlio<QListWidget>(&c, "lstMESI")->isVisible());
         // Marzo 2009 comincia di domenica: celle da 6 a 36.
         QCOMPARE(Giorni(c), Mese(6, 31));
         QCOMPARE(c.CellaCornice(), 36);
         QVERIFY(c.DataScelta.isEmpty());
 
         // Aprile ha 30 giorni: la cornice sta sulla cella vuota dopo l'ultimo.
-        QTest::mouseClick(c.Command3, Qt::LeftButton);
-        QCOMPARE(c.lblMESE->text(), QString("Aprile"));
+        QTest::mouseClick(Figlio<QToolButton>(&c, "Command3"), Qt::LeftButton);
+        QCOMPARE(Figlio<QLabel>(&c, "lblMESE")->text(), QString("Aprile"));
         QCOMPARE(Giorni(c), Mese(2, 30));
         QCOMPARE(c.CellaCornice(), 32);
-        QVERIFY(c.G[32]->text().isEmpty());
+        QVERIFY(Figlio<QLabel>(&c, QString("G%1").arg(32))->text().isEmpty());
     }
 
     void nomeDelMeseIntero_data() {
@@ -241,9 +251,9 @@ private slots:
         QFETCH(QString, nome);
         FCale c(nullptr, QDate(2009, mese, 1));
         c.show();
-        QCOMPARE(c.lblMESE->text(), nome);
-        const int testo = c.lblMESE->fontMetrics().horizontalAdvance(nome);
-        const int posto = c.lblMESE->contentsRect().width();
+        QCOMPARE(Figlio<QLabel>(&c, "lblMESE")->text(), nome);
+        const int testo = Figlio<QLabel>(&c, "lblMESE")->fontMetrics().horizontalAdvance(nome);
+        const int posto = Figlio<QLabel>(&c, "lblMESE")->contentsRect().width();
         QVERIFY2(testo <= posto, qPrintable(QString("%1 su %2 pixel").arg(testo).arg(posto)));
     }
 
@@ -262,7 +272,8 @@ private slots:
         QVERIFY(c.width() >= PixelDaTwips(3315, &c));
         QVERIFY(c.height() >= PixelDaTwips(3285, &c));
         for (int i = 1; i < 7; ++i)
-            QCOMPARE(c.G[i]->width(), c.G[0]->width());
+            QCOMPARE(Figlio<QLabel>(&c, QString("G%1").arg(i))->width(),
+                     Figlio<QLabel>(&c, QString("G%1").arg(0))->width());
     }
 
     // La lista si apre sotto il nome del mese con tutti i dodici mesi, dentro il calendario e
@@ -284,24 +295,26 @@ private slots:
         // Il 15 settembre 2009 cade di martedì: la cornice finisce sotto la lista.
         FCale c(nullptr, QDate(2009, 9, 15));
         c.show();
-        QTest::mouseClick(c.lblMESE, Qt::LeftButton);
-        QVERIFY(c.lstMESI->isVisible());
+        QTest::mouseClick(Figlio<QLabel>(&c, "lblMESE"), Qt::LeftButton);
+        QVERIFY(Figlio<QListWidget>(&c, "lstMESI")->isVisible());
         c.ImpostaAnno(2010); // ridisegna la cornice a lista aperta
         QApplication::processEvents();
 
-        QListWidget* l = c.lstMESI;
+        QListWidget* l = Figlio<QListWidget>(&c, "lstMESI");
         QVERIFY(!l->verticalScrollBar()->isVisible());
         for (int r = 0; r < 12; ++r)
             QVERIFY2(l->viewport()->rect().contains(l->visualItemRect(l->item(r))),
                      qPrintable(l->item(r)->text()));
         const QRect lista(l->mapTo(&c, QPoint()), l->size());
-        const QRect nome(c.lblMESE->mapTo(&c, QPoint()), c.lblMESE->size());
+        const QRect nome(Figlio<QLabel>(&c, "lblMESE")->mapTo(&c, QPoint()),
+                         Figlio<QLabel>(&c, "lblMESE")->size());
         QVERIFY(c.rect().contains(lista));
         QCOMPARE(lista.left(), nome.left());
         QVERIFY(lista.top() > nome.bottom());
 
-        const QRect cornice(c.Shape1->mapTo(&c, QPoint()), c.Shape1->size());
-        QVERIFY(c.Shape1->isVisible() && lista.intersects(cornice));
+        const QRect cornice(Figlio<QFrame>(&c, "Shape1")->mapTo(&c, QPoint()),
+                            Figlio<QFrame>(&c, "Shape1")->size());
+        QVERIFY(Figlio<QFrame>(&c, "Shape1")->isVisible() && lista.intersects(cornice));
         const QImage immagine = c.grab().toImage();
         const QRect sotto = lista.intersected(cornice);
         int puntiCornice = 0;
@@ -314,10 +327,10 @@ private slots:
     void mesiEAnni() {
         FCale c(nullptr, QDate(2009, 1, 15));
         c.show();
-        QTest::mouseClick(c.Command2, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QToolButton>(&c, "Command2"), Qt::LeftButton);
         QCOMPARE(c.Mese() * 10000 + c.Anno(), 12 * 10000 + 2008);
-        QTest::mouseClick(c.Command3, Qt::LeftButton);
-        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QToolButton>(&c, "Command3"), Qt::LeftButton);
+        QTest::mouseClick(Figlio<QToolButton>(&c, "Command3"), Qt::LeftButton);
         QCOMPARE(c.Mese(), 2);
         QCOMPARE(c.Anno(), 2009);
         QCOMPARE(Giorni(c).count(QString("28")), 1);
@@ -325,20 +338,23 @@ private slots:
         c.ImpostaAnno(2008);
         QVERIFY(Giorni(c).contains("29"));
 
-        QTest::mouseClick(c.cmdMESI, Qt::LeftButton);
-        QVERIFY(c.lstMESI->isVisible());
-        QTest::mouseClick(c.lstMESI->viewport(), Qt::LeftButton, {},
-                          c.lstMESI->visualItemRect(c.lstMESI->item(11)).center());
-        QCOMPARE(c.lblMESE->text(), QString("Dicembre"));
-        QVERIFY(!c.lstMESI->isVisible());
+        QTest::mouseClick(Figlio<QToolButton>(&c, "cmdMESI"), Qt::LeftButton);
+        QVERIFY(Figlio<QListWidget>(&c, "lstMESI")->isVisible());
+        QTest::mouseClick(Figlio<QListWidget>(&c, "lstMESI")->viewport(), Qt::LeftButton, {},
+                          Figlio<QListWidget>(&c, "lstMESI")
+                              ->visualItemRect(Figlio<QListWidget>(&c, "lstMESI")->item(11))
+                              .center());
+        QCOMPARE(Figlio<QLabel>(&c, "lblMESE")->text(), QString("Dicembre"));
+        QVERIFY(!Figlio<QListWidget>(&c, "lstMESI")->isVisible());
 
         // La freccia in alto della barra aggiunge un anno.
-        QTest::mouseClick(c.VScroll1, Qt::LeftButton, {}, QPoint(c.VScroll1->width() / 2, 2));
+        QTest::mouseClick(Figlio<QScrollBar>(&c, "VScroll1"), Qt::LeftButton, {},
+                          QPoint(Figlio<QScrollBar>(&c, "VScroll1")->width() / 2, 2));
         QCOMPARE(c.Anno(), 2009);
-        QTest::mouseClick(c.lblANNO, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QLabel>(&c, "lblANNO"), Qt::LeftButton);
         QCOMPARE(c.Anno(), 2009);
         c.ImpostaAnno(1987);
-        QTest::mouseClick(c.lblANNO, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QLabel>(&c, "lblANNO"), Qt::LeftButton);
         QCOMPARE(c.Anno(), 2009);
         QCOMPARE(c.Mese(), 12);
     }
@@ -348,14 +364,16 @@ private slots:
         c.show();
         c.ImpostaAnno(1400);
         QCOMPARE(c.Anno(), 1500);
-        QTest::mouseClick(c.Command2, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QToolButton>(&c, "Command2"), Qt::LeftButton);
         QCOMPARE(c.Mese(), 1);
         QCOMPARE(c.Anno(), 1500);
         c.ImpostaAnno(2500);
-        QTest::mouseClick(c.lblMESE, Qt::LeftButton);
-        QTest::mouseClick(c.lstMESI->viewport(), Qt::LeftButton, {},
-                          c.lstMESI->visualItemRect(c.lstMESI->item(11)).center());
-        QTest::mouseClick(c.Command3, Qt::LeftButton);
+        QTest::mouseClick(Figlio<QLabel>(&c, "lblMESE"), Qt::LeftButton);
+        QTest::mouseClick(Figlio<QListWidget>(&c, "lstMESI")->viewport(), Qt::LeftButton, {},
+                          Figlio<QListWidget>(&c, "lstMESI")
+                              ->visualItemRect(Figlio<QListWidget>(&c, "lstMESI")->item(11))
+                              .center());
+        QTest::mouseClick(Figlio<QToolButton>(&c, "Command3"), Qt::LeftButton);
         QCOMPARE(c.Mese(), 12);
         QCOMPARE(c.Anno(), 2500);
     }
@@ -363,27 +381,27 @@ private slots:
     void sceltaDelGiorno() {
         FCale c(nullptr, QDate(2009, 3, 20));
         c.show();
-        QTest::mouseDClick(c.G[Cella(c, 5)], Qt::LeftButton);
+        QTest::mouseDClick(Figlio<QLabel>(&c, QString("G%1").arg(Cella(c, 5))), Qt::LeftButton);
         QCOMPARE(c.DataScelta, QString("05/03/2009"));
         QCOMPARE(c.result(), int(QDialog::Accepted));
 
         FCale invioSenzaClic(nullptr, QDate(2009, 3, 20));
         invioSenzaClic.show();
-        QTest::keyClick(invioSenzaClic.pctCAL, Qt::Key_Return);
+        QTest::keyClick(Figlio<QWidget>(&invioSenzaClic, "pctCAL"), Qt::Key_Return);
         QVERIFY(invioSenzaClic.DataScelta.isEmpty());
 
         FCale invioDopoClic(nullptr, QDate(2009, 3, 20));
         invioDopoClic.show();
-        QTest::mouseClick(invioDopoClic.G[Cella(invioDopoClic, 10)], Qt::LeftButton);
+        QTest::mouseClick(Celle(invioDopoClic)[Cella(invioDopoClic, 10)], Qt::LeftButton);
         QCOMPARE(invioDopoClic.CellaCornice(), Cella(invioDopoClic, 10));
-        QTest::mouseClick(invioDopoClic.Command3, Qt::LeftButton);
-        QTest::keyClick(invioDopoClic.pctCAL, Qt::Key_Space);
+        QTest::mouseClick(Figlio<QToolButton>(&invioDopoClic, "Command3"), Qt::LeftButton);
+        QTest::keyClick(Figlio<QWidget>(&invioDopoClic, "pctCAL"), Qt::Key_Space);
         QCOMPARE(invioDopoClic.DataScelta, QString("10/03/2009"));
 
         FCale esc(nullptr, QDate(2009, 3, 20));
         esc.show();
-        QTest::mouseClick(esc.G[Cella(esc, 10)], Qt::LeftButton);
-        QTest::keyClick(esc.pctCAL, Qt::Key_Escape);
+        QTest::mouseClick(Celle(esc)[Cella(esc, 10)], Qt::LeftButton);
+        QTest::keyClick(Figlio<QWidget>(&esc, "pctCAL"), Qt::Key_Escape);
         QVERIFY(esc.DataScelta.isEmpty());
         QCOMPARE(esc.result(), int(QDialog::Rejected));
     }
@@ -394,13 +412,13 @@ private slots:
         QuandoSiApre([](QWidget* finestra) {
             auto* c = qobject_cast<FCale*>(finestra);
             QVERIFY(c);
-            QTest::mouseDClick(c->G[Cella(*c, 7)], Qt::LeftButton);
+            QTest::mouseDClick(Celle(*c)[Cella(*c, 7)], Qt::LeftButton);
         });
         ApriCalendario(&campo);
         QCOMPARE(campo.text(), QDate::currentDate().toString("07/MM/yyyy"));
 
         QuandoSiApre([](QWidget* finestra) {
-            QTest::keyClick(static_cast<FCale*>(finestra)->pctCAL, Qt::Key_Escape);
+            QTest::keyClick(Figlio<QWidget>(finestra, "pctCAL"), Qt::Key_Escape);
         });
         ApriCalendario(&campo);
         QCOMPARE(campo.text(), QDate::currentDate().toString("07/MM/yyyy"));

@@ -15,6 +15,10 @@ template <typename T> T* Figlio(const QObject* finestra, const char* nome) {
     return figlio;
 }
 
+template <typename T> T* Figlio(const QObject* finestra, const QString& nome) {
+    return Figlio<T>(finestra, nome.toLatin1().constData());
+}
+
 template <typename T, typename F> T* Figlio(const std::unique_ptr<F>& finestra, const char* nome) {
     return Figlio<T>(finestra.get(), nome);
 }
