@@ -8,6 +8,7 @@
 #include "dati/connessione.h"
 #include "base/errore.h"
 #include "dati/inserimento.h"
+#include "base/puntoconferma.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,10 +104,10 @@ AvanzamentoBackup Fase(const AvanzamentoBackup& avanzamento, int inizio, int fin
 }
 
 // Una copia di sicurezza dello stesso giorno resta, con un numero: è la sola via per
-// tornare ai dati di prima del primo ripristino.
-void TieniCopiaPrecedente(const QString& copia) {
+// tornare ai dati di prima del primo ripristino. Restituisce il suo nuovo nome.
+QString TieniCopiaPrecedente(const QString& copia) {
     if (!QFileInfo::exists(copia))
-        return;
+        return {};
     const QString base = copia.chopped(4); // senza ".COR"
     for (int n = 1;; ++n) {
         const QString altro = QString("%1-%2.COR").arg(base).arg(n);
@@ -114,9 +115,31 @@ void TieniCopiaPrecedente(const QString& copia) {
             continue;
         if (!QFile::rename(copia, altro))
             throw ErroreVelta("Impossibile conservare la copia di sicurezza precedente " + copia);
-        return;
+        return altro;
     }
 }
+
+// La copia di sicurezza di un ripristino che non arriva alla conferma (errore o annullamento)
+// se ne va, e quella dello stesso giorno torna al suo nome: la cartella resta com'era.
+class CopiaDiSicurezza {
+public:
+    explicit CopiaDiSicurezza(const QString& nome)
+        : copia(nome), precedente(TieniCopiaPrecedente(nome)) {}
+    ~CopiaDiSicurezza() {
+        if (tenuta)
+            return;
+        QFile::remove(copia);
+        if (!precedente.isEmpty())
+            QFile::rename(precedente, copia);
+    }
+    CopiaDiSicurezza(const CopiaDiSicurezza&) = delete;
+    CopiaDiSicurezza& operator=(const CopiaDiSicurezza&) = delete;
+    void Tieni() { tenuta = true; }
+
+private:
+    QString copia, precedente;
+    bool tenuta = false;
+};
 
 } // namespace
 
@@ -136,7 +159,7 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         BloccaSoggetto(c, ocod);
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
-        TieniCopiaPrecedente(esito.copia);
+        CopiaDiSicurezza copia(esito.copia);
         CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
@@ -144,6 +167,9 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         // Il contatore del file non riporta indietro quello degli identificativi già dati.
         esito.avvisoContatore = ContatoreMaiIndietro(c, ocod, storico);
         esito.dopo = ContaRighe(c, ocod);
+        PuntoDiConferma();
+        // Se la conferma non risponde non si sa se i dati sono stati sostituiti: la copia resta.
+        copia.Tieni();
         transazione.Conferma();
     } catch (const ErroreVelta& e) {
         throw ErroreVelta("Ripristino non eseguito: " + e.messaggio() +

@@ -12,6 +12,7 @@
 #include "dati/inserimento.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "base/puntoconferma.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -555,6 +556,7 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
     if (seconda.problemiTotali > 0 || esito.importate != esame.righe)
         throw ErroreVelta("Il file è cambiato durante l'importazione: nessun beneficiario è "
                           "stato importato.");
+    PuntoDiConferma();
     transazione.Conferma();
     esito.primo = primo;
     esito.ultimo = aprog - 1;

@@ -15,6 +15,7 @@
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
 #include "scelte/aperture.h"
+#include "interfaccia/dialogolavoro.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -969,8 +970,14 @@ void FANAP::SetSelezione() {
     const QList<int> scelte = RigheScelte();
     const ModoSelezione modo =
         arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna;
-    if (!Protetta("\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.",
-                  [&] { Seleziona(ctx.Db(), ctx.nav.OcodCorrente, scelte, modo); }))
+    RichiestaLavoro lavoro;
+    lavoro.titolo = "Seleziona";
+    lavoro.testo = "Selezione dei beneficiari in corso…";
+    lavoro.cosa = "\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.";
+    const QString ocod = ctx.nav.OcodCorrente;
+    if (!EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
+            Seleziona(*c, ocod, scelte, modo, [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
+        }))
         return;
     ctx.nav.ProgDaRiselezionare = ctx.nav.ProgCorrente;
     Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });

@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    void AvanzaProgresso();
+    void AvanzaProgresso(qint64 fatti, qint64 totale);
     void MostraReinvii(int quanti);
 
     Contesto& ctx;

@@ -51,3 +51,8 @@ bool AzioneProtetta(Contesto& contesto, QWidget* finestra, const QString& cosa,
     }
     return false;
 }
+
+void MostraErrore(Contesto& contesto, QWidget* finestra, const QString& cosa, const QString& causa,
+                  const QString& titolo) {
+    Mostra(contesto, finestra, titolo, cosa, causa);
+}

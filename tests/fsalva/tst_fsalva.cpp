@@ -8,10 +8,12 @@
 #include "principale/finestre.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
+#include "supporto/lavoroprova.h"
 #include "supporto/righeprova.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -140,6 +142,26 @@ private slots:
         QVERIFY(QFile::exists(Percorso("BFRR_" + Ocod + "_" + Oggi() + ".COR")));
         // La finestra principale torna all'elenco dei soggetti, riletto.
         QCOMPARE(fa->Figlio()->Nome(), QString("FOPC"));
+    }
+
+    // Esc nella finestra dell'avanzamento annulla il ripristino: l'archivio e la cartella del
+    // programma restano come erano, e non si dice nulla.
+    void ripristinoAnnullatoConEsc() {
+        const QString file = Percorso("copia.DRS");
+        dialoghi->DaiFile(file);
+        DalMenu("salva", [](FSalva* f) { f->Bconferma->click(); });
+        db->c().Esegui("DELETE FROM DANA WHERE APROG=1");
+        const QStringList prima = Fotografia(db->c());
+        const QStringList file0 = QDir(db->cartella()).entryList(QDir::Files);
+        dialoghi->mostrati.clear();
+        dialoghi->DaiFile(file);
+        DalMenu("ripristina", [&](FSalva* f) {
+            AlPrimoAvanzamento([](DialogoLavoro& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+            f->Bconferma->click();
+        });
+        QCOMPARE(Fotografia(db->c()), prima);
+        QCOMPARE(QDir(db->cartella()).entryList(QDir::Files), file0);
+        QVERIFY(dialoghi->mostrati.isEmpty());
     }
 
     // Con il fuoco su "Chiudi", Invio chiude: non deve mai far partire il lavoro.
