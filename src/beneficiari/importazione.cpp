@@ -348,6 +348,9 @@ public:
             if (avanzamento && e.righe % 500 == 0)
                 avanzamento(csv.Letti(), csv.Dimensione());
         }
+        // Anche un file corto dice di essere arrivato in fondo.
+        if (avanzamento)
+            avanzamento(csv.Letti(), csv.Dimensione());
     }
 
     void Aggiungi(const QString& problema) {

@@ -3,8 +3,10 @@
 #include "dati/contesto.h"
 #include "interfaccia/confine.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -49,7 +51,14 @@ void DialogoLavoro::Esegui(Lavoro::Procedura procedura,
     QTimer::singleShot(0, this, [this, procedura = std::move(procedura), modello] {
         esecutore->Avvia(procedura, modello);
     });
+    const QPointer<QWidget> attiva = QApplication::activeWindow();
     exec();
+    // La finestra di prima torna attiva subito, con il suo fuoco: non si aspetta il gestore
+    // delle finestre (che, fuori schermo, non la riattiva affatto).
+    if (attiva && attiva->isVisible()) {
+        attiva->activateWindow();
+        QApplication::setActiveWindow(attiva);
+    }
 }
 
 void DialogoLavoro::Avanza(qint64 fatti, qint64 totale, const QString& testo) {

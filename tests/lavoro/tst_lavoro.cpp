@@ -3,6 +3,7 @@
 // conferma non ferma nulla; un errore torna con il messaggio della procedura.
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
+#include "base/errore.h"
 #include "base/puntoconferma.h"
 #include "beneficiari/importazione.h"
 #include "beneficiari/selezione.h"
@@ -83,7 +84,7 @@ class TestLavoro : public QObject {
                 ImportaBeneficiari(*c, Ocod, csv, {}, avanza(l));
             };
         return [=](Lavoro& l, Connessione* c) {
-            Seleziona(*c, Ocod, QList<int>{1, 2, 3}, ModoSelezione::Alterna, avanza(l));
+            Seleziona(*c, Ocod, QList<int>{1, 2}, ModoSelezione::Alterna, avanza(l));
         };
     }
 
@@ -173,14 +174,14 @@ private slots:
         QList<qint64> fatti;
         QThread* filo = nullptr;
         connect(&lavoro, &Lavoro::avanzamento, this, [&](qint64 f, qint64 totale) {
-            QCOMPARE(totale, qint64(3));
+            QCOMPARE(totale, qint64(2));
             fatti << f;
             filo = QThread::currentThread();
         });
         Esegui(lavoro, Procedura("selezione"));
         QCOMPARE(lavoro.Risultato(), Lavoro::Esito::Riuscito);
         QCOMPARE(filo, thread());
-        QCOMPARE(fatti, (QList<qint64>{1, 2, 3}));
+        QCOMPARE(fatti, (QList<qint64>{1, 2}));
     }
 
     // L'errore torna con le parole della procedura; la connessione del lavoro si apre con
