@@ -10,6 +10,7 @@
 //   --wal: il database nel modo write-ahead log (chi legge non aspetta chi scrive).
 #include "generatore.h"
 
+#include "avvio/cartellaprogramma.h"
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
 #include "beneficiari/importazione.h"
@@ -122,7 +123,7 @@ void ScriviCsv(const QString& percorso, int n) {
 QStringList Stato(Connessione& c, const QString& cartella) {
     QStringList stato;
     for (const char* nome : {"DOPE", "DANA", "DSTO", "DTAB", "DCOM"}) {
-        const ImprontaTabella i = ImprontaDi(c, *TrovaTabella(nome));
+        const ImprontaTabella i = ImprontaDi(c, *Schema::TrovaTabella(nome));
         stato << QString("%1 %2 %3").arg(nome).arg(i.righe).arg(i.somma);
     }
     QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -183,7 +184,9 @@ QList<Operazione> Operazioni() {
              if (f.Bconferma->isVisible())
                  f.Conferma();
          },
+         // Come faceva la finestra: il controllo del file alla scelta, poi il ripristino.
          [](Banco& b) {
+             VerificaFileBackup(b.backup);
              RipristinaBackup(b.ctx.Db(), b.backup, CartellaProgramma(b.dir.path()), Oggi);
          }},
         {"importazione",
@@ -193,6 +196,8 @@ QList<Operazione> Operazioni() {
              FImporta f(b.ctx);
              f.show();
              f.ScegliFile();
+             if (!f.Esame().Valido())
+                 qWarning("%s", qPrintable(f.Esame().Messaggio()));
              f.Conferma();
          },
          [](Banco& b) {
@@ -227,15 +232,30 @@ double Millisecondi(const std::function<void()>& lavoro) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// Esc nella finestra dell'avanzamento al momento dato; restituisce quando è arrivato.
-void EscDopo(int ms, QElapsedTimer& premuto) {
-    QTimer::singleShot(ms, [&premuto] {
-        if (auto* d = qobject_cast<DialogoLavoro*>(QApplication::activeModalWidget())) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(d, &esc);
-            premuto.start();
-        }
-    });
+// Esc nella finestra dell'avanzamento al momento dato, se il lavoro è ancora in corso.
+class Esc : public QObject {
+public:
+    explicit Esc(int ms) {
+        momento.setSingleShot(true);
+        connect(&momento, &QTimer::timeout, this, [this] {
+            if (auto* d = qobject_cast<DialogoLavoro*>(QApplication::activeModalWidget())) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(d, &esc);
+                premuto.start();
+            }
+        });
+        momento.start(ms);
+    }
+    QElapsedTimer premuto;
+
+private:
+    QTimer momento;
+};
+
+// Il plugin fuori schermo si lamenta a ogni finestra: rumore, non misure.
+void SenzaRumore(QtMsgType tipo, const QMessageLogContext&, const QString& testo) {
+    if (!testo.contains("propagateSizeHints"))
+        QTextStream(stderr) << (tipo == QtWarningMsg ? "avviso: " : "") << testo << "\n";
 }
 
 } // namespace
@@ -243,6 +263,7 @@ void EscDopo(int ms, QElapsedTimer& premuto) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(SenzaRumore);
     QApplication app(argc, argv);
     const int n = argc > 1 && argv[1][0] != '-' ? atoi(argv[1]) : 100000;
     const bool wal = app.arguments().contains("--wal");
@@ -284,21 +305,27 @@ int main(int argc, char* argv[]) {
     for (const Operazione& op : Operazioni()) {
         double finestra = 1e300, diretta = 1e300;
         qint64 pausa = 0, lettura = 0;
-        for (int prova = 0; prova < 2; ++prova) {
+        for (int prova = 0; prova < 3; ++prova) {
             b.Riparti();
             diretta = qMin(diretta, Millisecondi([&] { op.diretta(b); }));
             b.Riparti();
-            b.sentinella.Avvia(true);
+            b.sentinella.Avvia(false);
             finestra = qMin(finestra, Millisecondi([&] { op.finestra(b); }));
             b.sentinella.Ferma();
             pausa = qMax(pausa, b.sentinella.massimo);
-            lettura = qMax(lettura, b.sentinella.lettura);
         }
+        // Una prova in più con le letture della finestra mentre il lavoro scrive.
+        b.Riparti();
+        b.sentinella.Avvia(true);
+        const double conLetture = Millisecondi([&] { op.finestra(b); });
+        b.sentinella.Ferma();
+        pausa = qMax(pausa, b.sentinella.massimo);
+        lettura = b.sentinella.lettura;
         const bool pronta = pausa <= 100;
         riuscito = riuscito && pronta;
         b.out << QString("  %1: dalla finestra %2 ms, procedura diretta %3 ms (%4%5 %); "
-                         "pausa più lunga della finestra %6 ms%7; lettura più lunga durante il "
-                         "lavoro %8 ms\n")
+                         "pausa più lunga della finestra %6 ms%7; con una lettura ogni 250 ms "
+                         "dalla finestra %9 ms, la lettura più lunga %8 ms\n")
                      .arg(op.nome)
                      .arg(finestra, 0, 'f', 0)
                      .arg(diretta, 0, 'f', 0)
@@ -306,19 +333,24 @@ int main(int argc, char* argv[]) {
                      .arg(100 * (finestra - diretta) / diretta, 0, 'f', 1)
                      .arg(pausa)
                      .arg(pronta ? "" : " (OLTRE 100 ms)")
-                     .arg(lettura);
+                     .arg(lettura)
+                     .arg(conLetture, 0, 'f', 0);
         // Esc a un momento a caso della durata del lavoro.
         for (int prova = 0; prova < 3; ++prova) {
             b.Riparti();
             const QStringList prima = Stato(b.ctx.Db(), b.dir.path());
             const int momento = int(caso.bounded(qMax(1.0, finestra * 0.95)));
-            QElapsedTimer premuto;
-            EscDopo(momento, premuto);
+            const Esc esc(momento);
             b.sentinella.Avvia(false);
             op.finestra(b);
             b.sentinella.Ferma();
-            const qint64 fine = premuto.isValid() ? premuto.elapsed() : -1;
-            const bool uguale = Stato(b.ctx.Db(), b.dir.path()) == prima;
+            const qint64 fine = esc.premuto.isValid() ? esc.premuto.elapsed() : -1;
+            const QStringList dopo = Stato(b.ctx.Db(), b.dir.path());
+            const bool uguale = dopo == prima;
+            if (!uguale && qEnvironmentVariableIsSet("BENCH_DIFFERENZE"))
+                for (const QString& riga : dopo)
+                    if (!prima.contains(riga))
+                        qWarning("diversa: %s", qPrintable(riga));
             QString esito;
             if (fine < 0)
                 esito = "Esc arrivato a lavoro finito";

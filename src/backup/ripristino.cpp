@@ -119,27 +119,14 @@ QString TieniCopiaPrecedente(const QString& copia) {
     }
 }
 
-// La copia di sicurezza di un ripristino che non arriva alla conferma (errore o annullamento)
-// se ne va, e quella dello stesso giorno torna al suo nome: la cartella resta com'era.
-class CopiaDiSicurezza {
-public:
-    explicit CopiaDiSicurezza(const QString& nome)
-        : copia(nome), precedente(TieniCopiaPrecedente(nome)) {}
-    ~CopiaDiSicurezza() {
-        if (tenuta)
-            return;
-        QFile::remove(copia);
-        if (!precedente.isEmpty())
-            QFile::rename(precedente, copia);
-    }
-    CopiaDiSicurezza(const CopiaDiSicurezza&) = delete;
-    CopiaDiSicurezza& operator=(const CopiaDiSicurezza&) = delete;
-    void Tieni() { tenuta = true; }
-
-private:
-    QString copia, precedente;
-    bool tenuta = false;
-};
+// Un ripristino annullato da chi l'ha chiesto lascia anche la cartella com'era: via la sua
+// copia di sicurezza, e quella dello stesso giorno torna al suo nome. (Dopo un errore la copia
+// resta.)
+void TogliCopiaDiSicurezza(const QString& copia, const QString& precedente) {
+    QFile::remove(copia);
+    if (!precedente.isEmpty())
+        QFile::rename(precedente, copia);
+}
 
 } // namespace
 
@@ -153,13 +140,14 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
     esito.contenuto = verifica.contenuto;
     const QString ocod = esito.contenuto.ocod;
     ControllaIntegrita(c);
+    QString precedente; // la copia dello stesso giorno, spostata con un numero
     try {
         Transazione transazione(c);
         // Chi lavora sul soggetto finisce prima: la copia di sicurezza ha anche le sue righe.
         BloccaSoggetto(c, ocod);
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
-        CopiaDiSicurezza copia(esito.copia);
+        precedente = TieniCopiaPrecedente(esito.copia);
         CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
@@ -168,12 +156,13 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         esito.avvisoContatore = ContatoreMaiIndietro(c, ocod, storico);
         esito.dopo = ContaRighe(c, ocod);
         PuntoDiConferma();
-        // Se la conferma non risponde non si sa se i dati sono stati sostituiti: la copia resta.
-        copia.Tieni();
         transazione.Conferma();
     } catch (const ErroreVelta& e) {
         throw ErroreVelta("Ripristino non eseguito: " + e.messaggio() +
                           "\nIl database è com'era prima del ripristino.");
+    } catch (const LavoroAnnullato&) {
+        TogliCopiaDiSicurezza(esito.copia, precedente);
+        throw;
     }
     if (avanzamento)
         avanzamento(1000, 1000);
