@@ -196,7 +196,8 @@ QList<Operazione> Operazioni() {
              FImporta f(b.ctx);
              f.show();
              f.ScegliFile();
-             if (!f.Esame().Valido())
+             // Un esame annullato con Esc non ha messaggio; un file rifiutato sì.
+             if (!f.Esame().Messaggio().isEmpty())
                  qWarning("%s", qPrintable(f.Esame().Messaggio()));
              f.Conferma();
          },
