@@ -14,6 +14,7 @@
 #include "dati/recordset.h"
 #include "dati/schema.h"
 #include "base/spiegaerrore.h"
+#include "base/puntoconferma.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -201,6 +202,7 @@ EsitoTrasferimento AlServer(const CartellaProgramma& cartella, bool sostituisci,
     SvuotaServer(*server);
     CopiaArchivio(*file, *server, esito, avanzamento);
     ControllaCopia(esito);
+    PuntoDiConferma();
     scrittura.Conferma();
     return esito;
 }
@@ -293,6 +295,7 @@ EsitoTrasferimento InFile(const CartellaProgramma& cartella, bool sostituisci,
         ControllaCopia(esito);
         scrittura.Conferma();
     }
+    PuntoDiConferma();
     MettiAlPosto(provvisorio, percorso, sostituisci, configurazione);
     esito.sostituito = sostituito;
     return esito;

@@ -6,6 +6,7 @@
 #include "comunicazione/contatore.h"
 #include "dati/connessione.h"
 #include "dati/inserimento.h"
+#include "base/puntoconferma.h"
 #include "regole/colonnebeneficiario.h"
 #include "regole/regolefile.h"
 #include "regole/soggetto.h"
@@ -96,10 +97,10 @@ AvanzamentoBackup Fase(const AvanzamentoBackup& avanzamento, int inizio, int fin
 }
 
 // Una copia di sicurezza dello stesso giorno resta, con un numero: è la sola via per
-// tornare ai dati di prima del primo ripristino.
-void TieniCopiaPrecedente(const QString& copia) {
+// tornare ai dati di prima del primo ripristino. Restituisce il suo nuovo nome.
+QString TieniCopiaPrecedente(const QString& copia) {
     if (!QFileInfo::exists(copia))
-        return;
+        return {};
     const QString base = copia.chopped(4); // senza ".COR"
     for (int n = 1;; ++n) {
         const QString altro = QString("%1-%2.COR").arg(base).arg(n);
@@ -107,8 +108,17 @@ void TieniCopiaPrecedente(const QString& copia) {
             continue;
         if (!QFile::rename(copia, altro))
             throw ErroreVelta("Impossibile conservare la copia di sicurezza precedente " + copia);
-        return;
+        return altro;
     }
+}
+
+// Un ripristino annullato da chi l'ha chiesto lascia anche la cartella com'era: via la sua
+// copia di sicurezza, e quella dello stesso giorno torna al suo nome. (Dopo un errore la copia
+// resta.)
+void TogliCopiaDiSicurezza(const QString& copia, const QString& precedente) {
+    QFile::remove(copia);
+    if (!precedente.isEmpty())
+        QFile::rename(precedente, copia);
 }
 
 } // namespace
@@ -123,13 +133,14 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
     esito.contenuto = verifica.contenuto;
     const QString ocod = esito.contenuto.ocod;
     ControllaIntegrita(c);
+    QString precedente; // la copia dello stesso giorno, spostata con un numero
     try {
         Transazione transazione(c);
         // Chi lavora sul soggetto finisce prima: la copia di sicurezza ha anche le sue righe.
         BloccaSoggetto(c, ocod);
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
-        TieniCopiaPrecedente(esito.copia);
+        precedente = TieniCopiaPrecedente(esito.copia);
         CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
@@ -137,10 +148,14 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         // Il contatore del file non riporta indietro quello degli identificativi già dati.
         esito.avvisoContatore = ContatoreMaiIndietro(c, ocod, storico);
         esito.dopo = ContaRighe(c, ocod);
+        PuntoDiConferma();
         transazione.Conferma();
     } catch (const ErroreVelta& e) {
         throw ErroreVelta("Ripristino non eseguito: " + e.messaggio() +
                           "\nIl database è com'era prima del ripristino.");
+    } catch (const LavoroAnnullato&) {
+        TogliCopiaDiSicurezza(esito.copia, precedente);
+        throw;
     }
     if (avanzamento)
         avanzamento(1000, 1000);

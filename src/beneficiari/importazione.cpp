@@ -9,6 +9,7 @@
 #include "dati/inserimento.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "base/puntoconferma.h"
 #include "regole/colonnebeneficiario.h"
 #include "regole/controllo.h"
 #include "regole/regolefile.h"
@@ -299,6 +300,9 @@ public:
             if (avanzamento && e.righe % 500 == 0)
                 avanzamento(csv.Letti(), csv.Dimensione());
         }
+        // Anche un file corto dice di essere arrivato in fondo.
+        if (avanzamento)
+            avanzamento(csv.Letti(), csv.Dimensione());
     }
 
     void Aggiungi(const QString& problema) {
@@ -491,6 +495,7 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
     if (seconda.problemiTotali > 0 || esito.importate != esame.righe)
         throw ErroreVelta("Il file è cambiato durante l'importazione: nessun beneficiario è "
                           "stato importato.");
+    PuntoDiConferma();
     transazione.Conferma();
     esito.primo = primo;
     esito.ultimo = aprog - 1;

@@ -8,6 +8,7 @@
 #include "dati/connessione.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "base/puntoconferma.h"
 
 #include <QHash>
 #include <QSet>
@@ -116,6 +117,7 @@ Esegui(Connessione& c, const QString& ocod, const Progressivi& scelte,
     esito.nonTrovate = PerOgniRiga(c, ocod, scelte, contesto,
                                    [&](const RigaScelta& riga) { decidi(riga, modifiche, esito); });
     modifiche.Scrivi(c);
+    PuntoDiConferma();
     transazione.Conferma();
     return esito;
 }
@@ -127,8 +129,12 @@ QString TipoDellaVoce(int voce) {
 }
 
 EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
-                         ModoSelezione modo) {
+                         ModoSelezione modo, const AvanzamentoSelezione& avanzamento) {
+    const qint64 totale = scelte ? scelte->size() : 0;
+    qint64 lette = 0;
     return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
+        if (avanzamento)
+            avanzamento(++lette, totale);
         const int aprog = r.scheda.APROG;
         if (modo != ModoSelezione::Verifica && r.segnalata) {
             ++e.giaSegnalate;

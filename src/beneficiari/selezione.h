@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <functional>
 
 class Connessione;
 
@@ -26,11 +27,14 @@ enum class ModoSelezione {
 // I numeri scelti; nessun valore: tutte le righe del soggetto.
 using Progressivi = std::optional<QList<int>>;
 
+// Chiamata dopo ogni riga letta: quante su quante scelte (0: tutte le righe del soggetto).
+using AvanzamentoSelezione = std::function<void(qint64 fatti, qint64 totale)>;
+
 // "Seleziona" sulle righe scelte; una riga che entra prende il tipo secondo IDREC (prima
 // comunicazione se non è mai stata comunicata, correzione altrimenti). Tutto in una
 // transazione: dopo un errore nessuna riga è cambiata.
 EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
-                         ModoSelezione modo);
+                         ModoSelezione modo, const AvanzamentoSelezione& avanzamento = {});
 // "Cambia tipo comunicazione": ogni riga scelta entra con il tipo della voce (1 prima
 // comunicazione, 2 correzione) e AERR secondo il controllo silenzioso. In una transazione.
 EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce);

@@ -20,6 +20,7 @@
 #include "dati/recordset.h"
 #include "dati/schema.h"
 #include "dati/traccia.h"
+#include "base/puntoconferma.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -356,6 +357,7 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
     voce.totali = TestoTotali(scrittura.totali);
     voce.sha256 = scrittura.file.Impronta();
     RegistroComunicazioni::Registra(c, voce, scrittura.correzioni);
+    PuntoDiConferma();
     try {
         transazione.Conferma();
     } catch (const ErroreVelta& e) {

@@ -150,6 +150,21 @@ Connessione* Connessione::ApriOdbc(const QString& dsn, const QString& utente,
     return c.release();
 }
 
+ParametriConnessione Connessione::Parametri() const {
+    return {d.motore(),   db.driverName(), db.databaseName(), db.connectOptions(),
+            nomeDatabase, segreto,         attesaBlocco};
+}
+
+Connessione* Connessione::ApriUguale(const ParametriConnessione& p) {
+    std::unique_ptr<Connessione> c(
+        new Connessione(p.motore, NuovoNome(), p.nome, p.segreto, p.attesaBloccoMs));
+    c->db = QSqlDatabase::addDatabase(p.driver, c->nomeConnessione);
+    c->db.setDatabaseName(p.database);
+    c->db.setConnectOptions(p.opzioni);
+    c->Apri();
+    return c.release();
+}
+
 void Connessione::Apri() {
     const bool server = d.motore() == Motore::PostgreSQL;
     if (!db.open()) {

@@ -11,6 +11,16 @@ class RecordSet;
 class QSqlError;
 class QSqlQuery;
 
+// Quanto serve per aprire un'altra connessione uguale a una aperta: un valore che si passa
+// a un altro filo (ogni connessione si usa solo dal filo che l'ha aperta).
+struct ParametriConnessione {
+    Motore motore = Motore::SQLite;
+    QString driver, database, opzioni; // come li ha ricevuti QSqlDatabase
+    QString nome;                      // il file o l'origine dati, per i messaggi
+    QString segreto;
+    int attesaBloccoMs = 0;
+};
+
 // La connessione al database, aperta una volta sola per tutta l'esecuzione.
 class Connessione {
 public:
@@ -25,6 +35,10 @@ public:
                                  int attesaBloccoMs = AttesaPredefinitaMs);
     // La stringa che il driver ODBC riceve: VELTA;UID=utente;PWD={segreto}.
     static QString StringaOdbc(const QString& dsn, const QString& utente, const QString& password);
+    // Un'altra connessione allo stesso database, con la stessa attesa dei blocchi (per un
+    // lavoro su un altro filo: la si apre e la si chiude da quel filo).
+    static Connessione* ApriUguale(const ParametriConnessione& parametri);
+    ParametriConnessione Parametri() const;
 
     ~Connessione();
     Connessione(const Connessione&) = delete;

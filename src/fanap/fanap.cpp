@@ -16,6 +16,7 @@
 #include "regole/controllo.h"
 #include "regole/regolefile.h"
 #include "scelte/aperture.h"
+#include "interfaccia/dialogolavoro.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -961,8 +962,14 @@ void FANAP::SetSelezione() {
     const QList<int> scelte = RigheScelte();
     const ModoSelezione modo =
         arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna;
-    if (!Protetta("\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.",
-                  [&] { Seleziona(ctx.Db(), soggetto.codice, scelte, modo); }))
+    RichiestaLavoro lavoro;
+    lavoro.titolo = "Seleziona";
+    lavoro.testo = "Selezione dei beneficiari in corso…";
+    lavoro.cosa = "\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.";
+    const QString ocod = soggetto.codice;
+    if (!EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
+            Seleziona(*c, ocod, scelte, modo, [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
+        }))
         return;
     progDaRiselezionare = progCorrente;
     Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });

@@ -7,7 +7,7 @@
 #include "interfaccia/twips.h"
 
 #include "base/formati.h"
-#include <QApplication>
+#include "interfaccia/dialogolavoro.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -40,15 +40,6 @@ QList<QString> Celle(const SchedaBeneficiario& s) {
     return {s.ACOG,   s.ANOME,  s.ACF,   s.ASTATO, s.ANASD,
             s.DCANNO, s.DCMESE, s.DCGIO, s.DCVAL,  s.DCIMPO};
 }
-
-// Il cursore d'attesa per la durata di un lavoro (il confine degli errori lo toglie già).
-struct CursoreAttesa {
-    CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursoreAttesa() {
-        if (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 QString TestoEsito(const EsitoImportazione& esito, bool includi) {
     QString testo = "Beneficiari importati: " + Numero(esito.importate);
@@ -175,12 +166,16 @@ void FImporta::Esamina(QString scelto) {
     Mostra();
     EsameImportazione letto;
     Lavoro(true);
-    const bool riuscito =
-        AzioneProtetta(ctx, this, "Impossibile esaminare il file dei beneficiari.", [&] {
-            const CursoreAttesa attesa;
-            letto = EsaminaImportazione(ctx.Db(), ocod, scelto,
-                                        [this](qint64 f, qint64 t) { Avanza(f, t); });
-        });
+    RichiestaLavoro lavoro;
+    lavoro.titolo = Titolo;
+    lavoro.testo = "Esame del file dei beneficiari in corso…";
+    lavoro.cosa = "Impossibile esaminare il file dei beneficiari.";
+    lavoro.avanzamento = [this](qint64 f, qint64 t, const QString&) { Avanza(f, t); };
+    // Annullato l'esame, il file resta da scegliere come dopo un errore.
+    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](::Lavoro& l, Connessione* c) {
+        letto = EsaminaImportazione(*c, ocod, scelto,
+                                    [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
+    });
     Lavoro(false);
     if (riuscito) {
         percorso = scelto;
@@ -266,10 +261,8 @@ void FImporta::Lavoro(bool inizia) {
 
 void FImporta::Avanza(qint64 fatti, qint64 totale) {
     const int valore = int(1000 * fatti / qMax<qint64>(totale, 1));
-    if (valore == barraAvanzamento->value())
-        return;
-    barraAvanzamento->setValue(valore);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (valore != barraAvanzamento->value())
+        barraAvanzamento->setValue(valore);
 }
 
 void FImporta::Conferma() {
@@ -279,10 +272,14 @@ void FImporta::Conferma() {
                                       casellinaAncheDoppie->isChecked()};
     EsitoImportazione esito;
     Lavoro(true);
-    const bool riuscito = AzioneProtetta(ctx, this, "I beneficiari non sono stati importati.", [&] {
-        const CursoreAttesa attesa;
-        esito = ImportaBeneficiari(ctx.Db(), ocod, percorso, opzioni,
-                                   [this](qint64 f, qint64 t) { Avanza(f, t); });
+    RichiestaLavoro lavoro;
+    lavoro.titolo = Titolo;
+    lavoro.testo = "Importazione dei beneficiari in corso…";
+    lavoro.cosa = "I beneficiari non sono stati importati.";
+    lavoro.avanzamento = [this](qint64 f, qint64 t, const QString&) { Avanza(f, t); };
+    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](::Lavoro& l, Connessione* c) {
+        esito = ImportaBeneficiari(*c, ocod, percorso, opzioni,
+                                   [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
     });
     Lavoro(false);
     // Il file o l'archivio sono cambiati dopo l'esame: la finestra mostra com'è ora.

@@ -14,7 +14,7 @@
 #include "interfaccia/twips.h"
 
 #include "base/formati.h"
-#include <QApplication>
+#include "interfaccia/dialogolavoro.h"
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -159,10 +159,9 @@ bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
     return false;
 }
 
-void FCrea::AvanzaProgresso() {
-    if (barraAvanzamento->value() == barraAvanzamento->maximum())
-        barraAvanzamento->setValue(0);
-    barraAvanzamento->setValue(barraAvanzamento->value() + 1);
+void FCrea::AvanzaProgresso(qint64 fatti, qint64 totale) {
+    barraAvanzamento->setRange(0, int(qMax<qint64>(totale, 1)));
+    barraAvanzamento->setValue(int(fatti));
 }
 
 bool FCrea::Crea() {
@@ -196,15 +195,16 @@ bool FCrea::Crea() {
     r.oggi = oggi;
     EsitoComunicazione esito;
     // I messaggi della creazione sono già frasi complete, nel riquadro "VELTA".
-    const bool riuscita = AzioneProtetta(
-        ctx, this, QString(),
-        [&] {
-            esito = CreaComunicazione(ctx.Db(), r, [this](int, int) {
-                AvanzaProgresso();
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            });
-        },
-        "VELTA");
+    RichiestaLavoro lavoro;
+    lavoro.titolo = "Crea comunicazione";
+    lavoro.testo = "Creazione della comunicazione in corso…";
+    lavoro.titoloErrore = "VELTA";
+    lavoro.avanzamento = [this](qint64 fatti, qint64 totale, const QString&) {
+        AvanzaProgresso(fatti, totale);
+    };
+    const bool riuscita = EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
+        esito = CreaComunicazione(*c, r, [&l](int fatti, int totale) { l.Avanza(fatti, totale); });
+    });
     if (!riuscita)
         return false;
     // Tolto da un'altra postazione mentre la finestra era aperta.

@@ -43,7 +43,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    void AvanzaProgresso();
+    void AvanzaProgresso(qint64 fatti, qint64 totale);
     void MostraReinvii(int quanti);
 
     ContestoFinestre& ctx;

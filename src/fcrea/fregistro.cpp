@@ -10,6 +10,7 @@
 #include "interfaccia/twips.h"
 
 #include "base/formati.h"
+#include "interfaccia/dialogolavoro.h"
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -211,16 +212,38 @@ void FRegistro::AbilitaDistinta() {
     bottoneDistintaPdf->setEnabled(completata);
 }
 
-void FRegistro::MostraDistinta() {
+namespace {
+
+// La distinta letta nel lavoro, con la sua connessione; nulla dopo un errore (già mostrato)
+// o un annullamento.
+std::optional<Distinta> DistintaDelLavoro(ContestoFinestre& ctx, QWidget* finestra, int voce,
+                                          const QString& cosa) {
     std::optional<Distinta> distinta;
-    if (AzioneProtetta(ctx, this, "Impossibile preparare la distinta.",
-                       [&] { distinta = LeggiDistinta(ctx.Db(), VoceCorrente()); }))
+    RichiestaLavoro lavoro;
+    lavoro.titolo = "Distinta";
+    lavoro.testo = "Preparazione della distinta in corso…";
+    lavoro.cosa = cosa;
+    if (!EseguiLavoro(ctx, finestra, lavoro,
+                      [&](Lavoro&, Connessione* c) { distinta = LeggiDistinta(*c, voce); }))
+        return std::nullopt;
+    return distinta;
+}
+
+} // namespace
+
+void FRegistro::MostraDistinta() {
+    if (const std::optional<Distinta> distinta =
+            DistintaDelLavoro(ctx, this, VoceCorrente(), "Impossibile preparare la distinta."))
         AnteprimaDiStampa(ctx, this, ProspettoDistinta(*distinta));
 }
 
 void FRegistro::DistintaInPdf() {
-    AzioneProtetta(ctx, this, "Impossibile scrivere la distinta in PDF.", [this] {
-        const Distinta distinta = LeggiDistinta(ctx.Db(), VoceCorrente());
+    const QString cosa = "Impossibile scrivere la distinta in PDF.";
+    const std::optional<Distinta> letta = DistintaDelLavoro(ctx, this, VoceCorrente(), cosa);
+    if (!letta)
+        return;
+    AzioneProtetta(ctx, this, cosa, [&] {
+        const Distinta& distinta = *letta;
         const QFileInfo file(distinta.voce.file);
         const QString proposto = file.dir().filePath(
             QString("distinta-%1-%2.pdf").arg(distinta.voce.id).arg(file.completeBaseName()));

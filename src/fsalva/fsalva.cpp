@@ -10,8 +10,8 @@
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/twips.h"
+#include "interfaccia/dialogolavoro.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -120,9 +120,19 @@ bool FSalva::PreparaRipristino() {
     MostraConferma(false);
     if (percorso.isEmpty())
         return true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const VerificaBackup verifica = VerificaFileBackup(percorso);
-    QApplication::restoreOverrideCursor();
+    RichiestaLavoro lavoro;
+    lavoro.titolo = Titolo;
+    lavoro.testo = "Controllo del file di backup in corso…";
+    lavoro.conConnessione = false; // si legge solo il file
+    VerificaBackup verifica;
+    // Annullato il controllo, il file resta da scegliere.
+    if (!EseguiLavoro(ctx, Padre(), lavoro, [&](Lavoro& l, Connessione*) {
+            verifica = VerificaFileBackup(
+                percorso, [&l](qint64 fatti, qint64 totale) { l.Avanza(fatti, totale); });
+        })) {
+        percorso.clear();
+        return true;
+    }
     switch (verifica.esito) {
     case VerificaBackup::Esito::Valido:
         etichettaSoggetto->setText(verifica.contenuto.ocod + " " + verifica.contenuto.secondo);
@@ -144,7 +154,6 @@ bool FSalva::PreparaRipristino() {
 
 void FSalva::Avanza(qint64 fatti, qint64 totale) {
     barraAvanzamento->setValue(int(1000 * fatti / qMax<qint64>(totale, 1)));
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Prima che la finestra si mostri, e dopo che si è chiusa, i messaggi stanno sopra la
@@ -162,18 +171,24 @@ void FSalva::Conferma() {
     barraAvanzamento->show();
     bottoneConferma->setEnabled(false);
     bottoneChiudi->setEnabled(false);
-    const auto avanza = [this](qint64 fatti, qint64 totale) { Avanza(fatti, totale); };
-    bool riuscito;
+    RichiestaLavoro lavoro;
+    lavoro.titolo = Titolo;
+    lavoro.testo = salvataggio ? QString("Creazione del file di backup in corso…")
+                               : QString("Ripristino dell'archivio in corso…");
+    lavoro.cosa = salvataggio ? QString("Impossibile creare il file di backup.") : QString();
+    lavoro.avanzamento = [this](qint64 fatti, qint64 totale, const QString&) {
+        Avanza(fatti, totale);
+    };
+    const QString ocod = soggetto.codice;
+    const CartellaProgramma cartella(ctx.programma.cartella);
     QString avviso;
-    if (salvataggio)
-        riuscito = AzioneProtetta(ctx, this, "Impossibile creare il file di backup.",
-                                  [&] { CreaBackup(ctx.Db(), soggetto.codice, percorso, avanza); });
-    else
-        riuscito = AzioneProtetta(ctx, this, QString(), [&] {
-            avviso = RipristinaBackup(ctx.Db(), percorso, CartellaProgramma(ctx.programma.cartella),
-                                      oggi, avanza)
-                         .avvisoContatore;
-        });
+    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
+        const auto avanza = [&l](qint64 fatti, qint64 totale) { l.Avanza(fatti, totale); };
+        if (salvataggio)
+            CreaBackup(*c, ocod, percorso, avanza);
+        else
+            avviso = RipristinaBackup(*c, percorso, cartella, oggi, avanza).avvisoContatore;
+    });
     done(riuscito ? QDialog::Accepted : QDialog::Rejected);
     if (riuscito)
         Informa(salvataggio ? QString("Creazione file di BackUP terminata")

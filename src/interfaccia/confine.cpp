@@ -51,3 +51,8 @@ bool AzioneProtetta(ContestoFinestre& contesto, QWidget* finestra, const QString
     }
     return false;
 }
+
+void MostraErrore(ContestoFinestre& contesto, QWidget* finestra, const QString& cosa, const QString& causa,
+                  const QString& titolo) {
+    Mostra(contesto, finestra, titolo, cosa, causa);
+}

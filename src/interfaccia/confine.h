@@ -15,3 +15,8 @@ class QWidget;
 // Con cosa vuoto il messaggio dell'errore sta da solo (è già una frase completa).
 bool AzioneProtetta(ContestoFinestre& contesto, QWidget* finestra, const QString& cosa,
                     const std::function<void()>& azione, const QString& titolo = "Errore");
+
+// Il messaggio di un errore come lo mostra AzioneProtetta (per un errore arrivato da un
+// lavoro su un altro filo): causa è il messaggio dell'errore.
+void MostraErrore(ContestoFinestre& contesto, QWidget* finestra, const QString& cosa, const QString& causa,
+                  const QString& titolo = "Errore");

@@ -1,6 +1,5 @@
 #include "principale/faggiornamento.h"
 
-#include <QApplication>
 #include <QProgressDialog>
 
 FAggiornamento::FAggiornamento() = default;
@@ -22,6 +21,7 @@ void FAggiornamento::Avanza(int fatti, int totale, const QString& archivio) {
     finestra->setRange(0, totale);
     finestra->setValue(fatti);
     finestra->show();
-    // Il passo seguente tiene occupato il programma: la finestra si disegna ora.
-    QApplication::processEvents();
+    // Il passo seguente tiene occupato il programma: la finestra si disegna ora, senza
+    // passare dal ciclo degli eventi (prima della finestra principale non c'è altro da fare).
+    finestra->repaint();
 }

@@ -9,6 +9,7 @@
 #include "interfaccia/twips.h"
 
 #include "base/formati.h"
+#include "interfaccia/dialogolavoro.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,11 +142,19 @@ QString FTrasferisci::Domanda() const {
     return domanda;
 }
 
-void FTrasferisci::Avanza(const AvanzamentoTrasferimento& a) {
-    barraAvanzamento->setValue(int(1000 * a.fatte / qMax<qint64>(a.totale, 1)));
-    etichettaAvanzamento->setText(NomeTabella(a.tabella) + ": " + Numero(a.copiate) + " di " +
-                                  Numero(a.righeTabella) + " righe");
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+namespace {
+
+// Sul filo del lavoro: la riga della tabella in corso va con l'avanzamento.
+QString TestoAvanzamento(const AvanzamentoTrasferimento& a) {
+    return NomeTabella(a.tabella) + ": " + Numero(a.copiate) + " di " + Numero(a.righeTabella) +
+           " righe";
+}
+
+} // namespace
+
+void FTrasferisci::Avanza(qint64 fatte, qint64 totale, const QString& testo) {
+    barraAvanzamento->setValue(int(1000 * fatte / qMax<qint64>(totale, 1)));
+    etichettaAvanzamento->setText(testo);
 }
 
 void FTrasferisci::Conferma() {
@@ -157,12 +166,21 @@ void FTrasferisci::Conferma() {
     bottoneTrasferisci->setEnabled(false);
     bottoneChiudi->setEnabled(false);
     EsitoTrasferimento esito;
-    const bool riuscito =
-        AzioneProtetta(ctx, this, "Il trasferimento dell'archivio non è riuscito.", [&] {
-            esito = Trasferisci(CartellaProgramma(ctx.programma.cartella), verso,
-                                !esame.presente.isEmpty(),
-                                [this](const AvanzamentoTrasferimento& a) { Avanza(a); });
+    RichiestaLavoro lavoro;
+    lavoro.titolo = TitoloFinestra;
+    lavoro.testo = "Trasferimento dell'archivio in corso…";
+    lavoro.cosa = "Il trasferimento dell'archivio non è riuscito.";
+    lavoro.conConnessione = false; // il trasferimento apre da sé origine e destinazione
+    lavoro.avanzamento = [this](qint64 fatte, qint64 totale, const QString& testo) {
+        Avanza(fatte, totale, testo);
+    };
+    const CartellaProgramma cartella(ctx.programma.cartella);
+    const bool sostituisci = !esame.presente.isEmpty();
+    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione*) {
+        esito = Trasferisci(cartella, verso, sostituisci, [&l](const AvanzamentoTrasferimento& a) {
+            l.Avanza(a.fatte, a.totale, TestoAvanzamento(a));
         });
+    });
     done(riuscito ? QDialog::Accepted : QDialog::Rejected);
     if (!riuscito)
         return;

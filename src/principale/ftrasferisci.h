@@ -37,7 +37,7 @@ protected:
 
 private:
     QString Domanda() const;
-    void Avanza(const AvanzamentoTrasferimento& a);
+    void Avanza(qint64 fatte, qint64 totale, const QString& testo);
     void ProponiServer();
     QWidget* Padre();
 

@@ -9,10 +9,12 @@
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/figlio.h"
+#include "supporto/lavoroprova.h"
 #include "supporto/righeprova.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -143,6 +145,26 @@ private slots:
         QVERIFY(QFile::exists(Percorso("BFRR_" + Ocod + "_" + Oggi() + ".COR")));
         // La finestra principale torna all'elenco dei soggetti, riletto.
         QCOMPARE(fa->Figlio()->Quale(), FinestraDiArchivio::Soggetti);
+    }
+
+    // Esc nella finestra dell'avanzamento annulla il ripristino: l'archivio e la cartella del
+    // programma restano come erano, e non si dice nulla.
+    void ripristinoAnnullatoConEsc() {
+        const QString file = Percorso("copia.DRS");
+        dialoghi->DaiFile(file);
+        DalMenu("salva", [](FSalva* f) { Figlio<QPushButton>(f, "Bconferma")->click(); });
+        db->c().Esegui("DELETE FROM DANA WHERE APROG=1");
+        const QStringList prima = Fotografia(db->c());
+        const QStringList file0 = QDir(db->cartella()).entryList(QDir::Files);
+        dialoghi->mostrati.clear();
+        dialoghi->DaiFile(file);
+        DalMenu("ripristina", [&](FSalva* f) {
+            AlPrimoAvanzamento([](DialogoLavoro& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+            Figlio<QPushButton>(f, "Bconferma")->click();
+        });
+        QCOMPARE(Fotografia(db->c()), prima);
+        QCOMPARE(QDir(db->cartella()).entryList(QDir::Files), file0);
+        QVERIFY(dialoghi->mostrati.isEmpty());
     }
 
     // Con il fuoco su "Chiudi", Invio chiude: non deve mai far partire il lavoro.

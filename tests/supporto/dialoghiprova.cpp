@@ -1,6 +1,7 @@
 #include "supporto/dialoghiprova.h"
 
 #include "interfaccia/contestofinestre.h"
+#include "interfaccia/dialogolavoro.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -56,7 +57,8 @@ void QuandoSiApre(std::function<void(QWidget*)> azione) {
     const QPointer<QWidget> prima = QApplication::activeModalWidget();
     QObject::connect(timer, &QTimer::timeout, [timer, tentativi, azione, prima] {
         QWidget* modale = QApplication::activeModalWidget();
-        if (modale && modale != prima) {
+        // La finestra dell'avanzamento di un lavoro va e viene da sola: si aspetta quella dopo.
+        if (modale && modale != prima && !qobject_cast<DialogoLavoro*>(modale)) {
             timer->stop();
             timer->deleteLater();
             azione(modale);
