@@ -251,7 +251,8 @@ void FRegistro::DistintaInPdf() {
             FileDaScrivere(ctx, this, "Indica dove salvare la distinta", proposto, "PDF (*.pdf)");
         if (percorso.isEmpty())
             return;
-        ScriviPdfConAvanzamento(this, ProspettoDistinta(distinta), percorso);
+        if (!ScriviPdfConAvanzamento(this, ProspettoDistinta(distinta), percorso))
+            return;
         Messaggi(ctx).Informa(this, "Distinta", "Distinta salvata in " + percorso,
                               Icona::Informazione);
     });

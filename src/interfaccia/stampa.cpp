@@ -2,6 +2,7 @@
 
 #include "base/errore.h"
 #include "interfaccia/dialoghi.h"
+#include "interfaccia/dialogolavoro.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "stampa/prospetto.h"
@@ -18,7 +19,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QScreen>
 
 namespace {
@@ -70,14 +70,23 @@ void AnteprimaDiStampa(ContestoFinestre& ctx, QWidget* padre, const Prospetto& p
         Messaggi(ctx).Informa(padre, "Stampa", errore, Icona::Errore);
 }
 
-void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso) {
-    QProgressDialog avanzamento("Scrittura del PDF in corso…", QString(), 0, 1000, padre);
-    avanzamento.setWindowTitle("VELTA");
-    avanzamento.setWindowModality(Qt::WindowModal);
-    avanzamento.setMinimumDuration(500);
-    ScriviProspettoPdf(prospetto, percorso, [&](qint64 fatte, qint64 totale) {
-        avanzamento.setValue(totale > 0 ? int(fatte * 1000 / totale) : 1000);
-    });
+bool ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso) {
+    RichiestaLavoro richiesta;
+    richiesta.titolo = "VELTA";
+    richiesta.testo = "Scrittura del PDF in corso…";
+    richiesta.conConnessione = false;
+    DialogoLavoro dialogo(richiesta, padre);
+    // Il PDF si scrive sotto un nome provvisorio: annullato, non resta nulla.
+    dialogo.Esegui(
+        [&](Lavoro& lavoro, Connessione*) {
+            ScriviProspettoPdf(prospetto, percorso, [&lavoro](qint64 fatte, qint64 totale) {
+                lavoro.Avanza(fatte, totale);
+            });
+        },
+        std::nullopt);
+    if (dialogo.lavoro().Risultato() == Lavoro::Esito::Errore)
+        throw ErroreVelta(dialogo.lavoro().Errore());
+    return dialogo.lavoro().Risultato() == Lavoro::Esito::Riuscito;
 }
 
 QString FileDaScrivere(ContestoFinestre& ctx, QWidget* padre, const QString& titolo,

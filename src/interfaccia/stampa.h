@@ -16,8 +16,9 @@ void PreparaStampante(QPrinter& stampante, const QString& titolo);
 // mostrano dopo, con le parole del programma.
 void AnteprimaDiStampa(ContestoFinestre& contesto, QWidget* padre, const Prospetto& prospetto);
 
-// Scrive il prospetto in PDF mostrando l'avanzamento; ErroreVelta se non si può.
-void ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso);
+// Scrive il prospetto in PDF in un lavoro, con la finestra dell'avanzamento e "Annulla";
+// falso se l'utente ha annullato (non resta nessun file), ErroreVelta se non si può.
+bool ScriviPdfConAvanzamento(QWidget* padre, const Prospetto& prospetto, const QString& percorso);
 
 // Il file da scrivere scelto dall'utente, con la domanda se esiste già; "" se rinuncia.
 QString FileDaScrivere(ContestoFinestre& contesto, QWidget* padre, const QString& titolo,

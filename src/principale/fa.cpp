@@ -411,10 +411,15 @@ void FA::EsportaElencoPdf() {
     if (percorso.isEmpty())
         return;
     cartellaElenchi = QFileInfo(percorso).absolutePath();
-    if (AzioneProtetta(ctx, this, "Impossibile salvare l'elenco in PDF.", [&] {
-            ScriviPdfConAvanzamento(
-                this, ProspettoLista(*figlio->ElencoMostrato(), figlio->windowTitle()), percorso);
-        }))
+    bool scritto = false;
+    if (AzioneProtetta(ctx, this, "Impossibile salvare l'elenco in PDF.",
+                       [&] {
+                           scritto = ScriviPdfConAvanzamento(
+                               this,
+                               ProspettoLista(*figlio->ElencoMostrato(), figlio->windowTitle()),
+                               percorso);
+                       }) &&
+        scritto)
         Messaggi(ctx).Informa(this, "Esporta elenco", "Elenco salvato in " + percorso,
                               Icona::Informazione);
 }

@@ -1,7 +1,9 @@
 #include "stampa/prospetto.h"
 
-#include "base/filecompleto.h"
+#include "base/puntoconferma.h"
+
 #include "base/errore.h"
+#include "base/filecompleto.h"
 #include "dati/traccia.h"
 
 #include <QFont>
@@ -248,5 +250,7 @@ void ScriviProspettoPdf(const Prospetto& prospetto, const QString& percorso,
                                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
         DisegnaProspetto(prospetto, pdf, avanzamento);
     }
+    // Da qui il file prende il suo nome: un annullamento chiesto prima lo lascia provvisorio.
+    PuntoDiConferma();
     file.Completa();
 }

@@ -7,10 +7,12 @@
 #include "supporto/bancadatiprova.h"
 #include "supporto/dialoghiprova.h"
 #include "supporto/figlio.h"
+#include "supporto/lavoroprova.h"
 #include "supporto/pdfprova.h"
 #include "supporto/righeprova.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -134,6 +136,16 @@ private slots:
                      testo.contains(QRegularExpression("\\n +DE +ROSSI MARIO")),
                  qPrintable(testo));
         QVERIFY(!testo.contains("DACO") && !testo.contains("Prog"));
+
+        // Esc nella finestra dell'avanzamento: nessun file e nessun "salvato".
+        const QString annullato = uscita.filePath("annullato.pdf");
+        const int mostrati = dialoghi->mostrati.size();
+        dialoghi->DaiFile(annullato);
+        AlPrimoAvanzamento([](DialogoLavoro& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+        fa->Menu("esportapdf")->trigger();
+        QCOMPARE(dialoghi->mostrati.size(), mostrati);
+        QVERIFY(
+            QDir(uscita.path()).entryList({"annullato*"}, QDir::Files | QDir::Hidden).isEmpty());
 
         fa->AzioneTB1(0)->trigger(); // l'elenco dei soggetti
         QVERIFY(fa->Menu("esportapdf")->isEnabled());
