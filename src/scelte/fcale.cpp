@@ -162,7 +162,7 @@ void FCale::CostruisciGriglia() {
     griglia->addWidget(etichettaAnno, 0, 4);
     griglia->addWidget(scorrimentoAnno, 0, 5);
     griglia->addWidget(bottoneMeseSuccessivo, 0, 6);
-    const QStringList iniziali{"L", "M", "M", "celleGiorni", "V", "S", "D"};
+    const QStringList iniziali{"L", "M", "M", "G", "V", "S", "D"};
     for (int i = 0; i < 7; ++i) {
         inizialiGiorni << Etichetta(iniziali.at(i), areaCalendario);
         inizialiGiorni.last()->setObjectName(QString("GL%1").arg(i));

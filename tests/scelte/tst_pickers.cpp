@@ -221,6 +221,10 @@ private slots:
         c.show();
         QCOMPARE(Figlio<QLabel>(&c, "lblMESE")->text(), QString("Marzo"));
         QCOMPARE(Figlio<QLabel>(&c, "lblANNO")->text(), QString("2009"));
+        QStringList iniziali;
+        for (int i = 0; i < 7; ++i)
+            iniziali << Figlio<QLabel>(&c, QString("GL%1").arg(i))->text();
+        QCOMPARE(iniziali, (QStringList{"L", "M", "M", "G", "V", "S", "D"}));
         QCOMPARE(Figlio<QListWidget>(&c, "lstMESI")->count(), 12);
         QCOMPARE(Figlio<QListWidget>(&c, "lstMESI")->item(0)->text(), QString("Gennaio"));
         QVERIFY(!Figlio<QListWidget>(&c, "lstMESI")->isVisible());
