@@ -182,7 +182,7 @@ bool FCrea::Crea() {
     if (!percorso.trimmed().isEmpty() && QFileInfo::exists(percorso) &&
         Messaggi(ctx).Chiedi(this, " File già esistente",
                              " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?",
-                             Icona::Nessuna, Risposta::Si) != Risposta::Si)
+                             Icona::Nessuna, Risposta::No) != Risposta::Si)
         return false;
 
     RichiestaComunicazione r;

@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(dialoghi->mostrati[0].titolo, QString(" File già esistente"));
         QCOMPARE(dialoghi->mostrati[0].testo,
                  " Il file " + percorso + " esiste già. Vuoi sovrascriverlo?");
+        // Un Invio di troppo non sostituisce il file di un'altra comunicazione.
+        QCOMPARE(dialoghi->mostrati[0].predefinita, Risposta::No);
         QVERIFY(vecchio.open(QIODevice::ReadOnly));
         QCOMPARE(vecchio.readAll(), QByteArray("VECCHIO"));
         QCOMPARE(Fotografia(db->c()), prima);
