@@ -14,6 +14,7 @@
 #include "stampa/prospetto.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -358,11 +359,26 @@ void FA::Entra() {
         iniziale->parentWidget()->close();
 }
 
+bool FA::UscitaConfermata() {
+    return Messaggi(ctx).Chiedi(this, "Termine programma",
+                                "           Vuoi uscire dal programma?         ", Icona::Nessuna,
+                                Risposta::No) == Risposta::Si;
+}
+
 void FA::EsciConConferma() {
-    if (Messaggi(ctx).Chiedi(this, "Termine programma",
-                             "           Vuoi uscire dal programma?         ", Icona::Nessuna,
-                             Risposta::No) == Risposta::Si)
-        close();
+    if (!UscitaConfermata())
+        return;
+    uscitaConfermata = true;
+    close();
+}
+
+// Alt+F4 e la croce del gestore delle finestre chiedono come "Esci".
+void FA::closeEvent(QCloseEvent* evento) {
+    if (uscitaConfermata || UscitaConfermata())
+        evento->accept();
+    else
+        evento->ignore();
+    uscitaConfermata = false;
 }
 
 // Chiuso un dialogo, e i messaggi che ha lasciato, la tastiera torna alla finestra

@@ -66,8 +66,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
+    bool UscitaConfermata();
+
     QToolBar* TB1;
     QToolBar* TB2;
     QList<QAction*> pulsantiTB1;
@@ -104,4 +107,5 @@ private:
     QMap<QString, QAction*> menu;
     QString cartellaElenchi; // dove si è salvato l'ultimo elenco
     bool centrata = false;
+    bool uscitaConfermata = false; // detto di sì a "Esci": la chiusura non chiede di nuovo
 };

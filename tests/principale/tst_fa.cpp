@@ -211,9 +211,17 @@ private slots:
         QCOMPARE(domanda.testo, QString(11, ' ') + "Vuoi uscire dal programma?" + QString(9, ' '));
         QCOMPARE(domanda.icona, Icona::Nessuna);
         QCOMPARE(domanda.predefinita, Risposta::No);
+        // Chiudere la finestra (Alt+F4, la croce del gestore delle finestre) chiede lo stesso.
+        dialoghi.Rispondi(Risposta::No);
+        fa->close();
+        QVERIFY(fa->isVisible());
+        QCOMPARE(dialoghi.mostrati.size(), 2);
+        QCOMPARE(dialoghi.mostrati.last().titolo, QString("Termine programma"));
+        // Detto di sì dal menu, la chiusura non chiede di nuovo.
         dialoghi.Rispondi(Risposta::Si);
         fa->Menu("Esci")->trigger();
         QVERIFY(!fa->isVisible());
+        QCOMPARE(dialoghi.mostrati.size(), 3);
     }
 
     void salvaERipristina() {
