@@ -1,9 +1,8 @@
 #include "comunicazione/creazione.h"
 
-#include "regole/beneficiario.h"
+#include "base/errore.h"
 #include "base/formati.h"
-#include "regole/regolefile.h"
-#include "regole/soggetto.h"
+#include "base/puntoconferma.h"
 #include "base/valori.h"
 #include "comunicazione/contatore.h"
 #include "comunicazione/controllorighe.h"
@@ -14,16 +13,18 @@
 #include "comunicazione/verifica.h"
 #include "dati/campiquery.h"
 #include "dati/connessione.h"
-#include "base/errore.h"
 #include "dati/inserimento.h"
 #include "dati/lettore.h"
 #include "dati/recordset.h"
 #include "dati/schema.h"
 #include "dati/traccia.h"
-#include "base/puntoconferma.h"
+#include "regole/beneficiario.h"
+#include "regole/regolefile.h"
+#include "regole/soggetto.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QMap>
 #include <QStringList>
 #include <QThread>
@@ -261,6 +262,21 @@ int ContaPrimeGiaComunicate(Connessione& c, const QString& ocod) {
 
 QString NomeFileProposto(const QString& ocod, const QString& anno) {
     return "CDR" + ocod + "_" + anno + ".TXT";
+}
+
+QString PercorsoProposto(Connessione& c, const QString& cartella, const QString& ocod,
+                         const QString& anno) {
+    const QDir dir(cartella);
+    const QString predefinito = dir.absoluteFilePath(NomeFileProposto(ocod, anno));
+    if (!QFileInfo::exists(predefinito) ||
+        c.Apri("SELECT IDREG FROM DCOM WHERE FILE=?", {predefinito}).Fine())
+        return predefinito;
+    for (int n = 2;; ++n) {
+        const QString altro =
+            dir.absoluteFilePath(QString("CDR%1_%2_%3.TXT").arg(ocod, anno).arg(n));
+        if (!QFileInfo::exists(altro))
+            return altro;
+    }
 }
 
 namespace {

@@ -35,6 +35,10 @@ int ContaPrimeGiaComunicate(Connessione& c, const QString& ocod);
 int ContaEsclusePerErrori(Connessione& c, const QString& ocod);
 // "CDR" + codice + "_" + anno + ".TXT"
 QString NomeFileProposto(const QString& ocod, const QString& anno);
+// Il file da proporre nella cartella: quello del nome predefinito o, se c'è già ed è il file
+// di una comunicazione del registro, il primo libero fra CDR<codice>_<anno>_2.TXT, _3, …
+QString PercorsoProposto(Connessione& c, const QString& cartella, const QString& ocod,
+                         const QString& anno);
 
 // Scrive il file della comunicazione e porta avanti le righe: identificativo, anno,
 // ADACO "0", copia nello storico, contatore, voce del registro. Tutto o niente: il file si

@@ -172,7 +172,10 @@ bool FCrea::Crea() {
     barraAvanzamento->setRange(0, 100);
     barraAvanzamento->setValue(0);
     QString proposto = casellaNomeFile->text();
-    if (QFileInfo(proposto).isRelative())
+    if (proposto == NomeFileProposto(soggetto.codice, casellaAnno->text()))
+        proposto =
+            PercorsoProposto(ctx.Db(), QDir::homePath(), soggetto.codice, casellaAnno->text());
+    else if (QFileInfo(proposto).isRelative())
         proposto = QDir::home().filePath(proposto);
     const QString percorso = File(ctx).FileDaSalvare(
         this, "Indica dove salvare il file di comunicazione", proposto, "Txt Files (*.TXT)");

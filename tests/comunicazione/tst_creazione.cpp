@@ -1,8 +1,8 @@
+#include "base/errore.h"
 #include "comunicazione/completamento.h"
 #include "comunicazione/creazione.h"
 #include "comunicazione/filecomunicazione.h"
 #include "comunicazione/registro.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
@@ -164,6 +164,22 @@ private slots:
         QCOMPARE(Campo(righe[1], 2411, 2442), Id("2007", 1).toLatin1());
         QCOMPARE(Valore("DANA", 1, "UCANNO").toString(), QString("2007"));
         QVERIFY_THROWS_EXCEPTION(ErroreVelta, CreaComunicazione(db->c(), Richiesta("07", "e.TXT")));
+    }
+
+    // Il nome predefinito è già il file di una comunicazione del registro: si propone il
+    // primo nome libero, perché un Invio non sostituisca quel file.
+    void nomeLiberoDopoUnaComunicazione_data() { Prova::RighePerMotore(); }
+    void nomeLiberoDopoUnaComunicazione() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        const QString predefinito = NomeFileProposto(Ocod, "2007");
+        QCOMPARE(PercorsoProposto(db->c(), uscita->path(), Ocod, "2007"),
+                 uscita->filePath(predefinito));
+        CreaComunicazione(db->c(), Richiesta("2007", predefinito));
+        QCOMPARE(PercorsoProposto(db->c(), uscita->path(), Ocod, "2007"),
+                 uscita->filePath("CDR" + Ocod + "_2007_2.TXT"));
+        QFile(uscita->filePath("CDR" + Ocod + "_2007_2.TXT")).open(QIODevice::WriteOnly);
+        QCOMPARE(PercorsoProposto(db->c(), uscita->path(), Ocod, "2007"),
+                 uscita->filePath("CDR" + Ocod + "_2007_3.TXT"));
     }
 
     void nessunaRigaSegnata_data() { Prova::RighePerMotore(); }
