@@ -9,6 +9,7 @@
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
+#include "interfaccia/dialogolavoro.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
@@ -16,7 +17,6 @@
 #include "regole/controllo.h"
 #include "regole/regolefile.h"
 #include "scelte/aperture.h"
-#include "interfaccia/dialogolavoro.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -124,6 +124,7 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     barra->addWidget(new QLabel("COMUNICAZIONE\nAnno"), 0, 6);
     barra->addWidget(filtroAnno, 0, 7);
     barra->addWidget(bottoneFiltro, 0, 8);
+    barra->addWidget(bottoneTogliFiltro, 1, 8);
     barra->addWidget(new QLabel("Cambia tipo comunicazione"), 1, 1, 1, 2, Qt::AlignRight);
     barra->addWidget(tipoPerTutte, 1, 3, 1, 2);
     barra->setColumnStretch(2, 2);
@@ -165,6 +166,8 @@ void FANAP::CreaBarra() {
     filtroAnno = Casella("RIC_UCA", 4, this);
     Ammetti(filtroAnno, "\\d{0,4}");
     bottoneFiltro = Pulsante("RIC_Esegui", "Applica Filtro", this);
+    bottoneTogliFiltro = Pulsante("RIC_Togli", "Togli filtro", this);
+    bottoneTogliFiltro->setEnabled(false);
 }
 
 QWidget* FANAP::CreaDettaglio() {
@@ -385,6 +388,7 @@ QWidget* FANAP::CreaPagamento() {
 
 void FANAP::Collega() {
     connect(bottoneFiltro, &QPushButton::clicked, this, &FANAP::ApplicaFiltro);
+    connect(bottoneTogliFiltro, &QPushButton::clicked, this, &FANAP::TogliFiltro);
     connect(elencoBeneficiari, &QAbstractItemView::clicked, this, &FANAP::SceltaProtetta);
     elencoBeneficiari->installEventFilter(this);
     connect(bottoneConferma, &QPushButton::clicked, this, &FANAP::Conferma);
@@ -573,11 +577,14 @@ void FANAP::Lista() {
 }
 
 void FANAP::ApplicaFiltro() {
-    Messaggi(ctx).Informa(this, "",
-                          " Per togliere il filtro di selezione premere il bottone di tipo "
-                          "archivio\r(<Beneficiari> oppure <Prossima Comunicazione> oppure "
-                          "<Storico>)",
-                          Icona::Nessuna);
+    // Detto una volta per apertura della finestra: a ogni filtro sarebbe solo un clic in più.
+    if (!filtroSpiegato)
+        Messaggi(ctx).Informa(this, "",
+                              " Per togliere il filtro di selezione premere il bottone di tipo "
+                              "archivio\r(<Beneficiari> oppure <Prossima Comunicazione> oppure "
+                              "<Storico>)",
+                              Icona::Nessuna);
+    filtroSpiegato = true;
     const Filtro filtro{filtroErrore->isChecked(), filtroCognome->text(),
                         filtroCodiceFiscale->text(), filtroAnno->text()};
     const QueryLista q = QueryFiltro(arch, ctx.Db().dialetto(), soggetto.codice, filtro);
@@ -589,6 +596,20 @@ void FANAP::ApplicaFiltro() {
         FiltroLista = prima;
         parametriFiltro = parametriPrima;
     }
+    bottoneTogliFiltro->setEnabled(!FiltroLista.isEmpty());
+}
+
+// Come riaprire l'archivio: la lista intera.
+void FANAP::TogliFiltro() {
+    const QString prima = FiltroLista;
+    const QVariantList parametriPrima = parametriFiltro;
+    FiltroLista.clear();
+    parametriFiltro.clear();
+    if (!Protetta("Impossibile togliere il filtro.", [this] { Lista(); })) {
+        FiltroLista = prima;
+        parametriFiltro = parametriPrima;
+    }
+    bottoneTogliFiltro->setEnabled(!FiltroLista.isEmpty());
 }
 
 void FANAP::ClicLista() {
@@ -706,6 +727,7 @@ void FANAP::SolaLettura(bool storico) {
          std::initializer_list<QWidget*>{filtroCognome, filtroCodiceFiscale, filtroAnno,
                                          filtroErrore, tipoPerTutte, bottoneFiltro})
         w->setEnabled(true);
+    bottoneTogliFiltro->setEnabled(!FiltroLista.isEmpty());
     casellaProgressivo->setEnabled(false);
     // La riga dello storico mostrata si può sempre riportare fra i beneficiari.
     bottoneRipristina->setEnabled(storico);

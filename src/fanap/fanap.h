@@ -47,6 +47,7 @@ public:
     const QString& ProgCorrente() const { return progCorrente; }
     void Lista();
     void ApplicaFiltro();
+    void TogliFiltro();
     void ClicLista();
     void Dettaglio();
     void Aggiungi() override;
@@ -114,6 +115,8 @@ private:
     QCheckBox* filtroErrore;
     QComboBox* tipoPerTutte;
     QPushButton* bottoneFiltro;
+    QPushButton* bottoneTogliFiltro;
+    bool filtroSpiegato = false; // il messaggio del filtro è già stato detto
     ListaVista* elencoBeneficiari;
     // Il dettaglio.
     QGroupBox* riquadroDettaglio;

@@ -227,6 +227,8 @@ private slots:
                    {Ocod, Ocod});
         FANAP* f = Apri(archivio);
         QVERIFY(f);
+        const int tutte = Figlio<ListaVista>(f, "LVAna")->Righe();
+        QVERIFY(!Figlio<QPushButton>(f, "RIC_Togli")->isEnabled());
         QFETCH(bool, errore);
         Figlio<QCheckBox>(f, "RICERR")->setChecked(errore);
         QFETCH(QString, nome);
@@ -247,6 +249,14 @@ private slots:
         // Il filtro resta per ogni rilettura della finestra.
         f->Lista();
         QTEST(Figlio<ListaVista>(f, "LVAna")->Righe(), "righe");
+        // Il messaggio si dice una volta per apertura della finestra, non a ogni filtro.
+        QTest::mouseClick(Figlio<QPushButton>(f, "RIC_Esegui"), Qt::LeftButton);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        // "Togli filtro" torna all'archivio intero.
+        QTest::mouseClick(Figlio<QPushButton>(f, "RIC_Togli"), Qt::LeftButton);
+        QCOMPARE(Figlio<ListaVista>(f, "LVAna")->Righe(), tutte);
+        QVERIFY(!f->windowTitle().contains("FILTRO ATTIVO"));
+        QVERIFY(!Figlio<QPushButton>(f, "RIC_Togli")->isEnabled());
     }
 
     void nuovoBeneficiarioConLaTastiera() {
