@@ -18,11 +18,20 @@
 
 namespace {
 
-// I contatti si leggono dalla sezione "contatti" della configurazione.
-QString Contatto(const ContestoFinestre& ctx, const char* chiave, const QString& predefinito) {
-    const QString valore =
-        LeggiIni(CartellaProgramma(ctx.programma.cartella).Configurazione(), "contatti", chiave);
-    return valore.isEmpty() ? predefinito : valore;
+// I contatti si leggono dalla sezione "contatti" della configurazione; "" se non ci sono.
+QString Contatto(const ContestoFinestre& ctx, const char* chiave) {
+    return LeggiIni(CartellaProgramma(ctx.programma.cartella).Configurazione(), "contatti", chiave)
+        .trimmed();
+}
+
+// Un ufficio si mostra solo con i contatti che ha; senza nessuno, non si mostra. Dice se si
+// vede.
+bool MostraUfficio(QLabel* ufficio, QLabel* telefono, QLabel* indirizzo) {
+    telefono->setVisible(!telefono->text().isEmpty());
+    indirizzo->setVisible(!indirizzo->text().isEmpty());
+    ufficio->setVisible(telefono->isVisibleTo(ufficio->parentWidget()) ||
+                        indirizzo->isVisibleTo(ufficio->parentWidget()));
+    return ufficio->isVisibleTo(ufficio->parentWidget());
 }
 
 QLabel* Indirizzo(const QString& testo, QWidget* padre) {
@@ -40,15 +49,11 @@ FVer::FVer(ContestoFinestre& contesto, QWidget* padre)
       etichettaRelease(new QLabel(TestoRelease(), this)),
       etichettaContatti(new QLabel("Contatti ", this)),
       etichettaCommerciale(new QLabel("Ufficio Commerciale:", this)),
-      etichettaTelefonoCommerciale(
-          new QLabel(Contatto(contesto, "TelefonoCommerciale", "Tel. non indicato"), this)),
-      indirizzoCommerciale(
-          Indirizzo(Contatto(contesto, "EmailCommerciale", "commerciale@example.com"), this)),
+      etichettaTelefonoCommerciale(new QLabel(Contatto(contesto, "TelefonoCommerciale"), this)),
+      indirizzoCommerciale(Indirizzo(Contatto(contesto, "EmailCommerciale"), this)),
       etichettaTecnico(new QLabel("Ufficio Tecnico:", this)),
-      etichettaTelefonoTecnico(
-          new QLabel(Contatto(contesto, "TelefonoTecnico", "Tel. non indicato"), this)),
-      indirizzoTecnico(
-          Indirizzo(Contatto(contesto, "EmailTecnico", "assistenza@example.com"), this)),
+      etichettaTelefonoTecnico(new QLabel(Contatto(contesto, "TelefonoTecnico"), this)),
+      indirizzoTecnico(Indirizzo(Contatto(contesto, "EmailTecnico"), this)),
       bottoneChiudi(new QPushButton("Chiudi", this)), ctx(contesto) {
     setObjectName("FVer");
     // I nomi dei controlli di una volta, con cui li cercano le prove.
@@ -88,6 +93,11 @@ FVer::FVer(ContestoFinestre& contesto, QWidget* padre)
     griglia->addWidget(etichettaTelefonoTecnico, 4, 1);
     griglia->addWidget(indirizzoTecnico, 4, 2);
     griglia->addWidget(bottoneChiudi, 5, 2, Qt::AlignRight);
+    const bool commerciale =
+        MostraUfficio(etichettaCommerciale, etichettaTelefonoCommerciale, indirizzoCommerciale);
+    const bool tecnico =
+        MostraUfficio(etichettaTecnico, etichettaTelefonoTecnico, indirizzoTecnico);
+    etichettaContatti->setVisible(commerciale || tecnico);
     indirizzoCommerciale->installEventFilter(this);
     indirizzoTecnico->installEventFilter(this);
     connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::accept);

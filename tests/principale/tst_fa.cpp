@@ -403,7 +403,11 @@ private slots:
                      QString("Versione 1.0 - Client/Server"));
             QCOMPARE(Figlio<QLabel>(versione, "Label13")->text(), QString("06 123456"));
             QCOMPARE(Figlio<QLabel>(versione, "Label14")->text(), QString("tecnico@velta.example"));
-            QVERIFY(!Figlio<QLabel>(versione, "Label11")->text().isEmpty());
+            // Solo i contatti scritti nella configurazione: l'ufficio commerciale non c'è.
+            for (const char* nascosta : {"Label2", "Label9", "Label11"})
+                QVERIFY2(!Figlio<QLabel>(versione, nascosta)->isVisible(), nascosta);
+            for (const char* visibile : {"Label1", "Label12", "Label13", "Label14"})
+                QVERIFY2(Figlio<QLabel>(versione, visibile)->isVisible(), visibile);
             QTest::mouseClick(Figlio<QPushButton>(versione, "Command1"), Qt::LeftButton);
         });
         fa->Menu("contatti")->trigger();
