@@ -12,7 +12,7 @@ export VELTA_HOME="${VELTA_HOME:-$HOME/VELTA}"
 # La cartella e la configurazione (che può tenere la password del server) solo per l'utente.
 mkdir -p -m 700 "$VELTA_HOME"
 if [ ! -f "$VELTA_HOME/configurazione_VELTA.ini" ]; then
-    (umask 077 && printf '[opzioni]\r\nTipoDb=M\r\nPC=A\r\ndebug=0\r\nServer_Utente=\r\nServer_Password=\r\n' \
+    (umask 077 && printf '[opzioni]\r\nTipoDb=M\r\nPC=\r\ndebug=0\r\nServer_Utente=\r\nServer_Password=\r\n' \
         > "$VELTA_HOME/configurazione_VELTA.ini")
 fi
 if [ -d "$radice/help" ]; then

@@ -13,8 +13,8 @@ namespace {
 
 const QString NomeGuida = QStringLiteral("/help/VELTA - Guida In Linea.html");
 
-// La configurazione di un'installazione nuova: monoutente, con la schermata iniziale.
-const QByteArray ConfigurazioneIniziale = "[opzioni]\r\nTipoDb=M\r\nPC=A\r\ndebug=0\r\n"
+// La configurazione di un'installazione nuova: monoutente, senza il riquadro del distributore.
+const QByteArray ConfigurazioneIniziale = "[opzioni]\r\nTipoDb=M\r\nPC=\r\ndebug=0\r\n"
                                           "Server_Utente=\r\nServer_Password=\r\n";
 
 CartellaProgramma PreparaCartellaUtente() {

@@ -3,6 +3,7 @@
 // leggere si lascia com'è ma lo si dice; una configurazione che non è un piccolo file di
 // testo ferma l'avvio con un messaggio, subito.
 #include "avvio/cartellaprogramma.h"
+#include "avvio/configurazione.h"
 #include "avvio/riservatezza.h"
 #include "dati/connessione.h"
 #include "supporto/bancadatiprova.h"
@@ -195,6 +196,9 @@ private slots:
         p.waitForFinished();
         const QStringList aperti = NonPrivati(casa + "/.local");
         QVERIFY2(aperti.isEmpty(), qPrintable(aperti.join('\n')));
+        // Una configurazione nuova non mostra il riquadro di un distributore che non c'è.
+        QCOMPARE(LeggiIni(cartella.Configurazione(), "opzioni", "TipoDb"), QString("M"));
+        QVERIFY(LeggiIni(cartella.Configurazione(), "opzioni", "PC") != "A");
     }
 
     void avvisoDelDatabase_data() {
