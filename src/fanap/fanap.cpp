@@ -587,25 +587,22 @@ void FANAP::ApplicaFiltro() {
     filtroSpiegato = true;
     const Filtro filtro{filtroErrore->isChecked(), filtroCognome->text(),
                         filtroCodiceFiscale->text(), filtroAnno->text()};
-    const QueryLista q = QueryFiltro(arch, ctx.Db().dialetto(), soggetto.codice, filtro);
-    const QString prima = FiltroLista;
-    const QVariantList parametriPrima = parametriFiltro;
-    FiltroLista = q.sql;
-    parametriFiltro = q.parametri;
-    if (!Protetta("Impossibile applicare il filtro.", [this] { Lista(); })) {
-        FiltroLista = prima;
-        parametriFiltro = parametriPrima;
-    }
-    bottoneTogliFiltro->setEnabled(!FiltroLista.isEmpty());
+    ImpostaFiltro(QueryFiltro(arch, ctx.Db().dialetto(), soggetto.codice, filtro),
+                  "Impossibile applicare il filtro.");
 }
 
 // Come riaprire l'archivio: la lista intera.
 void FANAP::TogliFiltro() {
+    ImpostaFiltro({}, "Impossibile togliere il filtro.");
+}
+
+// Rilegge la lista con il filtro (vuoto: nessuno); se non si può, resta quello di prima.
+void FANAP::ImpostaFiltro(const QueryLista& filtro, const QString& cosa) {
     const QString prima = FiltroLista;
     const QVariantList parametriPrima = parametriFiltro;
-    FiltroLista.clear();
-    parametriFiltro.clear();
-    if (!Protetta("Impossibile togliere il filtro.", [this] { Lista(); })) {
+    FiltroLista = filtro.sql;
+    parametriFiltro = filtro.parametri;
+    if (!Protetta(cosa, [this] { Lista(); })) {
         FiltroLista = prima;
         parametriFiltro = parametriPrima;
     }

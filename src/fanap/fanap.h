@@ -65,6 +65,7 @@ protected:
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    void ImpostaFiltro(const QueryLista& filtro, const QString& cosa);
     // Un gruppo dell'indirizzo: il tipo e i campi; provincia e formato libero solo nel secondo.
     struct GruppoIndirizzo {
         QButtonGroup* tipo = nullptr;

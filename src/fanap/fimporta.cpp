@@ -165,18 +165,12 @@ void FImporta::Esamina(QString scelto) {
     casellaNomeFile->setText(QDir::toNativeSeparators(scelto));
     Mostra();
     EsameImportazione letto;
-    Lavoro(true);
-    RichiestaLavoro lavoro;
-    lavoro.titolo = Titolo;
-    lavoro.testo = "Esame del file dei beneficiari in corso…";
-    lavoro.cosa = "Impossibile esaminare il file dei beneficiari.";
-    lavoro.avanzamento = [this](qint64 f, qint64 t, const QString&) { Avanza(f, t); };
     // Annullato l'esame, il file resta da scegliere come dopo un errore.
-    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](::Lavoro& l, Connessione* c) {
-        letto = EsaminaImportazione(*c, ocod, scelto,
-                                    [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
-    });
-    Lavoro(false);
+    const bool riuscito = NelLavoro("Esame del file dei beneficiari in corso…",
+                                    "Impossibile esaminare il file dei beneficiari.",
+                                    [&](Connessione& c, const AvanzamentoImportazione& avanza) {
+                                        letto = EsaminaImportazione(c, ocod, scelto, avanza);
+                                    });
     if (riuscito) {
         percorso = scelto;
         esame = letto;
@@ -265,23 +259,35 @@ void FImporta::Avanza(qint64 fatti, qint64 totale) {
         barraAvanzamento->setValue(valore);
 }
 
+// L'esame o l'importazione nel lavoro, con la finestra dell'avanzamento; vero se è arrivato
+// in fondo (un errore è già stato mostrato).
+bool FImporta::NelLavoro(
+    const QString& testo, const QString& cosa,
+    const std::function<void(Connessione&, const AvanzamentoImportazione&)>& passo) {
+    Lavoro(true);
+    RichiestaLavoro lavoro;
+    lavoro.titolo = Titolo;
+    lavoro.testo = testo;
+    lavoro.cosa = cosa;
+    lavoro.avanzamento = [this](qint64 f, qint64 t, const QString&) { Avanza(f, t); };
+    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](::Lavoro& l, Connessione* c) {
+        passo(*c, [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
+    });
+    Lavoro(false);
+    return riuscito;
+}
+
 void FImporta::Conferma() {
     if (!bottoneImporta->isEnabled())
         return;
     const OpzioniImportazione opzioni{casellinaIncludi->isChecked(),
                                       casellinaAncheDoppie->isChecked()};
     EsitoImportazione esito;
-    Lavoro(true);
-    RichiestaLavoro lavoro;
-    lavoro.titolo = Titolo;
-    lavoro.testo = "Importazione dei beneficiari in corso…";
-    lavoro.cosa = "I beneficiari non sono stati importati.";
-    lavoro.avanzamento = [this](qint64 f, qint64 t, const QString&) { Avanza(f, t); };
-    const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](::Lavoro& l, Connessione* c) {
-        esito = ImportaBeneficiari(*c, ocod, percorso, opzioni,
-                                   [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
-    });
-    Lavoro(false);
+    const bool riuscito = NelLavoro(
+        "Importazione dei beneficiari in corso…", "I beneficiari non sono stati importati.",
+        [&](Connessione& c, const AvanzamentoImportazione& avanza) {
+            esito = ImportaBeneficiari(c, ocod, percorso, opzioni, avanza);
+        });
     // Il file o l'archivio sono cambiati dopo l'esame: la finestra mostra com'è ora.
     if (!riuscito) {
         Esamina(percorso);

@@ -4,6 +4,7 @@
 #include "interfaccia/navigazione.h"
 
 #include <QDialog>
+#include <functional>
 
 class ContestoFinestre;
 class QCheckBox;
@@ -69,6 +70,8 @@ private:
     void MostraAnteprima();
     void Abilita();
     void Lavoro(bool inizia);
+    bool NelLavoro(const QString& testo, const QString& cosa,
+                   const std::function<void(Connessione&, const AvanzamentoImportazione&)>& passo);
     void Avanza(qint64 fatti, qint64 totale);
 
     ContestoFinestre& ctx;
