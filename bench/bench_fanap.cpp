@@ -35,6 +35,9 @@ public:
     Risposta Chiedi(QWidget*, const QString&, const QString&, Icona, Risposta r) override {
         return r;
     }
+    Risposta ChiediSalvataggio(QWidget*, const QString&, const QString&) override {
+        return Risposta::Annulla;
+    }
     void Informa(QWidget*, const QString& titolo, const QString& testo, Icona) override {
         if (titolo == "Errore")
             qFatal("errore inatteso: %s", qPrintable(testo));

@@ -17,7 +17,6 @@
 #include "comunicazione/creazione.h"
 #include "dati/connessione.h"
 #include "dati/contesto.h"
-#include "interfaccia/contestofinestre.h"
 #include "dati/creadatabase.h"
 #include "dati/improntatabella.h"
 #include "dati/recordset.h"
@@ -25,6 +24,7 @@
 #include "fanap/fimporta.h"
 #include "fcrea/fcrea.h"
 #include "fsalva/fsalva.h"
+#include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/dialogolavoro.h"
 
@@ -54,6 +54,9 @@ class Messaggi : public ServizioMessaggi {
 public:
     Risposta Chiedi(QWidget*, const QString&, const QString&, Icona, Risposta r) override {
         return r == Risposta::No ? Risposta::Si : r;
+    }
+    Risposta ChiediSalvataggio(QWidget*, const QString&, const QString&) override {
+        return Risposta::Annulla;
     }
     void Informa(QWidget*, const QString& titolo, const QString& testo, Icona icona) override {
         if (icona == Icona::Errore || icona == Icona::Avviso)

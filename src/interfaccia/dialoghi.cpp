@@ -36,6 +36,19 @@ public:
         box.exec();
         return box.clickedButton() == si ? Risposta::Si : Risposta::No;
     }
+    Risposta ChiediSalvataggio(QWidget* padre, const QString& titolo,
+                               const QString& testo) override {
+        QMessageBox box(QMessageBox::Question, titolo, testo, QMessageBox::NoButton, padre);
+        QPushButton* si = box.addButton("Sì", QMessageBox::YesRole);
+        QPushButton* no = box.addButton("No", QMessageBox::NoRole);
+        QPushButton* annulla = box.addButton("Annulla", QMessageBox::RejectRole);
+        box.setDefaultButton(si);
+        box.setEscapeButton(annulla);
+        box.exec();
+        if (box.clickedButton() == si)
+            return Risposta::Si;
+        return box.clickedButton() == no ? Risposta::No : Risposta::Annulla;
+    }
     void Informa(QWidget* padre, const QString& titolo, const QString& testo,
                  Icona icona) override {
         QMessageBox box(IconaQt(icona), titolo, testo, QMessageBox::NoButton, padre);

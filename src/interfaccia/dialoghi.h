@@ -8,7 +8,7 @@ class QWidget;
 
 // Messaggi e domande all'utente: tutte le finestre passano di qui, le prove danno le risposte.
 enum class Icona { Nessuna, Informazione, Avviso, Errore, Domanda };
-enum class Risposta { Si, No };
+enum class Risposta { Si, No, Annulla };
 
 class ServizioMessaggi {
 public:
@@ -16,6 +16,9 @@ public:
     // Domanda con i pulsanti "Sì" e "No".
     virtual Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo,
                             Icona icona, Risposta predefinita) = 0;
+    // Domanda su modifiche non salvate: "Sì" (salva), "No" (lascia) e "Annulla" (resta).
+    virtual Risposta ChiediSalvataggio(QWidget* padre, const QString& titolo,
+                                       const QString& testo) = 0;
     // Messaggio con il solo pulsante "OK".
     virtual void Informa(QWidget* padre, const QString& titolo, const QString& testo,
                          Icona icona) = 0;

@@ -31,6 +31,10 @@ public:
     // Se l'elenco si esporta anche in CSV, e l'esportazione: le righe scritte.
     virtual bool EsportaInCsv() const { return false; }
     virtual int EsportaCsv(const QString& /*percorso*/) { return 0; }
+    // Prima di lasciare la finestra (un'altra riga, un altro archivio, Annulla, la chiusura):
+    // con modifiche non salvate chiede se salvarle; false se l'utente resta dov'è.
+    virtual bool PuoLasciare() { return true; }
+    virtual bool HaModifiche() const { return false; }
     // I pulsanti della barra delle azioni che questa finestra non sa ancora fare.
     virtual QList<Tasto> AzioniNonDisponibili() const { return {}; }
 

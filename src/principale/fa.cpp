@@ -244,7 +244,7 @@ void FA::ImpostaSoggetto(const SoggettoCorrente& scelto) {
 // quella di prima, con il suo stato, e l'utente può riprovare.
 bool FA::MostraFinestra(FinestraDiArchivio quale) {
     const CreaFinestra crea = finestre.value(quale);
-    if (!crea)
+    if (!crea || (figlio && !figlio->PuoLasciare()))
         return false;
     FinestraArchivio* nuova = crea();
     if (!nuova)
@@ -359,7 +359,10 @@ void FA::Entra() {
         iniziale->parentWidget()->close();
 }
 
+// Con un dettaglio da salvare la domanda è quella del salvataggio; altrimenti "Vuoi uscire?".
 bool FA::UscitaConfermata() {
+    if (figlio && figlio->HaModifiche())
+        return figlio->PuoLasciare();
     return Messaggi(ctx).Chiedi(this, "Termine programma",
                                 "           Vuoi uscire dal programma?         ", Icona::Nessuna,
                                 Risposta::No) == Risposta::Si;

@@ -28,6 +28,17 @@ Risposta DialoghiProva::Chiedi(QWidget*, const QString& titolo, const QString& t
     return risposte.takeFirst();
 }
 
+Risposta DialoghiProva::ChiediSalvataggio(QWidget*, const QString& titolo, const QString& testo) {
+    mostrati.append({titolo, testo, Icona::Domanda, true, Risposta::Si});
+    if (durante)
+        durante(mostrati.last());
+    if (risposte.isEmpty()) {
+        qWarning("Domanda senza risposta preparata: %s", qPrintable(testo));
+        return Risposta::Annulla;
+    }
+    return risposte.takeFirst();
+}
+
 void DialoghiProva::Informa(QWidget*, const QString& titolo, const QString& testo, Icona icona) {
     mostrati.append({titolo, testo, icona, false, Risposta::Si});
     if (durante)

@@ -37,6 +37,9 @@ public:
 
     Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
                     Risposta predefinita) override;
+    // Senza risposta preparata resta ("Annulla"), che non perde nulla.
+    Risposta ChiediSalvataggio(QWidget* padre, const QString& titolo,
+                               const QString& testo) override;
     void Informa(QWidget* padre, const QString& titolo, const QString& testo, Icona icona) override;
     QString FileDaSalvare(QWidget* padre, const QString& titolo, const QString& proposto,
                           const QString& filtro) override;

@@ -51,6 +51,9 @@ public:
     Risposta Chiedi(QWidget*, const QString&, const QString&, Icona, Risposta r) override {
         return r;
     }
+    Risposta ChiediSalvataggio(QWidget*, const QString&, const QString&) override {
+        return Risposta::Annulla;
+    }
     void Informa(QWidget*, const QString&, const QString&, Icona) override {}
 };
 
