@@ -24,6 +24,7 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,12 +38,14 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 const QStringList PrefissiCredito{"", "IBAN", "ISIN", "OSIN", "OBAN", "OTHER"};
 const QStringList TipiComunicazione{"", "Prima Comunicazione", "Correzione dati già inviati"};
+const QString TitoloDettaglio = " Dettaglio Beneficiario ";
 
 QLineEdit* CasellaConSuggerimento(const char* nome, int lunghezza, const QString& suggerimento,
                                   QWidget* padre) {
@@ -147,7 +150,9 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     divisore->setStretchFactor(0, 1);
     divisore->setStretchFactor(1, 0);
     divisore->setChildrenCollapsible(false);
-    layout->addWidget(divisore);
+    layout->addWidget(divisore, 1);
+    // La riga della comunicazione e i pulsanti restano sempre in vista, sotto il dettaglio.
+    layout->addWidget(CreaBarraDettaglio());
     PreparaCampi(this);
     Collega();
 }
@@ -170,23 +175,17 @@ void FANAP::CreaBarra() {
     bottoneTogliFiltro->setEnabled(false);
 }
 
+// Il dettaglio su tre colonne, perché stia sotto una lista di almeno dodici righe anche su
+// uno schermo di 768 punti: anagrafica, indirizzi (uno per scheda), dati contabili.
 QWidget* FANAP::CreaDettaglio() {
-    riquadroDettaglio = new QGroupBox(" Dettaglio Beneficiario ");
+    riquadroDettaglio = new QGroupBox(TitoloDettaglio);
     riquadroDettaglio->setObjectName("Frame1");
     riquadroDettaglio->setToolTip(" Campo Obbligatorio se BENEFICIARIO EFFETTIVO");
-    auto* colonne = new QGridLayout(riquadroDettaglio);
+    auto* colonne = new QHBoxLayout(riquadroDettaglio);
     Stringi(colonne);
-    colonne->addWidget(CreaComunicazione(), 0, 0);
-    colonne->addWidget(CreaAnagrafica(), 1, 0);
-    colonne->addWidget(CreaIndirizzi(), 2, 0);
-    colonne->addWidget(CreaPagamento(), 3, 0);
-    bottoneConferma = Pulsante("Cmd_Conferma", "Conferma", riquadroDettaglio);
-    bottoneRipristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", riquadroDettaglio);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    pulsanti->addWidget(bottoneRipristina);
-    pulsanti->addWidget(bottoneConferma);
-    colonne->addLayout(pulsanti, 4, 0);
+    colonne->addWidget(CreaAnagrafica(), 3);
+    colonne->addWidget(CreaIndirizzi(), 2);
+    colonne->addWidget(CreaPagamento(), 2);
     return riquadroDettaglio;
 }
 
@@ -225,61 +224,84 @@ QWidget* FANAP::CreaAnagrafica() {
     casellaProgressivo = Casella("vAPROG", 6, w);
     casellaProgressivo->hide();
 
-    Riga(g, 0, "Codice Fiscale ESTERO (TIN)", casellaCodiceFiscaleEstero);
-    Riga(g, 0, "Stato Residenza", casellaStatoResidenza, 2);
-    g->addWidget(ricercaStatoResidenza, 0, 4);
-    Riga(g, 1, "Cognome", casellaCognome);
-    Riga(g, 1, "Nome", casellaNome, 2, 3);
-    g->addWidget(casellinaTransazioniDal2004, 2, 0, 1, 2);
-    g->addWidget(opzioneBeneficiarioEffettivo, 2, 2, 1, 2);
-    g->addWidget(opzioneEntitaResiduale, 2, 4);
-    Riga(g, 3, "Data di Nascita", casellaDataNascita);
-    g->addWidget(bottoneCalendario, 3, 2);
-    Riga(g, 4, "Città di Nascita", casellaCittaNascita);
-    Riga(g, 4, "Stato di Nasc.", casellaStatoNascita, 2);
-    g->addWidget(ricercaStatoNascita, 4, 4);
-    g->addWidget(casellinaContoCointestato, 5, 0, 1, 2);
-    Riga(g, 5, "Codice Fiscale ITALIANO", casellaCodiceFiscaleItaliano, 2, 3);
+    // Una colonna stretta: etichetta, campo, pulsante; i campi lunghi prendono la riga.
+    Riga(g, 0, "Codice Fiscale ESTERO (TIN)", casellaCodiceFiscaleEstero, 0, 3);
+    Riga(g, 1, "Cognome", casellaCognome, 0, 3);
+    Riga(g, 2, "Nome", casellaNome, 0, 3);
+    Riga(g, 3, "Stato Residenza", casellaStatoResidenza);
+    g->addWidget(ricercaStatoResidenza, 3, 2);
+    g->addWidget(casellinaContoCointestato, 3, 3);
+    auto* tipo = new QHBoxLayout;
+    tipo->addWidget(opzioneBeneficiarioEffettivo);
+    tipo->addWidget(opzioneEntitaResiduale);
+    tipo->addStretch();
+    g->addLayout(tipo, 4, 0, 1, 4);
+    g->addWidget(casellinaTransazioniDal2004, 5, 0, 1, 4);
+    Riga(g, 6, "Data di Nascita", casellaDataNascita);
+    g->addWidget(bottoneCalendario, 6, 2);
+    Riga(g, 7, "Città di Nascita", casellaCittaNascita, 0, 3);
+    Riga(g, 8, "Stato di Nasc.", casellaStatoNascita);
+    g->addWidget(ricercaStatoNascita, 8, 2);
+    Riga(g, 9, "Codice Fiscale ITALIANO", casellaCodiceFiscaleItaliano, 0, 3);
+    casellaDataNascita->setMinimumWidth(
+        casellaDataNascita->fontMetrics().horizontalAdvance(QString(12, '0')));
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(10, 1);
     return w;
 }
 
-QWidget* FANAP::CreaComunicazione() {
-    auto* riquadro = new QGroupBox(riquadroDettaglio);
-    auto* g = new QGridLayout(riquadro);
+// Sotto il dettaglio: la comunicazione della riga e i pulsanti, sempre in vista.
+QWidget* FANAP::CreaBarraDettaglio() {
+    barraDettaglio = new QFrame(this);
+    barraDettaglio->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QHBoxLayout(barraDettaglio);
     Stringi(g);
-    casellinaInclusione = Casellina("vADACO", "Incluso nella PROSSIMA comunicazione", riquadro);
-    elencoTipoComunicazione = Elenco("TCD", TipiComunicazione, riquadro);
-    etichettaIdentificativo = new QLabel(riquadro);
+    casellinaInclusione =
+        Casellina("vADACO", "Incluso nella PROSSIMA comunicazione", barraDettaglio);
+    elencoTipoComunicazione = Elenco("TCD", TipiComunicazione, barraDettaglio);
+    etichettaIdentificativo = new QLabel(barraDettaglio);
     etichettaIdentificativo->setObjectName("vIDREC");
     etichettaIdentificativo->setToolTip("IDENTIFICATIVO Record nell'ULTIMA COMUNICAZIONE");
     etichettaIdentificativo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    g->addWidget(casellinaInclusione, 0, 0);
-    Riga(g, 0, "Tipo ", elencoTipoComunicazione, 1);
-    Riga(g, 0, "ID:", etichettaIdentificativo, 3);
-    g->setColumnStretch(4, 1);
-    return riquadro;
+    etichettaIdentificativo->setMinimumWidth(
+        etichettaIdentificativo->fontMetrics().horizontalAdvance(QString(12, '0')));
+    bottoneConferma = Pulsante("Cmd_Conferma", "Conferma", barraDettaglio);
+    bottoneConferma->setToolTip("Conferma (Ctrl+S)");
+    bottoneRipristina = Pulsante("Cmd_Ripristina", "Ripristina in Beneficiari", barraDettaglio);
+    g->addWidget(casellinaInclusione);
+    g->addSpacing(12);
+    g->addWidget(new QLabel("Tipo "));
+    g->addWidget(elencoTipoComunicazione);
+    g->addSpacing(12);
+    g->addWidget(new QLabel("ID:"));
+    g->addWidget(etichettaIdentificativo);
+    g->addStretch();
+    g->addWidget(bottoneRipristina);
+    g->addWidget(bottoneConferma);
+    return barraDettaglio;
 }
 
+// I due indirizzi, uno per scheda: il secondo si apre con un clic o con Ctrl+PgGiù, e il
+// controllo porta da solo alla scheda del campo che segnala.
 QWidget* FANAP::CreaIndirizzi() {
-    auto* w = new QWidget(riquadroDettaglio);
-    auto* g = new QGridLayout(w);
-    Stringi(g);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(CreaIndirizzo(primoIndirizzo, 1, w), 0, 0);
-    g->addWidget(CreaIndirizzo(secondoIndirizzo, 2, w), 0, 1);
-    return w;
+    schedeIndirizzi = new QTabWidget(riquadroDettaglio);
+    schedeIndirizzi->setObjectName("SchedeIndirizzi");
+    schedeIndirizzi->addTab(CreaIndirizzo(primoIndirizzo, 1, schedeIndirizzi), "Primo Indirizzo");
+    schedeIndirizzi->addTab(CreaIndirizzo(secondoIndirizzo, 2, schedeIndirizzi),
+                            "Secondo Indirizzo");
+    return schedeIndirizzi;
 }
 
-// Un gruppo dell'indirizzo: il tipo a sinistra, uno sotto l'altro; i campi a destra. Il
-// primo è obbligatorio; il secondo ha in più la provincia e il formato libero.
-QGroupBox* FANAP::CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre) {
+// Un gruppo dell'indirizzo: il tipo su una riga, poi i campi. Il primo è obbligatorio; il
+// secondo ha in più la provincia e il formato libero.
+QWidget* FANAP::CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre) {
     const bool primo = numero == 1;
     // I nomi dei controlli con il numero del gruppo: "I11", "vA1VIA", ...
     const auto nome = [numero](const char* modello) {
         return QString(modello).arg(numero).toLatin1();
     };
     const QString suggerimento = primo ? " Campo Obbligatorio" : " Campo NON Obbligatorio";
-    auto* riquadro = new QGroupBox(primo ? "Primo Indirizzo" : "Secondo Indirizzo", padre);
+    auto* riquadro = new QWidget(padre);
     indirizzo.tipo = new QButtonGroup(riquadro);
     const QStringList tipi{"Residenziale/Business", "Sede Sociale", "Altro/Sconosciuto"};
     QList<QRadioButton*> opzioni;
@@ -304,23 +326,27 @@ QGroupBox* FANAP::CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget*
         indirizzo.libero = casella("vA%1LIBERO", 149,
                                    " Campo NON Obbligatorio. Indicare solo impossibilitati a "
                                    "compilare i campi  a larghezza fissa (indirizzo estero)");
-    // Il tipo a sinistra, uno sotto l'altro; i campi a destra.
     auto* p = new QGridLayout(riquadro);
     Stringi(p);
-    for (int id = 0; id < int(opzioni.size()); ++id)
-        p->addWidget(opzioni.at(id), id, 0);
-    Riga(p, 0, "Indirizzo", indirizzo.via, 1, 5);
-    if (primo) {
-        Riga(p, 1, "Città", indirizzo.citta, 1, 5);
-    } else {
-        Riga(p, 1, "Città", indirizzo.citta, 1);
-        Riga(p, 1, "Provincia", indirizzo.provincia, 3, 3);
-    }
-    Riga(p, 2, "CAP", indirizzo.cap, 1);
-    Riga(p, 2, "Stato  ", indirizzo.stato, 3);
-    p->addWidget(indirizzo.ricercaStato, 2, 5);
+    // Il tipo su due righe, perché la colonna resti stretta; sotto i campi.
+    auto* tipo = new QGridLayout;
+    tipo->setContentsMargins(0, 0, 0, 0);
+    tipo->addWidget(opzioni.at(0), 0, 0);
+    tipo->addWidget(opzioni.at(1), 0, 1);
+    tipo->addWidget(opzioni.at(2), 1, 0);
+    p->addLayout(tipo, 0, 0, 2, 5);
+    Riga(p, 2, "Indirizzo", indirizzo.via, 0, 4);
+    Riga(p, 3, "Città", indirizzo.citta, 0, 4);
+    int riga = 4;
     if (!primo)
-        Riga(p, 3, "Formato libero", indirizzo.libero, 0, 6);
+        Riga(p, riga++, "Provincia", indirizzo.provincia, 0, 4);
+    Riga(p, riga, "CAP", indirizzo.cap);
+    Riga(p, riga, "Stato", indirizzo.stato, 2);
+    p->addWidget(indirizzo.ricercaStato, riga++, 4);
+    if (!primo)
+        Riga(p, riga++, "Formato libero", indirizzo.libero, 0, 4);
+    p->setColumnStretch(1, 1);
+    p->setRowStretch(riga, 1);
     return riquadro;
 }
 
@@ -363,26 +389,31 @@ QWidget* FANAP::CreaPagamento() {
 
     auto* g = new QGridLayout(riquadro);
     Stringi(g);
+    auto* data = new QHBoxLayout;
+    for (auto [etichetta, casella] : {std::pair<const char*, QLineEdit*>{"Anno", casellaAnnoPagamento},
+                                      {"Mese", casellaMesePagamento},
+                                      {"Giorno", casellaGiornoPagamento}}) {
+        data->addWidget(new QLabel(etichetta));
+        data->addWidget(casella);
+    }
+    data->addStretch();
+    casellaAnnoPagamento->setMinimumWidth(
+        casellaAnnoPagamento->fontMetrics().horizontalAdvance(QString(6, '0')));
     g->addWidget(new QLabel("Data Pagamento"), 0, 0);
-    g->addWidget(new QLabel("Anno        Mese  Giorno"), 0, 1, 1, 3);
-    g->addWidget(casellaAnnoPagamento, 1, 1);
-    g->addWidget(casellaMesePagamento, 1, 2);
-    g->addWidget(casellaGiornoPagamento, 1, 3);
-    Riga(g, 1, "Valuta", casellaValuta, 4);
-    g->addWidget(ricercaValuta, 1, 6);
-    Riga(g, 1, "Importo (in valuta, intero)", casellaImporto, 7);
-    auto* tipo = new QGroupBox("Tipo Pagamento", riquadro);
-    auto* t = new QVBoxLayout(tipo);
-    Stringi(t);
-    for (QRadioButton* o : {interessiA, interessiBD, interessiC})
-        t->addWidget(o);
-    g->addWidget(tipo, 2, 0, 1, 6);
-    auto* credito = new QGroupBox("Identificativo del Credito (Prefisso e Descrizione)", riquadro);
-    auto* c = new QHBoxLayout(credito);
-    Stringi(c);
-    c->addWidget(elencoPrefissiCredito);
-    c->addWidget(casellaIdentificativoCredito, 1);
-    g->addWidget(credito, 2, 6, 1, 3);
+    g->addLayout(data, 0, 1, 1, 3);
+    Riga(g, 1, "Valuta", casellaValuta);
+    g->addWidget(ricercaValuta, 1, 2);
+    Riga(g, 2, "Importo (in valuta, intero)", casellaImporto, 0, 3);
+    g->addWidget(new QLabel("Tipo Pagamento"), 3, 0, 1, 4);
+    for (int i = 0; QRadioButton * o : {interessiA, interessiBD, interessiC})
+        g->addWidget(o, 4 + i++, 0, 1, 4);
+    g->addWidget(new QLabel("Identificativo del Credito (Prefisso e Descrizione)"), 7, 0, 1, 4);
+    auto* credito = new QHBoxLayout;
+    credito->addWidget(elencoPrefissiCredito);
+    credito->addWidget(casellaIdentificativoCredito, 1);
+    g->addLayout(credito, 8, 0, 1, 4);
+    g->setColumnStretch(3, 1);
+    g->setRowStretch(9, 1);
     return riquadro;
 }
 
@@ -429,9 +460,10 @@ void FANAP::Collega() {
     for (QLineEdit* campo : {filtroCognome, filtroCodiceFiscale, filtroAnno})
         campo->installEventFilter(this);
     // Invio nel dettaglio conferma; su un pulsante lo preme.
-    for (QWidget* campo : riquadroDettaglio->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
-            campo->installEventFilter(this);
+    for (QWidget* riquadro : {static_cast<QWidget*>(riquadroDettaglio), static_cast<QWidget*>(barraDettaglio)})
+        for (QWidget* campo : riquadro->findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
+                campo->installEventFilter(this);
 }
 
 // Il dettaglio prende l'altezza che gli serve (fin dove lascia sette righe alla lista),
@@ -630,6 +662,7 @@ void FANAP::ClicLista() {
 
 void FANAP::Dettaglio() {
     riquadroDettaglio->show();
+    barraDettaglio->show();
     DaDettaglio = true;
     QString chiave = progCorrente.isEmpty() ? "0" : progCorrente;
     if (!progDaRiselezionare.isEmpty()) {
@@ -643,7 +676,10 @@ void FANAP::Dettaglio() {
     if (!letto) {
         rigaLetta.clear();
         if (arch == Archivio::Storico)
+        {
             riquadroDettaglio->hide();
+            barraDettaglio->hide();
+        }
         else
             Aggiungi();
     } else {

@@ -11,12 +11,14 @@ class ListaVista;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+class QTabWidget;
 
 // I beneficiari del soggetto corrente in uno dei tre archivi: la barra del filtro, la lista
 // e il dettaglio. Lo storico si legge soltanto.
@@ -75,12 +77,12 @@ private:
     };
 
     void CreaBarra();
-    QGroupBox* CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre);
+    QWidget* CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre);
     QWidget* CreaDettaglio();
     QWidget* CreaAnagrafica();
     QWidget* CreaIndirizzi();
     QWidget* CreaPagamento();
-    QWidget* CreaComunicazione();
+    QWidget* CreaBarraDettaglio();
     void Collega();
     bool Protetta(const QString& cosa, const std::function<void()>& azione);
     void MostraScheda(const SchedaBeneficiario& s);
@@ -121,6 +123,8 @@ private:
     ListaVista* elencoBeneficiari;
     // Il dettaglio.
     QGroupBox* riquadroDettaglio;
+    QTabWidget* schedeIndirizzi;
+    QFrame* barraDettaglio; // la comunicazione della riga e i pulsanti
     QLineEdit *casellaCodiceFiscaleEstero, *casellaStatoResidenza, *casellaCognome, *casellaNome,
         *casellaDataNascita, *casellaCittaNascita, *casellaStatoNascita,
         *casellaCodiceFiscaleItaliano, *casellaProgressivo;

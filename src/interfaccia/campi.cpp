@@ -16,6 +16,8 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolTip>
@@ -75,8 +77,21 @@ QString MessaggioCentrato(const QString& messaggio) {
     return QString(n, ' ') + messaggio + QString(n, ' ');
 }
 
+void PortaInVista(QWidget* campo) {
+    for (QWidget* sopra = campo->parentWidget(); sopra; sopra = sopra->parentWidget()) {
+        if (auto* schede = qobject_cast<QTabWidget*>(sopra)) {
+            for (int i = 0; i < schede->count(); ++i)
+                if (schede->widget(i)->isAncestorOf(campo))
+                    schede->setCurrentIndex(i);
+        } else if (auto* scorrimento = qobject_cast<QScrollArea*>(sopra)) {
+            scorrimento->ensureWidgetVisible(campo);
+        }
+    }
+}
+
 void SegnalaErrore(ContestoFinestre& ctx, QWidget* campo, const QString& messaggio) {
     // Prima il fuoco, poi il rosso: l'ingresso nel campo lo colorerebbe di giallo.
+    PortaInVista(campo);
     campo->setFocus();
     Colora(campo, Qt::red, Qt::white);
     Messaggi(ctx).Informa(campo->window(), "Errore", MessaggioCentrato(messaggio), Icona::Nessuna);

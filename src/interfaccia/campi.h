@@ -13,6 +13,8 @@ class QWidget;
 QString DescrizioneTab(ContestoFinestre& contesto, const QString& tipo, const QString& codice);
 // Il messaggio centrato come lo mostra SegnalaErrore.
 QString MessaggioCentrato(const QString& messaggio);
+// Il campo in vista: la sua scheda aperta, l'area che scorre portata fin lì.
+void PortaInVista(QWidget* campo);
 // Campo rosso con testo bianco, messaggio "Errore", poi il campo torna giallo e riprende il fuoco.
 void SegnalaErrore(ContestoFinestre& contesto, QWidget* campo, const QString& messaggio);
 // All'uscita da un campo data non vuoto: la data normalizzata, o "Data non valida".

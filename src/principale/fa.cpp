@@ -69,6 +69,34 @@ QList<Tasto> Spenti(StatoBarra stato) {
     return {};
 }
 
+// Le scorciatoie della barra delle azioni; nessuna per Annulla ed Esci, che chiedono già.
+QKeySequence ScorciatoiaDi(Tasto tasto) {
+    switch (tasto) {
+    case Tasto::Aggiungi:
+        return QKeySequence::New;
+    case Tasto::Elimina:
+        return QKeySequence::Delete;
+    case Tasto::Seleziona:
+        return Qt::Key_F5;
+    case Tasto::Crea:
+        return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+    case Tasto::Guida:
+        return QKeySequence::HelpContents;
+    default:
+        return {};
+    }
+}
+
+// La scorciatoia dell'azione, scritta anche nel suo suggerimento.
+void Scorciatoia(QAction* azione, const QKeySequence& tasti) {
+    if (tasti.isEmpty())
+        return;
+    azione->setShortcut(tasti);
+    const QString suggerimento =
+        azione->toolTip().trimmed().isEmpty() ? azione->text().trimmed() : azione->toolTip();
+    azione->setToolTip(suggerimento + " (" + tasti.toString(QKeySequence::NativeText) + ")");
+}
+
 } // namespace
 
 FA::FA(ContestoFinestre& contesto, QWidget* padre)
@@ -108,10 +136,11 @@ void FA::CreaBarre() {
     for (int i = 0; i < 4; ++i) {
         QAction* a = TB1->addAction(Icona(PulsantiTB1[i].chiave), PulsantiTB1[i].testo);
         a->setData(QString(PulsantiTB1[i].chiave));
+        Scorciatoia(a, QKeySequence(Qt::ALT | (Qt::Key_1 + i)));
         connect(a, &QAction::triggered, this, [this, i] { ClicTB1(i + 1); });
         pulsantiTB1 << a;
     }
-    addToolBarBreak();
+    // Le due barre su una riga sola: l'altezza serve alle liste.
     TB2 = addToolBar("TB2");
     TB2->setObjectName("TB2");
     TB2->setMovable(false);
@@ -121,11 +150,7 @@ void FA::CreaBarre() {
         QAction* a = TB2->addAction(Icona(chiave), p.testo);
         a->setObjectName("TB2_" + chiave);
         a->setToolTip(p.suggerimento);
-        // Chi scrive molti beneficiari aggiunge senza lasciare la tastiera.
-        if (p.tasto == Tasto::Aggiungi)
-            a->setShortcut(QKeySequence::New);
-        if (p.tasto == Tasto::Guida)
-            a->setShortcut(QKeySequence::HelpContents);
+        Scorciatoia(a, ScorciatoiaDi(p.tasto));
         connect(a, &QAction::triggered, this, [this, tasto = p.tasto] { ClicTB2(tasto); });
         azioniTB2.insert(p.tasto, a);
         if (p.separatoreDopo)
@@ -168,10 +193,19 @@ void FA::CreaMenu() {
     connect(voce(funzioni, "dalserver", "Trasferisci archivio &dal server in un file…", ""),
             &QAction::triggered, this, [this] { ApriDialogoRegistrato("FTrasferisciFile"); });
     QMenu* archivi = menuBar()->addMenu("&Archivi");
-    voce(archivi, "Intermediari", "Elenco Soggetti obbligati", "");
-    voce(archivi, "Anagrafiche", "Anagrafiche Beneficiari", "");
-    voce(archivi, "ProssimaC", "Prossima Comunicazione", "");
-    voce(archivi, "StoricoC", "Storico Comunicazioni", "");
+    // Le voci degli archivi fanno ciò che fa la barra degli archivi, con le stesse scorciatoie
+    // (mostrate, non ripetute: una scorciatoia su due azioni sarebbe ambigua).
+    const char* voci[][2] = {{"Intermediari", "Elenco Soggetti obbligati"},
+                             {"Anagrafiche", "Anagrafiche Beneficiari"},
+                             {"ProssimaC", "Prossima Comunicazione"},
+                             {"StoricoC", "Storico Comunicazioni"}};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = voce(archivi, voci[i][0],
+                          QString(voci[i][1]) + '\t' +
+                              pulsantiTB1.at(i)->shortcut().toString(QKeySequence::NativeText),
+                          "");
+        connect(a, &QAction::triggered, pulsantiTB1.at(i), &QAction::trigger);
+    }
     QMenu* help = menuBar()->addMenu("&Help");
     connect(voce(help, "documentazione", "Documentazione", "k15"), &QAction::triggered, this,
             &FA::ApriGuida);
