@@ -20,11 +20,12 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,10 +36,13 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,6 +159,7 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     layout->addWidget(CreaBarraDettaglio());
     PreparaCampi(this);
     Collega();
+    CreaScorciatoie();
 }
 
 void FANAP::CreaBarra() {
@@ -390,9 +395,10 @@ QWidget* FANAP::CreaPagamento() {
     auto* g = new QGridLayout(riquadro);
     Stringi(g);
     auto* data = new QHBoxLayout;
-    for (auto [etichetta, casella] : {std::pair<const char*, QLineEdit*>{"Anno", casellaAnnoPagamento},
-                                      {"Mese", casellaMesePagamento},
-                                      {"Giorno", casellaGiornoPagamento}}) {
+    for (auto [etichetta, casella] :
+         {std::pair<const char*, QLineEdit*>{"Anno", casellaAnnoPagamento},
+          {"Mese", casellaMesePagamento},
+          {"Giorno", casellaGiornoPagamento}}) {
         data->addWidget(new QLabel(etichetta));
         data->addWidget(casella);
     }
@@ -420,8 +426,11 @@ QWidget* FANAP::CreaPagamento() {
 void FANAP::Collega() {
     connect(bottoneFiltro, &QPushButton::clicked, this, &FANAP::ApplicaFiltro);
     connect(bottoneTogliFiltro, &QPushButton::clicked, this, &FANAP::TogliFiltro);
-    connect(elencoBeneficiari, &QAbstractItemView::clicked, this, &FANAP::SceltaProtetta);
-    elencoBeneficiari->installEventFilter(this);
+    SeguiCampi({riquadroDettaglio, barraDettaglio}, this, [this] { SegnaModifiche(); });
+    // Il dettaglio segue la riga corrente, comunque cambi (clic, frecce, Fine, PgGiù, ricerca
+    // per lettere).
+    connect(elencoBeneficiari->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &FANAP::RigaCorrenteCambiata);
     connect(bottoneConferma, &QPushButton::clicked, this, &FANAP::Conferma);
     connect(bottoneRipristina, &QPushButton::clicked, this, &FANAP::Ripristina);
     for (QPushButton* pulsante :
@@ -460,7 +469,8 @@ void FANAP::Collega() {
     for (QLineEdit* campo : {filtroCognome, filtroCodiceFiscale, filtroAnno})
         campo->installEventFilter(this);
     // Invio nel dettaglio conferma; su un pulsante lo preme.
-    for (QWidget* riquadro : {static_cast<QWidget*>(riquadroDettaglio), static_cast<QWidget*>(barraDettaglio)})
+    for (QWidget* riquadro :
+         {static_cast<QWidget*>(riquadroDettaglio), static_cast<QWidget*>(barraDettaglio)})
         for (QWidget* campo : riquadro->findChildren<QWidget*>())
             if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
                 campo->installEventFilter(this);
@@ -503,14 +513,6 @@ bool FANAP::Protetta(const QString& cosa, const std::function<void()>& azione) {
 }
 
 bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
-    if (oggetto == elencoBeneficiari) {
-        if (evento->type() == QEvent::KeyRelease) {
-            const int tasto = static_cast<QKeyEvent*>(evento)->key();
-            if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
-                SceltaProtetta();
-        }
-        return false;
-    }
     // Nella barra del filtro Invio applica il filtro.
     if (oggetto == filtroCognome || oggetto == filtroCodiceFiscale || oggetto == filtroAnno)
         return InvioNelDettaglio(oggetto, evento, bottoneFiltro);
@@ -526,6 +528,12 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
     }
     if (InvioNelDettaglio(oggetto, evento, bottoneConferma))
         return true;
+    // Esc in un campo del dettaglio annulla le modifiche (chiedendo se salvarle).
+    if (evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+        AnnullaModifiche();
+        return true;
+    }
     if (confermaInCorso || evento->type() != QEvent::FocusOut || !UscitaDalCampo(evento))
         return false;
     if (oggetto == casellaDataNascita && !casellaDataNascita->text().trimmed().isEmpty())
@@ -545,15 +553,15 @@ bool FANAP::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 // Se la riga scelta non si legge, la lista torna sulla riga che il dettaglio mostra.
-bool FANAP::SceltaProtetta() {
+bool FANAP::SceltaProtetta(int riga) {
     const QString prima = progCorrente;
     const QString annoPrima = AnnoCorrente;
-    if (Protetta("Impossibile leggere il beneficiario scelto.", [this] { ClicLista(); }))
+    if (Protetta("Impossibile leggere il beneficiario scelto.", [this, riga] { ClicLista(riga); }))
         return true;
     progCorrente = prima;
     AnnoCorrente = annoPrima;
-    elencoBeneficiari->clearSelection();
-    SelezionaRiga(elencoBeneficiari, prima, "Prog");
+    // Dopo il clic che l'ha cambiata: il clic finisce di scegliere la sua riga.
+    QTimer::singleShot(0, this, [this] { TornaARigaMostrata(); });
     return false;
 }
 
@@ -604,11 +612,14 @@ void FANAP::Lista() {
     setWindowTitle(titolo);
     const QueryLista query = FiltroLista.isEmpty() ? QueryArchivio(arch, soggetto.codice)
                                                    : QueryLista{FiltroLista, parametriFiltro};
+    const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
     RiempiLista(ctx.Db(), query, elencoBeneficiari);
     ClicLista();
 }
 
 void FANAP::ApplicaFiltro() {
+    if (!PuoLasciare())
+        return;
     // Detto una volta per apertura della finestra: a ogni filtro sarebbe solo un clic in più.
     if (!filtroSpiegato)
         Messaggi(ctx).Informa(this, "",
@@ -625,6 +636,8 @@ void FANAP::ApplicaFiltro() {
 
 // Come riaprire l'archivio: la lista intera.
 void FANAP::TogliFiltro() {
+    if (!PuoLasciare())
+        return;
     ImpostaFiltro({}, "Impossibile togliere il filtro.");
 }
 
@@ -641,9 +654,20 @@ void FANAP::ImpostaFiltro(const QueryLista& filtro, const QString& cosa) {
     bottoneTogliFiltro->setEnabled(!FiltroLista.isEmpty());
 }
 
-void FANAP::ClicLista() {
+// La riga data (-1: quella scelta) nel dettaglio. Durante un clic la riga corrente è già
+// quella nuova mentre la scelta è ancora la vecchia: chi la conosce la passa.
+void FANAP::ClicLista(int riga) {
+    const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
+    const auto leggi = [this, riga](const QStringList& titoli) {
+        if (riga < 0)
+            return LeggiSelezione(elencoBeneficiari, titoli);
+        QStringList valori;
+        for (const QString& titolo : titoli)
+            valori << elencoBeneficiari->Testo(riga, ColonnaDi(elencoBeneficiari, titolo));
+        return valori;
+    };
     if (arch == Archivio::Storico) {
-        const QStringList letti = LeggiSelezione(elencoBeneficiari, {"Prog", "Anno"});
+        const QStringList letti = leggi({"Prog", "Anno"});
         progCorrente = letti.value(0);
         AnnoCorrente = letti.value(1);
     } else {
@@ -652,7 +676,7 @@ void FANAP::ClicLista() {
             elencoBeneficiari->clearSelection();
             chiave = progDaRiselezionare;
         } else {
-            progCorrente = LeggiSelezione(elencoBeneficiari, {"Prog"}).value(0);
+            progCorrente = leggi({"Prog"}).value(0);
             chiave = progCorrente;
         }
         SelezionaRiga(elencoBeneficiari, chiave, "Prog");
@@ -675,12 +699,10 @@ void FANAP::Dettaglio() {
             : LeggiBeneficiario(ctx.Db(), soggetto.codice, chiave.toInt());
     if (!letto) {
         rigaLetta.clear();
-        if (arch == Archivio::Storico)
-        {
+        if (arch == Archivio::Storico) {
             riquadroDettaglio->hide();
             barraDettaglio->hide();
-        }
-        else
+        } else
             Aggiungi();
     } else {
         emit ImpostaTB2(StatoBarra::Libera);
@@ -692,6 +714,7 @@ void FANAP::Dettaglio() {
     SolaLettura(arch == Archivio::Storico);
     tipoPerTutte->setCurrentIndex(0);
     DaDettaglio = false;
+    RicordaDettaglio();
 }
 
 // Le caselle di testo del dettaglio e il valore della scheda che ciascuna mostra, come le
@@ -774,6 +797,11 @@ void FANAP::Evidenzia() {
 }
 
 void FANAP::Aggiungi() {
+    if (!PuoLasciare()) {
+        // La barra torna com'era: il dettaglio resta quello di prima.
+        emit ImpostaTB2(rigaLetta.isEmpty() ? StatoBarra::Inserimento : StatoBarra::Libera);
+        return;
+    }
     PulisciCampi(this);
     DaDettaglio = true;
     rigaLetta.clear();
@@ -797,6 +825,7 @@ void FANAP::Aggiungi() {
     casellaAnnoPagamento->setText(QString::number(QDate::currentDate().year() - 1));
     etichettaIdentificativo->clear();
     DaDettaglio = false;
+    RicordaDettaglio();
     // Si scrive subito il nuovo beneficiario, senza mouse.
     casellaCodiceFiscaleEstero->setFocus();
 }
@@ -949,6 +978,8 @@ QList<RigaStorico> FANAP::RigheStoricoScelte() const {
 // Le righe scelte escono dall'archivio mostrato: da DANA (lo storico resta) o dallo storico.
 // Tutte insieme: se una non si elimina, restano tutte.
 void FANAP::Elimina() {
+    if (!PuoLasciare())
+        return;
     const bool storico = arch == Archivio::Storico;
     if (Messaggi(ctx).Chiedi(this, "Richiesta conferma",
                              storico ? "Confermi l'Eliminazione dello Storico dei Beneficiari "
@@ -1014,6 +1045,8 @@ void FANAP::Ripristina() {
 }
 
 void FANAP::SetSelezione() {
+    if (!PuoLasciare())
+        return;
     const QList<int> scelte = RigheScelte();
     const ModoSelezione modo =
         arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna;
@@ -1033,6 +1066,10 @@ void FANAP::SetSelezione() {
 void FANAP::ScegliTipoPerTutte(int voce) {
     if (voce <= 0)
         return;
+    if (!PuoLasciare()) {
+        tipoPerTutte->setCurrentIndex(0);
+        return;
+    }
     if (Messaggi(ctx).Chiedi(this, "Cambia Tipo comunicazione",
                              "Con questo comando verranno modificati TUTTI i tipi comunicazione "
                              "delle Beneficiari selezionate. Confermi?",
@@ -1046,4 +1083,143 @@ void FANAP::ScegliTipoPerTutte(int voce) {
                   [&] { CambiaTipo(ctx.Db(), soggetto.codice, scelte, voce); }))
         return;
     Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
+}
+
+// Ciò che l'utente può cambiare nel dettaglio, in ordine: testi, caselline, opzioni, elenchi.
+QStringList FANAP::ValoriDelDettaglio() const {
+    return ValoriDeiCampi({riquadroDettaglio, barraDettaglio});
+}
+
+void FANAP::RicordaDettaglio() {
+    dettaglioMostrato = ValoriDelDettaglio();
+    SegnaModifiche();
+}
+
+// Il segno "*" nel titolo del dettaglio finché ci sono modifiche da salvare.
+void FANAP::SegnaModifiche() {
+    riquadroDettaglio->setTitle(TitoloDettaglio + (HaModifiche() ? "* " : ""));
+}
+
+bool FANAP::HaModifiche() const {
+    return arch != Archivio::Storico && riquadroDettaglio->isVisibleTo(this) &&
+           !dettaglioMostrato.isEmpty() && ValoriDelDettaglio() != dettaglioMostrato;
+}
+
+bool FANAP::PuoLasciare() {
+    return ChiediSeLasciare() != Uscita::Resta;
+}
+
+// "Sì" salva (e resta se il controllo non passa), "No" lascia le modifiche, "Annulla" resta.
+FANAP::Uscita FANAP::ChiediSeLasciare() {
+    if (!HaModifiche())
+        return Uscita::Lascia;
+    const QString nome = (casellaCognome->text().trimmed() + " " + casellaNome->text().trimmed())
+                             .trimmed()
+                             .toUpper();
+    const QString testo =
+        "Salvare le modifiche al beneficiario " + (nome.isEmpty() ? QString("nuovo") : nome) + "?";
+    switch (Messaggi(ctx).ChiediSalvataggio(this, "Modifiche non salvate", testo)) {
+    case Risposta::Si:
+        return SalvaPrimaDiLasciare() ? Uscita::Salvato : Uscita::Resta;
+    case Risposta::No:
+        // Lasciate: non si chiede di nuovo per le stesse modifiche.
+        dettaglioMostrato = ValoriDelDettaglio();
+        SegnaModifiche();
+        return Uscita::Lascia;
+    case Risposta::Annulla:
+        break;
+    }
+    return Uscita::Resta;
+}
+
+bool FANAP::SalvaPrimaDiLasciare() {
+    confermaInCorso = true;
+    const auto fine = qScopeGuard([this] { confermaInCorso = false; });
+    MaiuscoloCampi(this);
+    bool salvato = false;
+    if (!Protetta("Il beneficiario non è stato salvato.", [&] { salvato = Aggiorna(); }) ||
+        !salvato)
+        return false;
+    RicordaDettaglio();
+    return true;
+}
+
+// Un'altra riga della lista: prima le modifiche del dettaglio, poi il dettaglio della riga.
+void FANAP::RigaCorrenteCambiata(const QModelIndex& attuale, const QModelIndex&) {
+    if (rigaDalProgramma || !attuale.isValid())
+        return;
+    const int colonnaProg = ColonnaDi(elencoBeneficiari, "Prog");
+    const QString prog = elencoBeneficiari->Testo(attuale.row(), colonnaProg);
+    switch (ChiediSeLasciare()) {
+    case Uscita::Resta:
+        // La lista torna sulla riga che il dettaglio mostra, dopo questo cambio.
+        QTimer::singleShot(0, this, [this] { TornaARigaMostrata(); });
+        return;
+    case Uscita::Salvato:
+        // La lista riletta mostra ciò che si è salvato; poi la riga scelta.
+        progCorrente = prog;
+        progDaRiselezionare = prog;
+        Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
+                 [this] { Lista(); });
+        return;
+    case Uscita::Lascia:
+        SceltaProtetta(attuale.row());
+        return;
+    }
+}
+
+// La lista sulla riga del dettaglio (nessuna per un beneficiario nuovo).
+void FANAP::TornaARigaMostrata() {
+    const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
+    elencoBeneficiari->clearSelection();
+    if (rigaLetta.isEmpty())
+        elencoBeneficiari->setCurrentIndex({});
+    else
+        SelezionaRiga(elencoBeneficiari, progCorrente, "Prog");
+}
+
+// Esc nel dettaglio: le modifiche si salvano o si lasciano, e si torna alla riga com'era.
+void FANAP::AnnullaModifiche() {
+    switch (ChiediSeLasciare()) {
+    case Uscita::Resta:
+        return;
+    case Uscita::Salvato:
+        progDaRiselezionare = progCorrente;
+        Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
+                 [this] { Lista(); });
+        return;
+    case Uscita::Lascia:
+        Protetta("Impossibile rileggere il beneficiario.", [this] {
+            const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
+            TornaARigaMostrata();
+            Dettaglio();
+        });
+        emit ImpostaTB2(StatoBarra::Libera);
+        return;
+    }
+}
+
+// La croce della finestra nell'area della principale.
+void FANAP::closeEvent(QCloseEvent* evento) {
+    if (PuoLasciare())
+        evento->accept();
+    else
+        evento->ignore();
+}
+
+void FANAP::CreaScorciatoie() {
+    auto scorciatoia = [this](const QKeySequence& tasti, QWidget* dove, auto azione) {
+        auto* s = new QShortcut(tasti, dove);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, azione);
+    };
+    scorciatoia(QKeySequence::Save, this, [this] {
+        if (bottoneConferma->isVisible() && bottoneConferma->isEnabled())
+            bottoneConferma->click();
+    });
+    scorciatoia(QKeySequence::Find, this, [this] {
+        filtroCognome->setFocus();
+        filtroCognome->selectAll();
+    });
+    bottoneFiltro->setToolTip("Applica il filtro (Ctrl+F porta al filtro)");
 }

@@ -15,6 +15,7 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -50,13 +51,16 @@ public:
     void Lista();
     void ApplicaFiltro();
     void TogliFiltro();
-    void ClicLista();
+    void ClicLista(int riga = -1);
     void Dettaglio();
     void Aggiungi() override;
     void Elimina() override;
     void Ripristina();
     void Conferma();
     bool Aggiorna();
+    // Le modifiche non salvate del dettaglio: prima di lasciarlo si chiede se salvarle.
+    bool HaModifiche() const override;
+    bool PuoLasciare() override;
 
     QString FiltroLista; // vuoto: nessun filtro
     QString AnnoCorrente;
@@ -64,9 +68,21 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
+    // Che cosa ha deciso l'utente davanti alle modifiche non salvate.
+    enum class Uscita { Resta, Lascia, Salvato };
+    Uscita ChiediSeLasciare();
+    bool SalvaPrimaDiLasciare();
+    QStringList ValoriDelDettaglio() const;
+    void RicordaDettaglio();
+    void SegnaModifiche();
+    void RigaCorrenteCambiata(const QModelIndex& attuale, const QModelIndex& prima);
+    void AnnullaModifiche();
+    void TornaARigaMostrata();
+    void CreaScorciatoie();
     void ImpostaFiltro(const QueryLista& filtro, const QString& cosa);
     // Un gruppo dell'indirizzo: il tipo e i campi; provincia e formato libero solo nel secondo.
     struct GruppoIndirizzo {
@@ -92,7 +108,7 @@ private:
     QString CodiceScelto(const QButtonGroup* gruppo) const;
     void EsciDaStato(QLineEdit* campo);
     void SolaLettura(bool storico);
-    bool SceltaProtetta();
+    bool SceltaProtetta(int riga = -1);
     void ApriRicerca(QLineEdit* campo);
     void Evidenzia();
 
@@ -110,6 +126,11 @@ private:
     // Mentre la conferma controlla e salva, le regole d'uscita dai campi tacciono: il
     // controllo sposta il fuoco e dice già lui che cosa non va.
     bool confermaInCorso = false;
+    // Il dettaglio come è stato mostrato o salvato: ciò che ne differisce è da salvare.
+    QStringList dettaglioMostrato;
+    // Mentre il programma stesso sceglie la riga della lista (riempimento, riselezione),
+    // il cambio di riga non è dell'utente.
+    bool rigaDalProgramma = false;
     QButtonGroup *tipoSoggetto, *tipoPagamento;
     GruppoIndirizzo primoIndirizzo, secondoIndirizzo;
 

@@ -16,10 +16,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QTabWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QToolTip>
 #include <cmath>
 
@@ -192,4 +192,31 @@ void PreparaCampi(QWidget* finestra) {
 
 QString CarattereRifiutato() {
     return "Carattere non ammesso in questa casella";
+}
+
+QStringList ValoriDeiCampi(std::initializer_list<QWidget*> riquadri) {
+    QStringList valori;
+    for (QWidget* riquadro : riquadri)
+        for (QWidget* w : riquadro->findChildren<QWidget*>()) {
+            if (auto* testo = qobject_cast<QLineEdit*>(w))
+                valori << testo->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+                valori << (b->isChecked() ? "1" : "0");
+            else if (auto* elenco = qobject_cast<QComboBox*>(w); elenco && !elenco->isEditable())
+                valori << elenco->currentText();
+        }
+    return valori;
+}
+
+void SeguiCampi(std::initializer_list<QWidget*> riquadri, QObject* contesto,
+                const std::function<void()>& cambiato) {
+    for (QWidget* riquadro : riquadri)
+        for (QWidget* w : riquadro->findChildren<QWidget*>()) {
+            if (auto* testo = qobject_cast<QLineEdit*>(w))
+                QObject::connect(testo, &QLineEdit::textChanged, contesto, cambiato);
+            else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+                QObject::connect(b, &QAbstractButton::toggled, contesto, cambiato);
+            else if (auto* elenco = qobject_cast<QComboBox*>(w))
+                QObject::connect(elenco, &QComboBox::currentIndexChanged, contesto, cambiato);
+        }
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <initializer_list>
 
 class ContestoFinestre;
 class QEvent;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 // Lavoro sui campi delle finestre di dettaglio.
@@ -28,6 +32,13 @@ void PulisciCampi(QWidget* finestra);
 void MaiuscoloCampi(QWidget* finestra);
 void AbilitaCampi(QWidget* finestra, bool abilita);
 void AzzeraCaselle(QWidget* finestra);
+
+// I valori che l'utente può cambiare nei riquadri (testi, caselline e opzioni, elenchi), in
+// ordine: due letture uguali vogliono dire nessuna modifica fra l'una e l'altra.
+QStringList ValoriDeiCampi(std::initializer_list<QWidget*> riquadri);
+// cambiato è chiamata a ogni cambio di un campo dei riquadri.
+void SeguiCampi(std::initializer_list<QWidget*> riquadri, QObject* contesto,
+                const std::function<void()>& cambiato);
 
 // Vero se l'evento di fuoco viene dall'utente che entra nel campo o ne esce, falso se
 // il fuoco cambia perché si apre o si chiude un'altra finestra (un messaggio, un menu):

@@ -22,8 +22,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -188,11 +191,17 @@ private slots:
         QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("VERDI"));
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Up);
         QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
-        // Un altro tasto non carica un altro dettaglio.
-        Figlio<ListaVista>(f, "LVAna")
-            ->setCurrentIndex(Figlio<ListaVista>(f, "LVAna")->model()->index(2, 1));
+        // Ogni cambio della riga corrente porta il suo dettaglio: Fine, Inizio, PgGiù.
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_End);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("VERDI"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Home);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("BIANCHI"));
+        QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_PageDown);
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("VERDI"));
+        QCOMPARE(f->ProgCorrente(), QString("3"));
+        // Un tasto che non cambia riga non carica un altro dettaglio.
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Right);
-        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("ROSSI"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("VERDI"));
         QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
         QVERIFY(fa->AzioneTB2(Tasto::Seleziona)->isEnabled());
         QVERIFY(fa->AzioneTB2(Tasto::Aggiungi)->isEnabled());
@@ -506,6 +515,147 @@ private slots:
         QCOMPARE(Figlio<QPushButton>(f, "Rs1")->focusPolicy(), Qt::ClickFocus);
     }
 
+    // Le modifiche del dettaglio non si perdono: ogni via d'uscita chiede Sì / No / Annulla.
+    // Sì salva e va, No lascia le modifiche e va, Annulla resta con le modifiche.
+    void modificheNonSalvate_data() {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<Risposta>("risposta");
+        QTest::newRow("clic su un'altra riga, Sì") << "riga" << Risposta::Si;
+        QTest::newRow("Fine nella lista, No") << "fine" << Risposta::No;
+        QTest::newRow("Fine nella lista, Annulla") << "fine" << Risposta::Annulla;
+        QTest::newRow("un altro archivio, No") << "archivio" << Risposta::No;
+        QTest::newRow("un altro archivio, Annulla") << "archivio" << Risposta::Annulla;
+        QTest::newRow("Annulla della barra, Sì") << "annulla" << Risposta::Si;
+        QTest::newRow("Esc nel campo, No") << "esc" << Risposta::No;
+        QTest::newRow("Esc nel campo, Sì") << "esc" << Risposta::Si;
+        QTest::newRow("chiusura del programma, Annulla") << "chiudi" << Risposta::Annulla;
+        QTest::newRow("chiusura del programma, No") << "chiudi" << Risposta::No;
+        QTest::newRow("Aggiungi, Annulla") << "aggiungi" << Risposta::Annulla;
+        QTest::newRow("filtro, Sì") << "filtro" << Risposta::Si;
+    }
+    void modificheNonSalvate() {
+        QFETCH(QString, via);
+        QFETCH(Risposta, risposta);
+        Inserisci(1, {{"CONOME", "A"}, {"ACOG", "A"}, {"ANOME", "ANNA"}});
+        Inserisci(2, {{"CONOME", "B"}, {"ACOG", "B"}, {"ANOME", "BRUNO"}});
+        QPointer<FANAP> f = Apri(2);
+        QVERIFY(f);
+        QVERIFY(!f->HaModifiche());
+        Scrivi(Figlio<QLineEdit>(f, "vANOME"), "luca");
+        QVERIFY(f->HaModifiche());
+        QVERIFY(Figlio<QGroupBox>(f, "Frame1")->title().contains("*"));
+        dialoghi->Rispondi(risposta);
+        const qsizetype prima = dialoghi->mostrati.size();
+        bool chiuso = false;
+        if (via == "riga") {
+            Clicca(2);
+        } else if (via == "fine") {
+            Figlio<ListaVista>(f, "LVAna")->setFocus();
+            QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_End);
+            QTest::qWait(0); // Annulla riporta la lista sulla riga dopo il cambio
+        } else if (via == "archivio") {
+            fa->AzioneTB1(2)->trigger();
+        } else if (via == "annulla") {
+            fa->AzioneTB2(Tasto::Annulla)->trigger();
+        } else if (via == "esc") {
+            QTest::keyClick(Figlio<QLineEdit>(f, "vANOME"), Qt::Key_Escape);
+        } else if (via == "chiudi") {
+            chiuso = fa->close();
+        } else if (via == "aggiungi") {
+            QTest::keyClick(Figlio<QLineEdit>(f, "vANOME"), Qt::Key_N, Qt::ControlModifier);
+        } else if (via == "filtro") {
+            dialoghi->durante = nullptr;
+            Figlio<QPushButton>(f, "RIC_Esegui")->click();
+        }
+        QCOMPARE(dialoghi->mostrati.size(), prima + 1 + (via == "filtro" ? 1 : 0));
+        QCOMPARE(dialoghi->mostrati.at(prima).testo,
+                 QString("Salvare le modifiche al beneficiario A LUCA?"));
+        QCOMPARE(Colonna(1, "ANOME").toString(),
+                 QString(risposta == Risposta::Si ? "LUCA" : "ANNA"));
+        if (risposta == Risposta::Annulla) {
+            // Resta tutto com'era: la finestra, la riga, il testo scritto, il segno.
+            QVERIFY(!chiuso);
+            QCOMPARE(fa->Figlio(), f.data());
+            QCOMPARE(f->ProgCorrente(), QString("1"));
+            QCOMPARE(Selezionato("Prog"), QString("1"));
+            QCOMPARE(Figlio<QLineEdit>(f, "vANOME")->text(), QString("luca"));
+            QVERIFY(f->HaModifiche());
+            return;
+        }
+        if (via == "riga" || via == "fine") {
+            QCOMPARE(f->ProgCorrente(), QString("2"));
+            QCOMPARE(Figlio<QLineEdit>(f, "vANOME")->text(), QString("BRUNO"));
+        } else if (via == "esc" || via == "filtro") {
+            QCOMPARE(f->ProgCorrente(), QString("1"));
+            QCOMPARE(Figlio<QLineEdit>(f, "vANOME")->text(),
+                     QString(risposta == Risposta::Si ? "LUCA" : "ANNA"));
+        } else if (via == "chiudi") {
+            QVERIFY(chiuso);
+        } else {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!f);
+        }
+        if (f && via != "aggiungi")
+            QVERIFY(!f->HaModifiche());
+    }
+
+    // Senza modifiche si lascia il dettaglio senza domande; Ctrl+S conferma, Ctrl+F porta al
+    // filtro, Alt+3 apre la prossima comunicazione.
+    void scorciatoie() {
+        Inserisci(1, {{"CONOME", "A"}, {"ACOG", "A"}, {"ANOME", "ANNA"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        Scrivi(Figlio<QLineEdit>(f, "vANOME"), "luca");
+        QTest::keyClick(Figlio<QLineEdit>(f, "vANOME"), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Colonna(1, "ANOME").toString(), QString("LUCA"));
+        QVERIFY(!f->HaModifiche());
+        QTest::keyClick(Figlio<QLineEdit>(f, "vANOME"), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), Figlio<QLineEdit>(f, "RICNOME"));
+        QTest::keyClick(fa.get(), Qt::Key_3, Qt::AltModifier);
+        QVERIFY(Finestra() != f);
+        QVERIFY(Finestra()->windowTitle().startsWith("PROSSIMA COMUNICAZIONE"));
+        QVERIFY2(dialoghi->mostrati.isEmpty(), qPrintable(dialoghi->mostrati.value(0).testo));
+        QVERIFY(fa->AzioneTB2(Tasto::Seleziona)->toolTip().endsWith("(F5)"));
+    }
+
+    // Su un portatile di 1366×768 con la finestra ingrandita: il dettaglio intero senza
+    // scorrere, "Conferma" in vista e almeno dodici righe della lista; anche a 1280×720 nulla
+    // scorre in verticale.
+    void dettaglioAllaMisuraDelloSchermo_data() {
+        QTest::addColumn<QSize>("schermo");
+        QTest::addColumn<int>("righe");
+        QTest::newRow("1366x768") << QSize(1366, 768) << 12;
+        QTest::newRow("1280x720") << QSize(1280, 720) << 10;
+    }
+    void dettaglioAllaMisuraDelloSchermo() {
+        QFETCH(QSize, schermo);
+        QFETCH(int, righe);
+        for (int aprog = 1; aprog <= 40; ++aprog)
+            Inserisci(aprog, {{"CONOME", QString("RIGA %1").arg(aprog, 2, 10, QChar('0'))}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        // La cornice del gestore delle finestre prende la barra del titolo.
+        fa->resize(schermo.width(), schermo.height() - 24);
+        QTest::qWait(50);
+        QScrollArea* scorrimento = nullptr;
+        for (QWidget* w = Figlio<QGroupBox>(f, "Frame1"); w && !scorrimento; w = w->parentWidget())
+            scorrimento = qobject_cast<QScrollArea*>(w);
+        QVERIFY(scorrimento);
+        QVERIFY(!scorrimento->verticalScrollBar()->isVisible());
+        auto* conferma = Figlio<QPushButton>(f, "Cmd_Conferma");
+        QVERIFY(conferma->isVisible());
+        const QRect dove(conferma->mapTo(fa.get(), QPoint(0, 0)), conferma->size());
+        QVERIFY2(fa->rect().contains(dove),
+                 qPrintable(QString("Conferma a %1,%2").arg(dove.right()).arg(dove.bottom())));
+        ListaVista* lista = Figlio<ListaVista>(f, "LVAna");
+        const int altezzaRiga = lista->visualRect(lista->model()->index(0, 0)).height();
+        QVERIFY2(lista->viewport()->height() / altezzaRiga >= righe,
+                 qPrintable(QString::number(lista->viewport()->height() / altezzaRiga)));
+        // Un campo del secondo indirizzo segnalato dal controllo si porta in vista.
+        PortaInVista(Figlio<QLineEdit>(f, "vA2LIBERO"));
+        QVERIFY(Figlio<QLineEdit>(f, "vA2LIBERO")->isVisible());
+    }
+
     // Una riga che non si legge (database bloccato) lascia la lista sulla riga mostrata.
     void sceltaNonLettaTornaAllaRigaMostrata() {
         Inserisci(1, {{"CONOME", "A"}, {"ACOG", "A"}});
@@ -519,7 +669,7 @@ private slots:
         QTest::mouseClick(Figlio<ListaVista>(f, "LVAna")->viewport(), Qt::LeftButton, {},
                           riga.center());
         QCOMPARE(dialoghi->mostrati.size(), 1);
-        QCOMPARE(Selezionato("Prog"), QString("1"));
+        QTRY_COMPARE(Selezionato("Prog"), QString("1"));
         QCOMPARE(f->ProgCorrente(), QString("1"));
     }
 
@@ -562,8 +712,12 @@ private slots:
         QVERIFY(!Figlio<QCheckBox>(f, "vADACO")->isChecked());
         Figlio<QComboBox>(f, "TCD")->setCurrentIndex(2);
         QVERIFY(Figlio<QCheckBox>(f, "vADACO")->isChecked());
-        // Senza cognome: il messaggio, la casella tolta, il tipo vuoto.
+        // Senza cognome: il messaggio, la casella tolta, il tipo vuoto. Prima si lasciano le
+        // modifiche della riga di prima.
+        dialoghi->Rispondi(Risposta::No);
         QTest::keyClick(Figlio<ListaVista>(f, "LVAna"), Qt::Key_Down);
+        QVERIFY(dialoghi->mostrati.last().testo.startsWith("Salvare le modifiche"));
+        dialoghi->mostrati.clear();
         QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("3"));
         QTest::mouseClick(Figlio<QCheckBox>(f, "vADACO"), Qt::LeftButton);
         QCOMPARE(dialoghi->mostrati.size(), 1);

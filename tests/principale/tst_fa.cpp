@@ -142,7 +142,7 @@ private slots:
             QVERIFY(Figlio<QToolBar>(fa, "TB2")->actions().at(separatore)->isSeparator());
         QCOMPARE(fa->AzioneTB2(Tasto::Annulla)->toolTip(), QString("Annulla l'ultima oeprazione"));
         QCOMPARE(fa->AzioneTB2(Tasto::Seleziona)->toolTip(),
-                 QString("Imposta/Annulla  l'anagrafica -> DA COMUNICARE"));
+                 QString("Imposta/Annulla  l'anagrafica -> DA COMUNICARE (F5)"));
         for (const char* voce : {"salva", "ripristina", "importa", "registro", "documentazione",
                                  "contatti", "versione"})
             QVERIFY2(!fa->Menu(voce)->icon().isNull(), voce);
