@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Costruisce il pacchetto Debian dalla cartella di compilazione (con cpack) e lo controlla:
 # voce del menu, metadati AppStream, lintian senza errori, installazione in una radice usa
-# e getta con dpkg -x e prova dei programmi installati.
+# e getta con dpkg -x, guida e CSV d'esempio al loro posto e prova dei programmi installati.
 # Uso: verifica-pacchetto.sh [CARTELLA_DI_COMPILAZIONE]   (predefinita build/)
 # Servono i pacchetti di tools/installa-pacchetti.sh --prove.
 set -euo pipefail
@@ -47,8 +47,12 @@ passo "Programmi installati"
 for file in "bin/velta" "share/velta/help/VELTA - Guida In Linea.html" \
     "share/icons/hicolor/scalable/apps/$ID.svg" "share/man/man1/velta.1.gz" \
     "share/man/man1/velta-cli.1.gz" "share/bash-completion/completions/velta-cli" \
-    "share/doc/velta/copyright"; do
+    "share/doc/velta/copyright" "share/doc/velta/esempi/esempio-beneficiari.csv"; do
     [ -f "$installato/$file" ] || errore "manca /usr/$file"
+done
+for pagina in "$radice"/help/*.html; do
+    [ -f "$installato/share/velta/help/$(basename "$pagina")" ] ||
+        errore "manca la pagina della guida $(basename "$pagina")"
 done
 cli="$installato/bin/velta-cli"
 [ "$("$cli" --version)" = "velta-cli $versione" ] ||

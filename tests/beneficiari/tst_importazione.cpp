@@ -146,6 +146,15 @@ private slots:
                               QString::fromUtf8("6|D'ÀNGELO ANNA|TIN2|1960-01-01|20|07|0||0|1|")}));
     }
 
+    // Il CSV d'esempio del pacchetto è un modello con tutte le colonne, che si importa tutto.
+    void fileDEsempio() {
+        const EsameImportazione esame = EsaminaImportazione(db->c(), Ocod, VELTA_ESEMPIO_CSV);
+        QVERIFY2(esame.Valido(), qPrintable(esame.Messaggio()));
+        QCOMPARE(esame.colonne, ColonneImportabili());
+        QCOMPARE(esame.righe, 8);
+        QCOMPARE(ImportaBeneficiari(db->c(), Ocod, VELTA_ESEMPIO_CSV, {}).importate, 8);
+    }
+
     // Con includi: la riga completa entra come prima comunicazione, l'altra è segnalata.
     void includi() {
         Scrivi(File("b.csv"), Utf8(Titoli + "\r\n" + Completa + "\r\n" + Incompleta + "\r\n"));
