@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
+enum class ModoSelezione;
 
 // I beneficiari del soggetto corrente in uno dei tre archivi: la barra del filtro, la lista
 // e il dettaglio. Lo storico si legge soltanto.
@@ -30,6 +31,8 @@ public:
     // Nello storico non si aggiunge.
     QList<Tasto> AzioniNonDisponibili() const override;
     void SetSelezione() override;
+    void Includi() override;
+    void Escludi() override;
     const ModelloLista* ElencoMostrato() const override;
     QString NomeElenco() const override;
     bool EsportaInCsv() const override { return true; }
@@ -93,6 +96,7 @@ private:
     bool SceltaProtetta();
     void ApriRicerca(QLineEdit* campo);
     void Evidenzia();
+    void SelezionaScelte(ModoSelezione modo, const QString& nome);
 
     Archivio arch;
     const SoggettoCorrente soggetto;

@@ -43,6 +43,12 @@ const PulsanteTB2 PulsantiTB2[] = {
     {{"Seleziona", "SETS", "Imposta/Annulla  l'anagrafica -> DA COMUNICARE"},
      Tasto::Seleziona,
      false},
+    {{"Includi", "INCL", "Includi le anagrafiche scelte -> DA COMUNICARE (Ctrl+I)"},
+     Tasto::Includi,
+     false},
+    {{"Escludi", "ESCL", "Togli le anagrafiche scelte dalla PROSSIMA comunicazione (Ctrl+E)"},
+     Tasto::Escludi,
+     false},
     {{"CREA Com.", "CREAC", "Crea comunicazione con anagrafiche"}, Tasto::Crea, true},
     {{"Help", "HEL", "Documentazione Programma e Normativa"}, Tasto::Guida, true},
     {{"Annulla", "ANN", "Annulla l'ultima oeprazione"}, Tasto::Annulla, true},
@@ -60,9 +66,10 @@ const Pulsante PulsantiTB1[] = {
 QList<Tasto> Spenti(StatoBarra stato) {
     switch (stato) {
     case StatoBarra::Inserimento:
-        return {Tasto::Elimina, Tasto::Seleziona, Tasto::Crea, Tasto::Guida};
+        return {Tasto::Elimina, Tasto::Seleziona, Tasto::Includi,
+                Tasto::Escludi, Tasto::Crea,      Tasto::Guida};
     case StatoBarra::Soggetti:
-        return {Tasto::Crea, Tasto::Guida};
+        return {Tasto::Includi, Tasto::Escludi, Tasto::Crea, Tasto::Guida};
     case StatoBarra::Libera:
         break;
     }
@@ -126,6 +133,10 @@ void FA::CreaBarre() {
             a->setShortcut(QKeySequence::New);
         if (p.tasto == Tasto::Guida)
             a->setShortcut(QKeySequence::HelpContents);
+        if (p.tasto == Tasto::Includi)
+            a->setShortcut(Qt::CTRL | Qt::Key_I);
+        if (p.tasto == Tasto::Escludi)
+            a->setShortcut(Qt::CTRL | Qt::Key_E);
         connect(a, &QAction::triggered, this, [this, tasto = p.tasto] { ClicTB2(tasto); });
         azioniTB2.insert(p.tasto, a);
         if (p.separatoreDopo)
@@ -330,6 +341,14 @@ void FA::ClicTB2(Tasto tasto) {
         // Con la finestra dei soggetti non c'è una lista di beneficiari su cui agire.
         if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
             beneficiari->SetSelezione();
+        break;
+    case Tasto::Includi:
+        if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
+            beneficiari->Includi();
+        break;
+    case Tasto::Escludi:
+        if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
+            beneficiari->Escludi();
         break;
     case Tasto::Crea:
         ApriDialogoRegistrato("FCrea");
