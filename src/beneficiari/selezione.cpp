@@ -136,6 +136,15 @@ EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi&
         if (avanzamento)
             avanzamento(++lette, totale);
         const int aprog = r.scheda.APROG;
+        if (modo == ModoSelezione::SoloEscludi) {
+            if (!r.inclusa) {
+                ++e.giaFuori;
+                return;
+            }
+            m.Aggiungi(Escludi, {ocod, aprog});
+            ++e.escluse;
+            return;
+        }
         if (modo != ModoSelezione::Verifica && r.segnalata) {
             ++e.giaSegnalate;
             return;
@@ -172,11 +181,10 @@ EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi
     });
 }
 
-EsitoSelezione Deseleziona(Connessione& c, const QString& ocod, const Progressivi& scelte) {
-    return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
-        if (!r.inclusa)
-            return;
-        m.Aggiungi(Escludi, {ocod, r.scheda.APROG});
-        ++e.escluse;
-    });
+QString RiepilogoSelezione(const EsitoSelezione& esito) {
+    return QString("Incluse %1, tolte %2, segnalate %3, lasciate %4")
+        .arg(esito.incluse)
+        .arg(esito.escluse)
+        .arg(esito.segnalate)
+        .arg(esito.Lasciate());
 }

@@ -2,8 +2,8 @@
 
 #include <QList>
 #include <QString>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class Connessione;
 
@@ -14,13 +14,18 @@ struct EsitoSelezione {
     int giaIncluse = 0;   // erano già incluse e restano come sono
     int giaSegnalate = 0; // avevano già errori e restano come sono
     int escluse = 0;      // tolte dalla prossima comunicazione
+    int giaFuori = 0;     // non erano incluse e restano fuori (solo escludi)
     int nonTrovate = 0;   // numeri senza riga in DANA
+
+    int Cambiate() const { return incluse + escluse + segnalate; }
+    int Lasciate() const { return giaIncluse + giaSegnalate + giaFuori; }
 };
 
 // Come "Seleziona" tratta le righe scelte.
 enum class ModoSelezione {
-    Alterna,     // la finestra: le incluse escono, le altre entrano o prendono l'errore
-    SoloIncludi, // la riga di comando: incluse e segnalate restano come sono
+    Alterna,     // "Seleziona": le incluse escono, le altre entrano o prendono l'errore
+    SoloIncludi, // "Includi" e velta-cli seleziona: incluse e segnalate restano come sono
+    SoloEscludi, // "Escludi" e velta-cli deseleziona: le incluse escono, le altre restano
     Verifica,    // dallo storico: ogni riga passa dal controllo, entra o prende l'errore
 };
 
@@ -30,16 +35,18 @@ using Progressivi = std::optional<QList<int>>;
 // Chiamata dopo ogni riga letta: quante su quante scelte (0: tutte le righe del soggetto).
 using AvanzamentoSelezione = std::function<void(qint64 fatti, qint64 totale)>;
 
-// "Seleziona" sulle righe scelte; una riga che entra prende il tipo secondo IDREC (prima
-// comunicazione se non è mai stata comunicata, correzione altrimenti). Tutto in una
-// transazione: dopo un errore nessuna riga è cambiata.
+// "Seleziona", "Includi" o "Escludi" sulle righe scelte, secondo il modo; una riga che entra
+// prende il tipo secondo IDREC (prima comunicazione se non è mai stata comunicata, correzione
+// altrimenti). Tutto in una transazione: dopo un errore o un annullamento dall'avanzamento
+// nessuna riga è cambiata.
 EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
                          ModoSelezione modo, const AvanzamentoSelezione& avanzamento = {});
 // "Cambia tipo comunicazione": ogni riga scelta entra con il tipo della voce (1 prima
 // comunicazione, 2 correzione) e AERR secondo il controllo silenzioso. In una transazione.
 EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce);
-// Toglie le righe scelte dalla prossima comunicazione. In una transazione.
-EsitoSelezione Deseleziona(Connessione& c, const QString& ocod, const Progressivi& scelte);
+
+// Il riepilogo della finestra: "Incluse N, tolte N, segnalate N, lasciate N".
+QString RiepilogoSelezione(const EsitoSelezione& esito);
 
 // I testi del tipo come li scrive "Cambia tipo comunicazione" (la prima con lo spazio finale).
 QString TipoDellaVoce(int voce);

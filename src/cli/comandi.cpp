@@ -97,13 +97,16 @@ const std::map<QString, VoceComando>& Comandi() {
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               SelezionaComando(cartella, opzioni, uscita);
           },
-          "--soggetto OCOD (--tutti | --prog LISTA) [--tipo prima|correzione]\n"
-          "                   come \"Seleziona\": include le righe nella prossima\n"
-          "                   comunicazione con il tipo secondo lo storico, segnala quelle\n"
-          "                   con errori formali e lascia come sono le già incluse e le già\n"
-          "                   segnalate; con --tipo, come \"Cambia tipo comunicazione\",\n"
-          "                   include tutte le righe scelte con quel tipo. LISTA: numeri e\n"
-          "                   intervalli da 1 a 32767, per esempio 1,5,7-9"}},
+          "--soggetto OCOD (--tutti | --prog LISTA)\n"
+          "                   [--alterna | --tipo prima|correzione]\n"
+          "                   come \"Includi\": include le righe nella prossima comunicazione\n"
+          "                   (prima comunicazione, o correzione se già comunicate), segnala\n"
+          "                   quelle con errori formali e lascia come sono le già incluse e\n"
+          "                   le già segnalate; non toglie nessuna riga. Con --alterna come\n"
+          "                   \"Seleziona\": in più toglie le righe già incluse. Con --tipo,\n"
+          "                   come \"Cambia tipo comunicazione\", include tutte le righe\n"
+          "                   scelte con quel tipo. LISTA: numeri e intervalli da 1 a 32767,\n"
+          "                   per esempio 1,5,7-9"}},
         {"salva",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               SalvaComando(cartella, opzioni, uscita);
@@ -127,7 +130,8 @@ const std::map<QString, VoceComando>& Comandi() {
               DeselezionaComando(cartella, opzioni, uscita);
           },
           "--soggetto OCOD (--tutti | --prog LISTA)\n"
-          "                   toglie le righe scelte dalla prossima comunicazione"}},
+          "                   come \"Escludi\": toglie le righe scelte dalla prossima\n"
+          "                   comunicazione e lascia come sono le altre"}},
         {"verifica",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               VerificaComando(cartella, opzioni, uscita);

@@ -73,6 +73,8 @@ void Stampa(const EsitoSelezione& e, QTextStream& uscita) {
         {"Già segnalate, lasciate come sono:", e.giaSegnalate},
         {"Tolte dalla prossima comunicazione:", e.escluse},
         {"Progressivi senza riga:", e.nonTrovate},
+        // In fondo, dopo le righe di prima: chi legge l'uscita per posizione la trova uguale.
+        {"Non incluse, lasciate come sono:", e.giaFuori},
     };
     for (const auto& [testo, numero] : righe)
         uscita << QString::fromUtf8(testo).leftJustified(38) << numero << "\n";
@@ -106,11 +108,15 @@ QList<int> LeggiProgressivi(const QString& lista) {
 
 void SelezionaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                       QTextStream& uscita) {
-    const Opzioni opzioni(argomenti, {"--soggetto", "--prog", "--tipo"}, {"--tutti"});
+    const Opzioni opzioni(argomenti, {"--soggetto", "--prog", "--tipo"}, {"--tutti", "--alterna"});
     const Scelta s = LeggiScelta(opzioni);
-    // Senza --tipo come "Seleziona"; con --tipo come "Cambia tipo comunicazione".
+    // Senza opzioni come "Includi"; con --alterna come "Seleziona"; con --tipo come "Cambia
+    // tipo comunicazione".
+    const bool alterna = opzioni.Presente("--alterna");
     int voce = 0;
     if (opzioni.Presente("--tipo")) {
+        if (alterna)
+            throw ErroreVelta("Indicare --alterna oppure --tipo, non entrambe");
         const QString tipo = opzioni.Valore("--tipo");
         if (tipo == "prima")
             voce = 1;
@@ -120,19 +126,23 @@ void SelezionaComando(const CartellaProgramma& cartella, const QStringList& argo
             throw ErroreVelta("Tipo di comunicazione sconosciuto: \"" + tipo +
                               "\" (prima oppure correzione)");
     }
+    const ModoSelezione modo = alterna ? ModoSelezione::Alterna : ModoSelezione::SoloIncludi;
     Stampa(SulSoggetto(cartella, s.ocod, uscita,
                        [&](Connessione& c) {
                            return voce ? CambiaTipo(c, s.ocod, s.righe, voce)
-                                       : Seleziona(c, s.ocod, s.righe, ModoSelezione::SoloIncludi);
+                                       : Seleziona(c, s.ocod, s.righe, modo);
                        }),
            uscita);
 }
 
+// Come "Escludi".
 void DeselezionaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                         QTextStream& uscita) {
     const Opzioni opzioni(argomenti, {"--soggetto", "--prog"}, {"--tutti"});
     const Scelta s = LeggiScelta(opzioni);
     Stampa(SulSoggetto(cartella, s.ocod, uscita,
-                       [&](Connessione& c) { return Deseleziona(c, s.ocod, s.righe); }),
+                       [&](Connessione& c) {
+                           return Seleziona(c, s.ocod, s.righe, ModoSelezione::SoloEscludi);
+                       }),
            uscita);
 }

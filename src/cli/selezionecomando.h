@@ -12,7 +12,8 @@ class CartellaProgramma;
 // ordine, senza doppioni; ErroreVelta per una lista vuota o scritta male.
 QList<int> LeggiProgressivi(const QString& lista);
 
-// velta-cli seleziona --soggetto OCOD (--tutti | --prog LISTA) [--tipo prima|correzione]
+// velta-cli seleziona --soggetto OCOD (--tutti | --prog LISTA)
+//                     [--alterna | --tipo prima|correzione]
 void SelezionaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                       QTextStream& uscita);
 // velta-cli deseleziona --soggetto OCOD (--tutti | --prog LISTA)

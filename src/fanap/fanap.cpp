@@ -489,7 +489,7 @@ void FANAP::resizeEvent(QResizeEvent* evento) {
 
 QList<Tasto> FANAP::AzioniNonDisponibili() const {
     if (arch == Archivio::Storico)
-        return {Tasto::Aggiungi};
+        return {Tasto::Aggiungi, Tasto::Includi, Tasto::Escludi};
     return {};
 }
 
@@ -1045,22 +1045,8 @@ void FANAP::Ripristina() {
 }
 
 void FANAP::SetSelezione() {
-    if (!PuoLasciare())
-        return;
-    const QList<int> scelte = RigheScelte();
-    const ModoSelezione modo =
-        arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna;
-    RichiestaLavoro lavoro;
-    lavoro.titolo = "Seleziona";
-    lavoro.testo = "Selezione dei beneficiari in corso…";
-    lavoro.cosa = "\"Seleziona\" non è riuscito: nessuna riga è stata cambiata.";
-    const QString ocod = soggetto.codice;
-    if (!EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
-            Seleziona(*c, ocod, scelte, modo, [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
-        }))
-        return;
-    progDaRiselezionare = progCorrente;
-    Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
+    SelezionaScelte(arch == Archivio::Storico ? ModoSelezione::Verifica : ModoSelezione::Alterna,
+                    "Seleziona");
 }
 
 void FANAP::ScegliTipoPerTutte(int voce) {
@@ -1222,4 +1208,34 @@ void FANAP::CreaScorciatoie() {
         filtroCognome->selectAll();
     });
     bottoneFiltro->setToolTip("Applica il filtro (Ctrl+F porta al filtro)");
+}
+
+void FANAP::Includi() {
+    SelezionaScelte(ModoSelezione::SoloIncludi, "Includi");
+}
+
+void FANAP::Escludi() {
+    SelezionaScelte(ModoSelezione::SoloEscludi, "Escludi");
+}
+
+// "Seleziona", "Includi" o "Escludi" sulle righe scelte, nel lavoro; poi la lista riletta e,
+// se sono cambiate più righe, il riepilogo. Il dettaglio si rilegge: prima le sue modifiche.
+void FANAP::SelezionaScelte(ModoSelezione modo, const QString& nome) {
+    if (!PuoLasciare())
+        return;
+    const QList<int> scelte = RigheScelte();
+    RichiestaLavoro lavoro;
+    lavoro.titolo = nome;
+    lavoro.testo = "Selezione dei beneficiari in corso…";
+    lavoro.cosa = "\"" + nome + "\" non è riuscito: nessuna riga è stata cambiata.";
+    const QString ocod = soggetto.codice;
+    EsitoSelezione esito;
+    if (!EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
+            esito = Seleziona(*c, ocod, scelte, modo, [&l](qint64 f, qint64 t) { l.Avanza(f, t); });
+        }))
+        return;
+    progDaRiselezionare = progCorrente;
+    Protetta("Impossibile rileggere l'elenco.", [this] { Lista(); });
+    if (esito.Cambiate() > 1)
+        Messaggi(ctx).Informa(this, nome, RiepilogoSelezione(esito), Icona::Informazione);
 }

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QSplitter;
 class QTabWidget;
+enum class ModoSelezione;
 
 // I beneficiari del soggetto corrente in uno dei tre archivi: la barra del filtro, la lista
 // e il dettaglio. Lo storico si legge soltanto.
@@ -33,6 +34,8 @@ public:
     // Nello storico non si aggiunge.
     QList<Tasto> AzioniNonDisponibili() const override;
     void SetSelezione() override;
+    void Includi() override;
+    void Escludi() override;
     const ModelloLista* ElencoMostrato() const override;
     QString NomeElenco() const override;
     bool EsportaInCsv() const override { return true; }
@@ -111,6 +114,7 @@ private:
     bool SceltaProtetta(int riga = -1);
     void ApriRicerca(QLineEdit* campo);
     void Evidenzia();
+    void SelezionaScelte(ModoSelezione modo, const QString& nome);
 
     Archivio arch;
     const SoggettoCorrente soggetto;

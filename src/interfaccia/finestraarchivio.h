@@ -23,6 +23,9 @@ public:
     virtual void Aggiungi() {}
     virtual void Elimina() {}
     virtual void SetSelezione() {}
+    // Le righe scelte entrano nella prossima comunicazione (o prendono l'errore) / ne escono.
+    virtual void Includi() {}
+    virtual void Escludi() {}
     // L'elenco mostrato (righe nell'ordine in cui si vedono), per stamparlo o esportarlo;
     // nullptr se la finestra non ne ha. Il titolo del prospetto è quello della finestra.
     virtual const ModelloLista* ElencoMostrato() const { return nullptr; }

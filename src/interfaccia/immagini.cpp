@@ -30,6 +30,8 @@ const QHash<QString, Disegno>& Disegni() {
         {"ADD", {QColor(0, 140, 60), "+"}},
         {"ELI", {QColor(200, 30, 30), QString::fromUtf8("−")}},
         {"SETS", {QColor(30, 90, 170), QString::fromUtf8("✔")}},
+        {"INCL", {QColor(0, 140, 60), QString::fromUtf8("✔")}},
+        {"ESCL", {QColor(200, 110, 20), QString::fromUtf8("✖")}},
         {"CREAC", {QColor(170, 60, 120), QString::fromUtf8("✉")}},
         {"HEL", {QColor(40, 120, 160), "?"}},
         {"ANN", {QColor(200, 110, 20), QString::fromUtf8("↶")}},

@@ -21,7 +21,7 @@ enum class FinestraDiArchivio { Soggetti, Beneficiari };
 enum class ModoBackup { Salva, Ripristina };
 
 // I pulsanti della barra delle azioni.
-enum class Tasto { Aggiungi, Elimina, Seleziona, Crea, Guida, Annulla, Esci };
+enum class Tasto { Aggiungi, Elimina, Seleziona, Includi, Escludi, Crea, Guida, Annulla, Esci };
 
 // Gli stati della barra delle azioni: ciascuno spegne i suoi pulsanti.
 enum class StatoBarra {

@@ -43,6 +43,10 @@ const PulsanteTB2 PulsantiTB2[] = {
     {{"Seleziona", "SETS", "Imposta/Annulla  l'anagrafica -> DA COMUNICARE"},
      Tasto::Seleziona,
      false},
+    {{"Includi", "INCL", "Includi le anagrafiche scelte -> DA COMUNICARE"}, Tasto::Includi, false},
+    {{"Escludi", "ESCL", "Togli le anagrafiche scelte dalla PROSSIMA comunicazione"},
+     Tasto::Escludi,
+     false},
     {{"CREA Com.", "CREAC", "Crea comunicazione con anagrafiche"}, Tasto::Crea, true},
     {{"Help", "HEL", "Documentazione Programma e Normativa"}, Tasto::Guida, true},
     {{"Annulla", "ANN", "Annulla l'ultima oeprazione"}, Tasto::Annulla, true},
@@ -60,9 +64,10 @@ const Pulsante PulsantiTB1[] = {
 QList<Tasto> Spenti(StatoBarra stato) {
     switch (stato) {
     case StatoBarra::Inserimento:
-        return {Tasto::Elimina, Tasto::Seleziona, Tasto::Crea, Tasto::Guida};
+        return {Tasto::Elimina, Tasto::Seleziona, Tasto::Includi,
+                Tasto::Escludi, Tasto::Crea,      Tasto::Guida};
     case StatoBarra::Soggetti:
-        return {Tasto::Crea, Tasto::Guida};
+        return {Tasto::Includi, Tasto::Escludi, Tasto::Crea, Tasto::Guida};
     case StatoBarra::Libera:
         break;
     }
@@ -78,6 +83,10 @@ QKeySequence ScorciatoiaDi(Tasto tasto) {
         return QKeySequence::Delete;
     case Tasto::Seleziona:
         return Qt::Key_F5;
+    case Tasto::Includi:
+        return QKeySequence(Qt::CTRL | Qt::Key_I);
+    case Tasto::Escludi:
+        return QKeySequence(Qt::CTRL | Qt::Key_E);
     case Tasto::Crea:
         return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
     case Tasto::Guida:
@@ -364,6 +373,14 @@ void FA::ClicTB2(Tasto tasto) {
         // Con la finestra dei soggetti non c'è una lista di beneficiari su cui agire.
         if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
             beneficiari->SetSelezione();
+        break;
+    case Tasto::Includi:
+        if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
+            beneficiari->Includi();
+        break;
+    case Tasto::Escludi:
+        if (FinestraArchivio* beneficiari = finestra(FinestraDiArchivio::Beneficiari))
+            beneficiari->Escludi();
         break;
     case Tasto::Crea:
         ApriDialogoRegistrato("FCrea");

@@ -49,24 +49,34 @@ class TestSelezione : public QObject {
 private slots:
     void initTestCase_data() { Prova::RighePerMotore(); }
 
+    // Lo stato delle righe dopo il comando e il riepilogo che la finestra ne mostra.
     void seleziona_data() {
         QTest::addColumn<int>("modo");
         QTest::addColumn<QStringList>("dopo");
-        QTest::newRow("alterna (la finestra)")
+        QTest::addColumn<QString>("riepilogo");
+        QTest::newRow("alterna (Seleziona)")
             << int(ModoSelezione::Alterna)
             << QStringList{"0|||0", "0|1|Prima Comunicazione|1", "1|1|Prima Comunicazione|0",
-                           "1|2|Correzione dati già inviati|0", "0|1|Prima Comunicazione|1"};
-        QTest::newRow("solo includi (la riga di comando)")
+                           "1|2|Correzione dati già inviati|0", "0|1|Prima Comunicazione|1"}
+            << "Incluse 2, tolte 1, segnalate 1, lasciate 1";
+        QTest::newRow("solo includi (Includi, velta-cli seleziona)")
             << int(ModoSelezione::SoloIncludi)
             << QStringList{"1|1|Prima Comunicazione|0", "0|1|Prima Comunicazione|1",
                            "1|1|Prima Comunicazione|0", "1|2|Correzione dati già inviati|0",
-                           "0|1|Prima Comunicazione|1"};
+                           "0|1|Prima Comunicazione|1"}
+            << "Incluse 2, tolte 0, segnalate 1, lasciate 2";
+        QTest::newRow("solo escludi (Escludi, velta-cli deseleziona)")
+            << int(ModoSelezione::SoloEscludi)
+            << QStringList{"0|||0", "0|1|Prima Comunicazione|1", "0|||0",
+                           "0|1|Prima Comunicazione|0", "0|1|Prima Comunicazione|0"}
+            << "Incluse 0, tolte 1, segnalate 0, lasciate 4";
         // Dallo storico ogni riga passa dal controllo; l'errore resta finché non si salva.
         QTest::newRow("verifica (dallo storico)")
             << int(ModoSelezione::Verifica)
             << QStringList{"1|1|Prima Comunicazione|0", "1|1|Prima Comunicazione|1",
                            "1|1|Prima Comunicazione|0", "1|2|Correzione dati già inviati|0",
-                           "0|1|Prima Comunicazione|1"};
+                           "0|1|Prima Comunicazione|1"}
+            << "Incluse 4, tolte 0, segnalate 1, lasciate 0";
     }
     void seleziona() {
         QFETCH_GLOBAL(QString, motore);
@@ -79,13 +89,8 @@ private slots:
         for (int aprog = 1; aprog <= 5; ++aprog)
             dopo << Stato(db.c(), aprog);
         QTEST(dopo, "dopo");
+        QTEST(RiepilogoSelezione(e), "riepilogo");
         QCOMPARE(e.nonTrovate, 1);
-        if (ModoSelezione(modo) == ModoSelezione::Alterna) {
-            QCOMPARE(e.escluse, 1);
-            QCOMPARE(e.giaSegnalate, 1);
-            QCOMPARE(e.incluse, 2);
-            QCOMPARE(e.segnalate, 1);
-        }
     }
 
     // "Cambia tipo": tutte entrano con il tipo scelto, l'errore secondo il controllo: una
@@ -99,7 +104,8 @@ private slots:
         QCOMPARE(Stato(db.c(), 5), QString("1|1|Prima Comunicazione |1"));
         CambiaTipo(db.c(), Ocod, QList<int>{3}, 2);
         QCOMPARE(Stato(db.c(), 3), QString("1|2|Correzione dati già inviati|1"));
-        const EsitoSelezione e = Deseleziona(db.c(), Ocod, QList<int>{3, 4});
+        const EsitoSelezione e =
+            Seleziona(db.c(), Ocod, QList<int>{3, 4}, ModoSelezione::SoloEscludi);
         QCOMPARE(e.escluse, 2);
         QCOMPARE(Stato(db.c(), 3), QString("0|||1"));
     }
@@ -152,7 +158,7 @@ private slots:
         for (const auto& comando : QList<std::function<void()>>{
                  [&] { Seleziona(c, Ocod, std::nullopt, ModoSelezione::Alterna); },
                  [&] { CambiaTipo(c, Ocod, std::nullopt, 2); },
-                 [&] { Deseleziona(c, Ocod, std::nullopt); }}) {
+                 [&] { Seleziona(c, Ocod, std::nullopt, ModoSelezione::SoloEscludi); }}) {
             QVERIFY_THROWS_EXCEPTION(ErroreVelta, comando());
             QCOMPARE(Fotografia(c), prima);
         }

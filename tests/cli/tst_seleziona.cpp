@@ -19,7 +19,7 @@ const QString Prima = "Prima Comunicazione";
 const QString Correzione = QString::fromUtf8("Correzione dati già inviati");
 
 // I numeri stampati, nell'ordine: incluse, segnalate, già incluse, già segnalate, tolte,
-// progressivi senza riga.
+// progressivi senza riga, non incluse lasciate.
 QList<int> Conteggi(const EsitoComando& esito) {
     QList<int> numeri;
     for (const QString& riga : esito.uscita.split('\n', Qt::SkipEmptyParts))
@@ -122,7 +122,7 @@ private slots:
         const EsitoComando esito =
             EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--tutti"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
-        QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 2, 1, 0, 0}));
+        QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 2, 1, 0, 0, 0}));
         QCOMPARE(Stato(c, A, 1), "1|1|" + Prima + "|0");
         QCOMPARE(Stato(c, A, 2), "1|1|" + Prima + "|0");
         QCOMPARE(Stato(c, A, 3), "1|2|" + Correzione + "|0");
@@ -135,7 +135,7 @@ private slots:
         const EsitoComando ancora =
             EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--tutti"});
         QCOMPARE(ancora.stato, 0);
-        QCOMPARE(Conteggi(ancora), (QList<int>{0, 0, 4, 2, 0, 0}));
+        QCOMPARE(Conteggi(ancora), (QList<int>{0, 0, 4, 2, 0, 0, 0}));
         QCOMPARE(Fotografia(c), dopo);
     }
 
@@ -153,7 +153,7 @@ private slots:
         const EsitoComando esito =
             EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1,3-4,6-9"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
-        QCOMPARE(Conteggi(esito), (QList<int>{4, 0, 0, 0, 0, 3}));
+        QCOMPARE(Conteggi(esito), (QList<int>{4, 0, 0, 0, 0, 3, 0}));
         QString incluse;
         for (int aprog = 1; aprog <= 6; ++aprog)
             incluse += Stato(c, A, aprog).left(1);
@@ -193,11 +193,41 @@ private slots:
         const EsitoComando esito = EseguiComando(
             db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1-3", "--tipo", tipo});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
-        QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 0, 0, 0, 0}));
+        QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 0, 0, 0, 0, 0}));
         QCOMPARE(Stato(c, A, 1), colonne + "|0");
         QCOMPARE(Stato(c, A, 2), colonne + "|1");
         QCOMPARE(Stato(c, A, 3), colonne + "|0");
         QCOMPARE(Stato(c, A, 4), "1|1|" + Prima + "|0");
+    }
+
+    // Con --alterna come "Seleziona": le incluse escono, le altre entrano o prendono
+    // l'errore, le segnalate restano; le opzioni di prima restano come erano.
+    void selezionaAlterna_data() { Prova::RighePerMotore(); }
+    void selezionaAlterna() {
+        QFETCH(QString, motore);
+        auto db = NuovaBanca(motore);
+        Connessione& c = db->c();
+        Riga(c, A, 1, Inclusa);
+        Riga(c, A, 2);
+        Riga(c, A, 3, Comunicata);
+        Riga(c, A, 4, Incompleta);
+        Riga(c, A, 5, Segnalata);
+
+        const EsitoComando esito = EseguiComando(
+            db->cartella(), {"seleziona", "--soggetto", A, "--prog", "1-5", "--alterna"});
+        QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
+        QCOMPARE(Conteggi(esito), (QList<int>{2, 1, 0, 1, 1, 0, 0}));
+        QCOMPARE(Stato(c, A, 1), QString("0|||0"));
+        QCOMPARE(Stato(c, A, 2), "1|1|" + Prima + "|0");
+        QCOMPARE(Stato(c, A, 3), "1|2|" + Correzione + "|0");
+        QCOMPARE(Stato(c, A, 4), QString("0|||1"));
+        QCOMPARE(Stato(c, A, 5), QString("0|||1"));
+        // Una seconda volta torna indietro chi era entrato.
+        const EsitoComando ancora =
+            EseguiComando(db->cartella(), {"seleziona", "--soggetto", A, "--tutti", "--alterna"});
+        QCOMPARE(Conteggi(ancora), (QList<int>{1, 0, 0, 2, 2, 0, 0}));
+        QCOMPARE(Stato(c, A, 1), "1|1|" + Prima + "|0");
+        QCOMPARE(Stato(c, A, 2), QString("0|||0"));
     }
 
     void deseleziona_data() { Prova::RighePerMotore(); }
@@ -215,7 +245,7 @@ private slots:
         const EsitoComando esito =
             EseguiComando(db->cartella(), {"deseleziona", "--soggetto", A, "--prog", "1-2,4-5,9"});
         QVERIFY2(esito.stato == 0, qPrintable(esito.errori));
-        QCOMPARE(Conteggi(esito), (QList<int>{0, 0, 0, 0, 3, 1}));
+        QCOMPARE(Conteggi(esito), (QList<int>{0, 0, 0, 0, 3, 1, 1}));
         QCOMPARE(Stato(c, A, 1), QString("0|||0"));
         QCOMPARE(Stato(c, A, 2), QString("0|||0"));
         QCOMPARE(Stato(c, A, 3), "1|1|" + Prima + "|0");
@@ -225,7 +255,7 @@ private slots:
         const EsitoComando tutte =
             EseguiComando(db->cartella(), {"deseleziona", "--soggetto", A, "--tutti"});
         QCOMPARE(tutte.stato, 0);
-        QCOMPARE(Conteggi(tutte), (QList<int>{0, 0, 0, 0, 1, 0}));
+        QCOMPARE(Conteggi(tutte), (QList<int>{0, 0, 0, 0, 1, 0, 4}));
         QCOMPARE(c.Apri("SELECT COUNT(*) FROM DANA WHERE ADACO='1'").Campo(0).toInt(), 1);
         QCOMPARE(Stato(c, B, 1), "1|1|" + Prima + "|0");
     }
@@ -261,6 +291,9 @@ private slots:
             {{"seleziona", "--soggetto", A, "--prog"}, "Manca il valore"},
             {{"seleziona", "--soggetto", A, "--tutti", "--tipo", "terza"}, "sconosciuto"},
             {{"seleziona", "--soggetto", A, "--tutti", "--tipo", "PRIMA"}, "sconosciuto"},
+            {{"seleziona", "--soggetto", A, "--tutti", "--alterna", "--tipo", "prima"},
+             "non entrambe"},
+            {{"deseleziona", "--soggetto", A, "--tutti", "--alterna"}, "Opzione sconosciuta"},
             {{"deseleziona", "--soggetto", A, "--tutti", "--tipo", "prima"}, "Opzione sconosciuta"},
         };
         const QStringList dellaRigaDiComando{"--soggetto", "Manca il valore",

@@ -44,6 +44,8 @@ public:
     }
     void Elimina() override { registro << "Elimina " + nome; }
     void SetSelezione() override { registro << "SetSelezione " + nome; }
+    void Includi() override { registro << "Includi " + nome; }
+    void Escludi() override { registro << "Escludi " + nome; }
 
 private:
     FinestraDiArchivio quale;
@@ -60,7 +62,7 @@ QStringList Abilitati(const FA& fa) {
     return chiavi;
 }
 
-const QStringList TuttiTB2{"ADD", "ELI", "SETS", "CREAC", "HEL", "ANN", "ESC"};
+const QStringList TuttiTB2{"ADD", "ELI", "SETS", "INCL", "ESCL", "CREAC", "HEL", "ANN", "ESC"};
 
 class Posta : public QObject {
     Q_OBJECT
@@ -137,8 +139,8 @@ private slots:
     void testiDelleBarre() {
         QCOMPARE(fa->AzioneTB1(0)->text(), QString("       Lista Soggetti Obbligati        "));
         QCOMPARE(fa->AzioneTB1(2)->text(), QString("Prossima Comunicazione "));
-        QCOMPARE(Figlio<QToolBar>(fa, "TB2")->actions().size(), 11);
-        for (int separatore : {2, 5, 7, 9})
+        QCOMPARE(Figlio<QToolBar>(fa, "TB2")->actions().size(), 13);
+        for (int separatore : {2, 7, 9, 11})
             QVERIFY(Figlio<QToolBar>(fa, "TB2")->actions().at(separatore)->isSeparator());
         QCOMPARE(fa->AzioneTB2(Tasto::Annulla)->toolTip(), QString("Annulla l'ultima oeprazione"));
         QCOMPARE(fa->AzioneTB2(Tasto::Seleziona)->toolTip(),
@@ -191,12 +193,15 @@ private slots:
         fa->AzioneTB2(Tasto::Annulla)->trigger();
         QCOMPARE(Abilitati(*fa), TuttiTB2);
         fa->AzioneTB2(Tasto::Seleziona)->trigger();
+        fa->AzioneTB2(Tasto::Includi)->trigger();
+        fa->AzioneTB2(Tasto::Escludi)->trigger();
         fa->AzioneTB2(Tasto::Elimina)->trigger();
         fa->AzioneTB2(Tasto::Crea)->trigger();
         QVERIFY(creazione);
         QCOMPARE(registro,
                  (QStringList{"apri FOPC", "Aggiungi FOPC ELI", "Elimina FOPC", "apri FANA",
-                              "Aggiungi FANA", "apri FANA", "SetSelezione FANA", "Elimina FANA"}));
+                              "Aggiungi FANA", "apri FANA", "SetSelezione FANA", "Includi FANA",
+                              "Escludi FANA", "Elimina FANA"}));
     }
 
     void domandaDiUscita() {
