@@ -430,7 +430,8 @@ void FANAP::Collega() {
         campo->installEventFilter(this);
     // Invio nel dettaglio conferma; su un pulsante lo preme.
     for (QWidget* campo : riquadroDettaglio->findChildren<QWidget*>())
-        if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
+        if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo) ||
+            qobject_cast<QComboBox*>(campo))
             campo->installEventFilter(this);
 }
 
@@ -533,7 +534,7 @@ void FANAP::EsciDaStato(QLineEdit* campo) {
     }
     MostraDescrizione(ctx, campo, "STA");
     if (campo->toolTip().isEmpty())
-        SegnalaErrore(ctx, campo, " Codice Stato non corretto.");
+        SegnalaErroreUnaVolta(ctx, campo, " Codice Stato non corretto.");
 }
 
 void FANAP::Carica() {

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QToolTip>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,16 @@ public:
     }
 };
 
+// Ricorda che il testo del campo è già stato segnalato, finché il testo non cambia.
+class ErroreDetto : public QObject {
+public:
+    explicit ErroreDetto(QLineEdit* campo) : QObject(campo) {
+        setObjectName("ErroreDetto");
+        connect(campo, &QLineEdit::textChanged, this, [this] { detto = false; });
+    }
+    bool detto = false;
+};
+
 } // namespace
 
 bool UscitaDalCampo(const QEvent* evento) {
@@ -82,6 +93,15 @@ void SegnalaErrore(ContestoFinestre& ctx, QWidget* campo, const QString& messagg
     Messaggi(ctx).Informa(campo->window(), "Errore", MessaggioCentrato(messaggio), Icona::Nessuna);
     campo->setFocus();
     Colora(campo, ColoreFuoco(), TestoNormale(campo));
+}
+
+void SegnalaErroreUnaVolta(ContestoFinestre& ctx, QLineEdit* campo, const QString& messaggio) {
+    auto* ricordo = campo->findChild<ErroreDetto*>("ErroreDetto", Qt::FindDirectChildrenOnly);
+    if (!ricordo)
+        ricordo = new ErroreDetto(campo);
+    if (std::exchange(ricordo->detto, true))
+        return;
+    SegnalaErrore(ctx, campo, messaggio);
 }
 
 void ControllaCampoData(ContestoFinestre& ctx, QLineEdit* campo) {
