@@ -472,7 +472,8 @@ void FANAP::Collega() {
     for (QWidget* riquadro :
          {static_cast<QWidget*>(riquadroDettaglio), static_cast<QWidget*>(barraDettaglio)})
         for (QWidget* campo : riquadro->findChildren<QWidget*>())
-            if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
+            if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo) ||
+                qobject_cast<QComboBox*>(campo))
                 campo->installEventFilter(this);
 }
 
@@ -573,7 +574,7 @@ void FANAP::EsciDaStato(QLineEdit* campo) {
     }
     MostraDescrizione(ctx, campo, "STA");
     if (campo->toolTip().isEmpty())
-        SegnalaErrore(ctx, campo, " Codice Stato non corretto.");
+        SegnalaErroreUnaVolta(ctx, campo, " Codice Stato non corretto.");
 }
 
 void FANAP::Carica() {

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolTip>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,16 @@ public:
             Colora(campo, ColoreNormale(), TestoNormale(campo));
         return false;
     }
+};
+
+// Ricorda che il testo del campo è già stato segnalato, finché il testo non cambia.
+class ErroreDetto : public QObject {
+public:
+    explicit ErroreDetto(QLineEdit* campo) : QObject(campo) {
+        setObjectName("ErroreDetto");
+        connect(campo, &QLineEdit::textChanged, this, [this] { detto = false; });
+    }
+    bool detto = false;
 };
 
 } // namespace
@@ -97,6 +108,15 @@ void SegnalaErrore(ContestoFinestre& ctx, QWidget* campo, const QString& messagg
     Messaggi(ctx).Informa(campo->window(), "Errore", MessaggioCentrato(messaggio), Icona::Nessuna);
     campo->setFocus();
     Colora(campo, ColoreFuoco(), TestoNormale(campo));
+}
+
+void SegnalaErroreUnaVolta(ContestoFinestre& ctx, QLineEdit* campo, const QString& messaggio) {
+    auto* ricordo = campo->findChild<ErroreDetto*>("ErroreDetto", Qt::FindDirectChildrenOnly);
+    if (!ricordo)
+        ricordo = new ErroreDetto(campo);
+    if (std::exchange(ricordo->detto, true))
+        return;
+    SegnalaErrore(ctx, campo, messaggio);
 }
 
 void ControllaCampoData(ContestoFinestre& ctx, QLineEdit* campo) {

@@ -21,6 +21,9 @@ QString MessaggioCentrato(const QString& messaggio);
 void PortaInVista(QWidget* campo);
 // Campo rosso con testo bianco, messaggio "Errore", poi il campo torna giallo e riprende il fuoco.
 void SegnalaErrore(ContestoFinestre& contesto, QWidget* campo, const QString& messaggio);
+// Come SegnalaErrore, ma una volta sola per testo: lo stesso testo, lasciato com'è, non si
+// segnala di nuovo a ogni uscita dal campo; dopo un cambio del testo sì.
+void SegnalaErroreUnaVolta(ContestoFinestre& contesto, QLineEdit* campo, const QString& messaggio);
 // All'uscita da un campo data non vuoto: la data normalizzata, o "Data non valida".
 void ControllaCampoData(ContestoFinestre& contesto, QLineEdit* campo);
 // Codice in maiuscolo e sua descrizione come suggerimento; suggerimento vuoto = codice ignoto.

@@ -57,6 +57,10 @@ void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& 
     QLineEdit* box = caselle.comune;
     if (!ComuneItaliano(tipo, caselle) || tasto < Qt::Key_A || tasto > Qt::Key_Z)
         return;
+    // Con del testo selezionato il tasto non ha scritto nulla (Ctrl+A): la selezione resta,
+    // e la lettera che segue la sostituisce.
+    if (box->hasSelectedText())
+        return;
     if (tipo != CasellaComune::NascitaBeneficiario)
         TogliSpaziIniziali(box);
     const QString testo = box->text();

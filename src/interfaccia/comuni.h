@@ -24,6 +24,7 @@ struct CaselleComune {
 // Al rilascio di un tasto: completa il nome con il primo comune che comincia con ciò che
 // precede il cursore e seleziona la parte aggiunta. Con il cursore in mezzo al nome il
 // cursore resta dov'è e il nome cambia solo con un comune che continua tutto il testo.
+// Con del testo selezionato (Ctrl+A) non fa nulla.
 void CompletaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle, int tasto);
 // All'uscita: maiuscolo e, se il nome esiste, le caselle collegate.
 void VerificaComune(RecordSet& comuni, CasellaComune tipo, const CaselleComune& caselle);

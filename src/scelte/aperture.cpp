@@ -1,5 +1,6 @@
 #include "scelte/aperture.h"
 
+#include "base/valori.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "scelte/fcale.h"
@@ -36,7 +37,11 @@ void Ricerca(ContestoFinestre& ctx, QLineEdit* campo, const QString& tipo) {
 }
 
 void ApriCalendario(QLineEdit* campo) {
-    FCale calendario(campo->window());
+    // Si apre sulla data del campo, se è valida (una nascita è di decenni fa), altrimenti oggi.
+    const std::optional<QString> scritta = AnalizzaData(campo->text());
+    const QDate nelCampo =
+        scritta && !scritta->isEmpty() ? QDate::fromString(*scritta, "dd/MM/yyyy") : QDate();
+    FCale calendario(campo->window(), QDate::currentDate(), nelCampo);
     calendario.exec();
     if (!calendario.DataScelta.isEmpty())
         campo->setText(calendario.DataScelta);

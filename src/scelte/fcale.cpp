@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -49,9 +50,38 @@ QToolButton* Freccia(const QString& segno, const QString& suggerimento, QWidget*
     return b;
 }
 
+// Dove porta la cornice un tasto di spostamento; una data non valida per gli altri tasti.
+QDate DataDopoTasto(const QDate& da, const QKeyEvent* tasto) {
+    const bool anno = tasto->modifiers() & Qt::ControlModifier;
+    switch (tasto->key()) {
+    case Qt::Key_Left:
+        return da.addDays(-1);
+    case Qt::Key_Right:
+        return da.addDays(1);
+    case Qt::Key_Up:
+        return da.addDays(-7);
+    case Qt::Key_Down:
+        return da.addDays(7);
+    case Qt::Key_PageUp:
+        return anno ? da.addYears(-1) : da.addMonths(-1);
+    case Qt::Key_PageDown:
+        return anno ? da.addYears(1) : da.addMonths(1);
+    case Qt::Key_Home:
+        return QDate(da.year(), da.month(), 1);
+    case Qt::Key_End:
+        return QDate(da.year(), da.month(), da.daysInMonth());
+    default:
+        return {};
+    }
+}
+
+bool NeiLimiti(const QDate& data) {
+    return data.isValid() && data.year() >= AnnoMinimo && data.year() <= AnnoMassimo;
+}
+
 } // namespace
 
-FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
+FCale::FCale(QWidget* padre, const QDate& giornoDiOggi, const QDate& iniziale)
     : QDialog(padre), areaCalendario(new QWidget(this)), oggi(giornoDiOggi) {
     setObjectName("FCale");
     setWindowTitle("Seleziona una data");
@@ -73,7 +103,7 @@ FCale::FCale(QWidget* padre, const QDate& giornoDiOggi)
     listaMesi->setMinimumWidth(listaMesi->sizeHintForColumn(0) + bordo);
     AdattaMisure();
     NoPass = true;
-    VaiAOggi();
+    VaiA(NeiLimiti(iniziale) ? iniziale : oggi);
     NoPass = false;
     areaCalendario->setFocus();
 }
@@ -192,6 +222,9 @@ void FCale::CostruisciGriglia() {
     corniceGiorno->setStyleSheet("border: 2px solid #800000; background: transparent;");
     corniceGiorno->setAttribute(Qt::WA_TransparentForMouseEvents);
     listaMesi = new QListWidget(areaCalendario);
+    // I tasti restano all'area del calendario anche dopo un clic sulla lista o sulla barra.
+    listaMesi->setFocusPolicy(Qt::NoFocus);
+    scorrimentoAnno->setFocusPolicy(Qt::NoFocus);
     QPalette giallo = listaMesi->palette();
     giallo.setColor(QPalette::Base, QColor(255, 255, 192));
     listaMesi->setPalette(giallo);
@@ -231,11 +264,37 @@ void FCale::ImpostaAnno(int anno) {
 }
 
 void FCale::VaiAOggi() {
-    ImpostaAnno(oggi.year());
-    CambioAnno(oggi.year());
-    ScegliMese(oggi.month());
-    Giorno = oggi.day();
+    VaiA(oggi);
+}
+
+// Anno e mese senza ridisegnare a ogni passo, poi la griglia con la cornice sul giorno.
+void FCale::VaiA(const QDate& data) {
+    const bool prima = std::exchange(NoPass, true);
+    ImpostaAnno(data.year());
+    CambioAnno(data.year());
+    ScegliMese(data.month());
+    NoPass = prima;
+    Giorno = data.day();
     DisegnaMese();
+}
+
+QDate FCale::DataCornice() const {
+    const QDate primo(Anno(), Mese(), 1);
+    if (cellaCornice >= 0 && cellaCornice < Celle && !celleGiorni[cellaCornice]->text().isEmpty())
+        return primo.addDays(celleGiorni[cellaCornice]->text().toInt() - 1);
+    return QDate(Anno(), Mese(), std::min(Giorno, primo.daysInMonth()));
+}
+
+// Un tasto di spostamento vale come un clic sul giorno dove porta, dentro gli anni ammessi.
+bool FCale::SpostaConTasto(const QKeyEvent* tasto) {
+    const QDate nuova = DataDopoTasto(DataCornice(), tasto);
+    if (!nuova.isValid())
+        return false;
+    if (NeiLimiti(nuova)) {
+        VaiA(nuova);
+        MyDate = nuova.toString("dd/MM/yyyy");
+    }
+    return true;
 }
 
 void FCale::ScegliMese(int mese) {
@@ -345,11 +404,12 @@ bool FCale::eventFilter(QObject* oggetto, QEvent* evento) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space:
-            DataScelta = MyDate;
+            // Senza clic né spostamenti vale il giorno nella cornice.
+            DataScelta = MyDate.isEmpty() ? DataCornice().toString("dd/MM/yyyy") : MyDate;
             accept();
             return true;
         default:
-            return false;
+            return SpostaConTasto(static_cast<QKeyEvent*>(evento));
         }
     case QEvent::Show:
     case QEvent::Resize:

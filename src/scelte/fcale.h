@@ -9,13 +9,17 @@ class QListWidget;
 class QScrollBar;
 class QToolButton;
 class QFrame;
+class QKeyEvent;
 
-// Calendario: la data scelta con un doppio clic (o Invio dopo un clic) torna in
-// DataScelta come gg/mm/aaaa; vuota se l'utente chiude senza scegliere.
+// Calendario: la data scelta con un doppio clic o con Invio torna in DataScelta come
+// gg/mm/aaaa; vuota se l'utente chiude senza scegliere. Si apre sul giorno iniziale, se è
+// valido, altrimenti su oggi; le frecce, Pag su/giù (con Ctrl l'anno), Inizio e Fine
+// spostano la cornice.
 class FCale : public QDialog {
     Q_OBJECT
 public:
-    explicit FCale(QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate());
+    explicit FCale(QWidget* padre = nullptr, const QDate& oggi = QDate::currentDate(),
+                   const QDate& iniziale = QDate());
 
     QString DataScelta;
     QString MyDate;
@@ -27,6 +31,9 @@ public:
     int CellaCornice() const { return cellaCornice; }
 
     void VaiAOggi();
+    void VaiA(const QDate& data);
+    // Il giorno nella cornice (con la cornice su una cella vuota, l'ultimo del mese).
+    QDate DataCornice() const;
     void DisegnaMese();
     void MesePrecedente();
     void MeseSuccessivo();
@@ -61,6 +68,7 @@ private:
     void CambioAnno(int anno);
     void MettiCornice(int cella);
     QString DataDellaCella(int cella) const;
+    bool SpostaConTasto(const QKeyEvent* tasto);
 
     QDate oggi;
     bool NoPass = false;

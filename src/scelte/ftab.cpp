@@ -7,14 +7,16 @@
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/twips.h"
+#include "scelte/ricercarapida.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -23,7 +25,7 @@ FTAB::FTAB(ContestoFinestre& contesto, QWidget* padre)
       etichettaRicerca(new QLabel("Ricerca all'interno della tabella", this)),
       casellaRicerca(new QLineEdit(this)), bottoneCerca(new QPushButton("Cerca", this)),
       bottoneReset(new QPushButton("Reset", this)), bottoneChiudi(new QPushButton("Chiudi", this)),
-      ctx(contesto) {
+      ctx(contesto), pausaDigitazione(new QTimer(this)) {
     setObjectName("FTAB");
     // I nomi dei controlli di una volta, con cui li cercano le prove.
     Nomina({{casellaTabella, "vtabella"},
@@ -74,6 +76,10 @@ FTAB::FTAB(ContestoFinestre& contesto, QWidget* padre)
     connect(bottoneReset, &QPushButton::clicked, this, &FTAB::Reset);
     connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(elencoCodici, &QAbstractItemView::doubleClicked, this, &FTAB::Scegli);
+    pausaDigitazione->setObjectName("pausaDigitazione");
+    pausaDigitazione->setSingleShot(true);
+    pausaDigitazione->setInterval(1000);
+    connect(pausaDigitazione, &QTimer::timeout, this, [this] { digitato.clear(); });
 }
 
 void FTAB::showEvent(QShowEvent* evento) {
@@ -87,6 +93,7 @@ void FTAB::MostraTabella(const QString& tabella) {
 
 void FTAB::Lista() {
     const QString cercato = std::exchange(testoRicerca, QString());
+    digitato.clear();
     RiempiLista(ctx.Db(), query, elencoCodici, cercato);
 }
 
@@ -108,28 +115,68 @@ void FTAB::Scegli() {
     accept();
 }
 
-bool FTAB::GestisciTasto(int tasto) {
-    switch (tasto) {
+bool FTAB::GestisciTasto(const QKeyEvent* evento) {
+    switch (evento->key()) {
     case Qt::Key_Escape:
         reject();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
         Scegli();
         return true;
+    case Qt::Key_Space:
+        // Mentre si digita lo spazio fa parte della descrizione ("REGNO UNITO").
+        if (!digitato.isEmpty())
+            return Digita(" ");
+        Scegli();
+        return true;
+    case Qt::Key_Backspace:
+        return Accorcia();
     default:
-        return false;
+        if (evento->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        if (evento->text().isEmpty() || !evento->text().at(0).isPrint())
+            return false;
+        return Digita(evento->text());
     }
+}
+
+// Una lettera che non porta a nessuna riga non si aggiunge: suona e basta.
+bool FTAB::Digita(const QString& testo) {
+    pausaDigitazione->start();
+    const int riga = RigaCheComincia(*elencoCodici->modello(), digitato + testo);
+    if (riga < 0) {
+        QApplication::beep();
+        return true;
+    }
+    digitato += testo;
+    Evidenzia(riga);
+    return true;
+}
+
+bool FTAB::Accorcia() {
+    if (digitato.isEmpty())
+        return false;
+    pausaDigitazione->start();
+    digitato.chop(1);
+    if (!digitato.isEmpty())
+        Evidenzia(RigaCheComincia(*elencoCodici->modello(), digitato));
+    return true;
+}
+
+void FTAB::Evidenzia(int riga) {
+    const QModelIndex indice = elencoCodici->model()->index(riga, 0);
+    elencoCodici->setCurrentIndex(indice);
+    elencoCodici->scrollTo(indice);
 }
 
 bool FTAB::eventFilter(QObject* oggetto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress)
         return false;
-    const int tasto = static_cast<QKeyEvent*>(evento)->key();
+    const auto* tasto = static_cast<QKeyEvent*>(evento);
     if (oggetto == casellaRicerca) {
         // Invio nella casella di ricerca cerca; gli altri tasti scrivono.
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+        if (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter) {
             Cerca();
             return true;
         }
@@ -139,7 +186,7 @@ bool FTAB::eventFilter(QObject* oggetto, QEvent* evento) {
 }
 
 void FTAB::keyPressEvent(QKeyEvent* evento) {
-    if (!GestisciTasto(evento->key()))
+    if (!GestisciTasto(evento))
         QDialog::keyPressEvent(evento);
 }
 

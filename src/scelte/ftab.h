@@ -9,6 +9,7 @@ class ListaVista;
 class QLineEdit;
 class QPushButton;
 class QLabel;
+class QTimer;
 
 // Ricerca nelle tabelle dei codici: la query dà le colonne Codice e Descrizione; la scelta
 // si legge con Scelta() (il codice vuoto vuol dire nessuna scelta).
@@ -48,9 +49,16 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    bool GestisciTasto(int tasto);
+    bool GestisciTasto(const QKeyEvent* evento);
+    // Ricerca rapida: le lettere scritte nella lista evidenziano la prima riga il cui codice o
+    // la cui descrizione comincia con loro; dopo una pausa si ricomincia.
+    bool Digita(const QString& testo);
+    bool Accorcia();
+    void Evidenzia(int riga);
     ContestoFinestre& ctx;
     QueryLista query;
     QString testoRicerca; // vale per il riempimento successivo
     Codice scelta;
+    QString digitato;
+    QTimer* pausaDigitazione;
 };

@@ -378,6 +378,59 @@ private slots:
         QCOMPARE(dialoghi->mostrati.size(), 1);
     }
 
+    // Uno stato sbagliato si dice una volta: uscire di nuovo dal campo con lo stesso testo
+    // non lo ridice; dopo un cambio del testo sì, anche se si torna al testo di prima.
+    void statoSbagliatoDettoUnaVolta() {
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QLineEdit* stato = Figlio<QLineEdit>(f, "vASTATO");
+        Scrivi(stato, "xx");
+        QTest::keyClick(stato, Qt::Key_Tab);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(stato->hasFocus());
+        QTest::keyClick(stato, Qt::Key_Tab);
+        QVERIFY(!stato->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(stato->hasFocus());
+        QTest::keyClick(stato, Qt::Key_Tab);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(stato->text(), QString("XX"));
+        for (const char* scritto : {"yy", "xx"}) {
+            Scrivi(stato, scritto);
+            QTest::keyClick(stato, Qt::Key_Tab);
+        }
+        QCOMPARE(dialoghi->mostrati.size(), 3);
+        QCOMPARE(dialoghi->mostrati[2].testo.trimmed(), QString("Codice Stato non corretto."));
+    }
+
+    // Invio su un elenco chiuso del dettaglio conferma, come nelle caselle; a elenco aperto
+    // sceglie la voce e basta.
+    void invioSuUnElenco() {
+        Inserisci(1);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QCOMPARE(Figlio<QLineEdit>(f, "vAPROG")->text(), QString("1"));
+        auto* prefissi = Figlio<QComboBox>(f, "ICR");
+        prefissi->setFocus();
+        prefissi->showPopup();
+        prefissi->view()->setCurrentIndex(prefissi->model()->index(2, 0));
+        QTest::keyClick(prefissi->view(), Qt::Key_Return);
+        QCOMPARE(prefissi->currentText(), QString("ISIN"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vIDCREDITO")->text(), QString("ISIN: "));
+        QCOMPARE(Colonna(1, "IDCREDITO").toString(), QString("IBAN: X"));
+
+        Scrivi(Figlio<QLineEdit>(f, "vIDCREDITO"), "isin: y");
+        int importo = 100;
+        for (const char* nome : {"ICR", "TCD"}) {
+            Scrivi(Figlio<QLineEdit>(f, "vDCIMPO"), QString::number(++importo));
+            Figlio<QComboBox>(f, nome)->setFocus();
+            QTest::keyClick(Figlio<QComboBox>(f, nome), Qt::Key_Return);
+            QCOMPARE(Colonna(1, "DCIMPO").toDouble(), double(importo));
+        }
+        QCOMPARE(Colonna(1, "IDCREDITO").toString(), QString("ISIN: Y"));
+        QVERIFY(dialoghi->mostrati.isEmpty());
+    }
+
     void annoDelPagamentoDiQuattroCifre() {
         Inserisci(1);
         FANAP* f = Apri(2);

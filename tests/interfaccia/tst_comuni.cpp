@@ -102,6 +102,34 @@ private slots:
         QCOMPARE(c.comune->text(), QString("ROMA"));
     }
 
+    // Ctrl+A e poi le lettere sostituiscono il nome (non "ROMAMIL…"), anche se Ctrl si
+    // alza prima di A.
+    void selezionaTuttoESostituisci_data() {
+        QTest::addColumn<bool>("ctrlPrima");
+        QTest::newRow("A poi Ctrl") << false;
+        QTest::newRow("Ctrl poi A") << true;
+    }
+    void selezionaTuttoESostituisci() {
+        QFETCH(bool, ctrlPrima);
+        Caselle c(comuni, CasellaComune::SedeLegale);
+        QTest::keyClicks(c.comune, "RO");
+        QTest::keyClick(c.comune, Qt::Key_End);
+        QCOMPARE(c.comune->text(), QString("ROMA"));
+        QTest::keyPress(c.comune, Qt::Key_Control);
+        QTest::keyPress(c.comune, Qt::Key_A, Qt::ControlModifier);
+        if (ctrlPrima) {
+            QTest::keyRelease(c.comune, Qt::Key_Control);
+            QTest::keyRelease(c.comune, Qt::Key_A);
+        } else {
+            QTest::keyRelease(c.comune, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyRelease(c.comune, Qt::Key_Control);
+        }
+        QCOMPARE(c.comune->selectedText(), QString("ROMA"));
+        QTest::keyClicks(c.comune, "MIL");
+        QCOMPARE(c.comune->text(), QString("MILANO"));
+        QCOMPARE(c.provincia->text(), QString("MI"));
+    }
+
     void prefissoSconosciuto() {
         Caselle c(comuni, CasellaComune::SedeLegale);
         QTest::keyClicks(c.comune, "QW");

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -159,6 +160,61 @@ private slots:
         QVERIFY(!f.isVisible());
         QCOMPARE(f.result(), int(QDialog::Rejected));
         QVERIFY(f.Scelta().codice.isEmpty());
+    }
+
+    // Le lettere scritte nella lista vanno alla prima riga il cui codice o la cui descrizione
+    // comincia con loro; "<" è Backspace, "|" una pausa che fa ricominciare.
+    void ricercaRapida_data() {
+        QTest::addColumn<QString>("scritto");
+        QTest::addColumn<QString>("scelto");
+        QTest::newRow("codice") << "de"
+                                << "DE";
+        QTest::newRow("descrizione") << "ger"
+                                     << "DE";
+        QTest::newRow("codice o descrizione della prima riga") << "d"
+                                                               << "DK";
+        QTest::newRow("maiuscole e accenti") << "EIR"
+                                             << "IE";
+        QTest::newRow("lettera accentata scritta") << QString::fromUtf8("curaç") << "CW";
+        QTest::newRow("con lo spazio") << "regno u"
+                                       << "GB";
+        QTest::newRow("lettera senza righe ignorata") << "dex"
+                                                      << "DE";
+        QTest::newRow("Backspace") << "dk<e"
+                                   << "DE";
+        QTest::newRow("Backspace fino a vuoto") << "it<<"
+                                                << "IT";
+        QTest::newRow("senza pausa si continua") << "di"
+                                                 << "DK";
+        QTest::newRow("dopo la pausa si ricomincia") << "d|i"
+                                                     << "IT";
+    }
+    void ricercaRapida() {
+        QFETCH(QString, scritto);
+        db->c().Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('STA', 'AT', 'AUSTRIA'), "
+                       "('STA', 'DK', 'DANIMARCA'), ('STA', 'CW', ?), ('STA', 'IE', ?)",
+                       {QString::fromUtf8("CURAÇAO"), QString::fromUtf8("ÉIRE")});
+        FTAB f(*ctx);
+        f.ImpostaQuery(PreparaRicerca("STA").query);
+        f.show();
+        f.Lista();
+        auto* lista = Figlio<ListaVista>(&f, "ListV");
+        QCOMPARE(Codici(f).first(), QString("AT"));
+        lista->setFocus();
+        for (QChar c : scritto) {
+            if (c == '|')
+                QTRY_VERIFY(!Figlio<QTimer>(&f, "pausaDigitazione")->isActive());
+            else if (c == '<')
+                QTest::keyClick(lista, Qt::Key_Backspace);
+            else if (c == ' ')
+                QTest::keyClick(lista, Qt::Key_Space);
+            else
+                QTest::sendKeyEvent(QTest::Click, lista, Qt::Key_unknown, QString(c), {});
+        }
+        QVERIFY(f.isVisible());
+        QTest::keyClick(lista, Qt::Key_Return);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QTEST(f.Scelta().codice, "scelto");
     }
 
     void ricercaSenzaRigheNonSceglie() {
@@ -389,10 +445,11 @@ private slots:
         QCOMPARE(c.DataScelta, QString("05/03/2009"));
         QCOMPARE(c.result(), int(QDialog::Accepted));
 
+        // Invio senza clic sceglie il giorno nella cornice.
         FCale invioSenzaClic(nullptr, QDate(2009, 3, 20));
         invioSenzaClic.show();
         QTest::keyClick(Figlio<QWidget>(&invioSenzaClic, "pctCAL"), Qt::Key_Return);
-        QVERIFY(invioSenzaClic.DataScelta.isEmpty());
+        QCOMPARE(invioSenzaClic.DataScelta, QString("20/03/2009"));
 
         FCale invioDopoClic(nullptr, QDate(2009, 3, 20));
         invioDopoClic.show();
@@ -410,22 +467,111 @@ private slots:
         QCOMPARE(esc.result(), int(QDialog::Rejected));
     }
 
+    // Dal giorno di partenza i tasti spostano la cornice; Invio sceglie il giorno incorniciato.
+    void tastiDelCalendario_data() {
+        QTest::addColumn<QDate>("da");
+        QTest::addColumn<QList<int>>("tasti");
+        QTest::addColumn<QString>("scelto");
+        const QDate d(2009, 9, 15);
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("nessuno") << d << QList<int>{} << "15/09/2009";
+        QTest::newRow("destra") << d << QList<int>{Qt::Key_Right} << "16/09/2009";
+        QTest::newRow("sinistra") << d << QList<int>{Qt::Key_Left} << "14/09/2009";
+        QTest::newRow("su") << d << QList<int>{Qt::Key_Up} << "08/09/2009";
+        QTest::newRow("giù") << d << QList<int>{Qt::Key_Down} << "22/09/2009";
+        QTest::newRow("su nel mese prima")
+            << d << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << "25/08/2009";
+        QTest::newRow("Pag su") << d << QList<int>{Qt::Key_PageUp} << "15/08/2009";
+        QTest::newRow("Pag giù") << d << QList<int>{Qt::Key_PageDown} << "15/10/2009";
+        QTest::newRow("Ctrl+Pag su") << d << QList<int>{ctrl | Qt::Key_PageUp} << "15/09/2008";
+        QTest::newRow("Ctrl+Pag giù") << d << QList<int>{ctrl | Qt::Key_PageDown} << "15/09/2010";
+        QTest::newRow("Inizio") << d << QList<int>{Qt::Key_Home} << "01/09/2009";
+        QTest::newRow("Fine") << d << QList<int>{Qt::Key_End} << "30/09/2009";
+        QTest::newRow("Pag giù dal 31 gennaio")
+            << QDate(2009, 1, 31) << QList<int>{Qt::Key_PageDown} << "28/02/2009";
+        QTest::newRow("Fine di febbraio bisestile")
+            << QDate(2008, 2, 3) << QList<int>{Qt::Key_End} << "29/02/2008";
+        QTest::newRow("destra all'ultimo dell'anno")
+            << QDate(2009, 12, 31) << QList<int>{Qt::Key_Right} << "01/01/2010";
+        QTest::newRow("non prima del 1500")
+            << QDate(1500, 1, 1) << QList<int>{Qt::Key_Left, ctrl | Qt::Key_PageUp} << "01/01/1500";
+        QTest::newRow("non dopo il 2500")
+            << QDate(2500, 12, 31) << QList<int>{Qt::Key_Down} << "31/12/2500";
+    }
+    void tastiDelCalendario() {
+        QFETCH(QDate, da);
+        QFETCH(QList<int>, tasti);
+        QFETCH(QString, scelto);
+        FCale c(nullptr, QDate(2020, 6, 10), da);
+        c.show();
+        for (int tasto : tasti) {
+            const QKeyCombination combinazione = QKeyCombination::fromCombined(tasto);
+            QTest::keyClick(Figlio<QWidget>(&c, "pctCAL"), combinazione.key(),
+                            combinazione.keyboardModifiers());
+        }
+        // La cornice mostra il giorno che Invio sceglie.
+        const QDate atteso = QDate::fromString(scelto, "dd/MM/yyyy");
+        QCOMPARE(c.Anno() * 100 + c.Mese(), atteso.year() * 100 + atteso.month());
+        QCOMPARE(c.CellaCornice(), Cella(c, atteso.day()));
+        QTest::keyClick(Figlio<QWidget>(&c, "pctCAL"), Qt::Key_Return);
+        QCOMPARE(c.result(), int(QDialog::Accepted));
+        QCOMPARE(c.DataScelta, scelto);
+    }
+
+    // Dopo un clic sulla barra dell'anno o sulla lista dei mesi i tasti vanno ancora al
+    // calendario; Esc chiude senza data anche dopo gli spostamenti.
+    void tastiDopoIClic() {
+        FCale c(nullptr, QDate(2009, 3, 20));
+        c.show();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        QTest::mouseClick(Figlio<QScrollBar>(&c, "VScroll1"), Qt::LeftButton, {},
+                          QPoint(Figlio<QScrollBar>(&c, "VScroll1")->width() / 2, 2));
+        QTest::mouseClick(Figlio<QLabel>(&c, "lblMESE"), Qt::LeftButton);
+        QListWidget* mesi = Figlio<QListWidget>(&c, "lstMESI");
+        QTest::mouseClick(mesi->viewport(), Qt::LeftButton, {},
+                          mesi->visualItemRect(mesi->item(4)).center());
+        QCOMPARE(QApplication::focusWidget(), Figlio<QWidget>(&c, "pctCAL"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(c.CellaCornice(), Cella(c, 21));
+        QCOMPARE(c.Mese(), 5);
+        QCOMPARE(c.Anno(), 2010);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(c.result(), int(QDialog::Rejected));
+        QVERIFY(c.DataScelta.isEmpty());
+    }
+
+    // Il calendario si apre sulla data del campo, se è valida; altrimenti su oggi.
+    void calendarioDaUnCampo_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QDate>("aperto");
+        const QDate oggi = QDate::currentDate();
+        QTest::newRow("data") << "01/01/2000" << QDate(2000, 1, 1);
+        QTest::newRow("nascita di sei cifre") << "050370" << QDate(1970, 3, 5);
+        QTest::newRow("vuoto") << "" << oggi;
+        QTest::newRow("data sbagliata") << "31/02/1970" << oggi;
+        QTest::newRow("non una data") << "ABC" << oggi;
+    }
     void calendarioDaUnCampo() {
-        QLineEdit campo("01/01/2000");
-        campo.show();
-        QuandoSiApre([](QWidget* finestra) {
+        QFETCH(QString, campo);
+        QFETCH(QDate, aperto);
+        QLineEdit casella(campo);
+        casella.show();
+        QuandoSiApre([aperto](QWidget* finestra) {
             auto* c = qobject_cast<FCale*>(finestra);
             QVERIFY(c);
-            QTest::mouseDClick(Celle(*c)[Cella(*c, 7)], Qt::LeftButton);
+            QCOMPARE(c->Anno() * 100 + c->Mese(), aperto.year() * 100 + aperto.month());
+            QCOMPARE(c->CellaCornice(), Cella(*c, aperto.day()));
+            QTest::keyClick(Figlio<QWidget>(c, "pctCAL"), Qt::Key_Down);
+            QTest::keyClick(Figlio<QWidget>(c, "pctCAL"), Qt::Key_Return);
         });
-        ApriCalendario(&campo);
-        QCOMPARE(campo.text(), QDate::currentDate().toString("07/MM/yyyy"));
+        ApriCalendario(&casella);
+        QCOMPARE(casella.text(), aperto.addDays(7).toString("dd/MM/yyyy"));
 
         QuandoSiApre([](QWidget* finestra) {
             QTest::keyClick(Figlio<QWidget>(finestra, "pctCAL"), Qt::Key_Escape);
         });
-        ApriCalendario(&campo);
-        QCOMPARE(campo.text(), QDate::currentDate().toString("07/MM/yyyy"));
+        ApriCalendario(&casella);
+        QCOMPARE(casella.text(), aperto.addDays(7).toString("dd/MM/yyyy"));
     }
 };
 
