@@ -143,7 +143,7 @@ QWidget* FOPC::CreaDettaglio() {
     g->addLayout(tipo, 0, 3, 1, 4);
     riquadriTipo->addWidget(riquadroNonFisica);
     riquadriTipo->addWidget(riquadroFisica);
-    g->addWidget(riquadriTipo, 1, 0, 2, 8);
+    g->addWidget(riquadriTipo, 1, 0, 2, 9);
     Riga(g, 3, "Indirizzo", casellaIndirizzoSede, 0, 3);
     Riga(g, 4, "Comune", casellaComuneSede);
     Riga(g, 4, "Prov.", casellaProvinciaSede, 2);
@@ -171,7 +171,8 @@ void FOPC::Collega() {
             &FOPC::SeguiEvidenza, Qt::QueuedConnection);
     // Dopo "Aggiungi" anche un clic sulla riga evidenziata la mostra di nuovo.
     connect(elencoSoggetti, &QAbstractItemView::clicked, this, [this] {
-        if (CodiceEvidenziato() != codiceLetto.value_or(QString()))
+        const QString evidenziato = CodiceEvidenziato();
+        if (evidenziato == rigaDelDettaglio && evidenziato != codiceLetto.value_or(QString()))
             VaiAllEvidenziata();
     });
     connect(elencoSoggetti, &QAbstractItemView::doubleClicked, this, &FOPC::ApriBeneficiari);
@@ -266,6 +267,9 @@ QString FOPC::CodiceEvidenziato() const {
 }
 
 bool FOPC::VaiAllEvidenziata() {
+    // Il rilascio del clic può arrivare mentre la domanda è aperta: decide quella.
+    if (domandaAperta)
+        return false;
     const QString scelto = CodiceEvidenziato();
     if (!PuoLasciare()) {
         SelezionaRiga(elencoSoggetti, rigaDelDettaglio, "Codice Fiscale");
@@ -391,8 +395,13 @@ QString FOPC::NomeInDomanda() const {
 bool FOPC::PuoLasciare() {
     if (!HaModifiche())
         return true;
-    switch (Messaggi(ctx).ChiediSalvataggio(this, "Richiesta conferma",
-                                            "Salvare le modifiche al " + NomeInDomanda() + "?")) {
+    if (domandaAperta)
+        return false;
+    domandaAperta = true;
+    const Risposta risposta = Messaggi(ctx).ChiediSalvataggio(
+        this, "Richiesta conferma", "Salvare le modifiche al " + NomeInDomanda() + "?");
+    domandaAperta = false;
+    switch (risposta) {
     case Risposta::Si:
         Conferma();
         return DatiValidi;

@@ -79,6 +79,7 @@ private:
     QString rigaDelDettaglio;
     // Il contenuto del dettaglio quando è stato mostrato o salvato.
     QStringList contenutoLetto;
+    bool domandaAperta = false;
 
     ListaVista* elencoSoggetti;
     QGroupBox* riquadroDettaglio;

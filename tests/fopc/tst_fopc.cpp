@@ -497,6 +497,26 @@ private slots:
             QCOMPARE(Figlio<QLineEdit>(dopo, "torag")->text(), QString("A1"));
     }
 
+    // Il clic su un'altra riga mentre la domanda è aperta (il rilascio del mouse arriva
+    // dopo) non apre una seconda domanda.
+    void unaDomandaPerVolta() {
+        TreSoggetti();
+        Apri();
+        FOPC* f = Finestra();
+        auto* lista = Figlio<ListaVista>(f, "LVOpe");
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "A1 CAMBIATA");
+        dialoghi->Rispondi(Risposta::No);
+        dialoghi->durante = [lista](const DialoghiProva::Mostrato&) {
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                              lista->visualRect(lista->model()->index(1, 1)).center());
+        };
+        QTest::keyClick(lista, Qt::Key_End);
+        QTRY_COMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("C3"));
+        QApplication::processEvents();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(!f->HaModifiche());
+    }
+
     // Un salvataggio che non passa i controlli lascia il dettaglio com'è, con l'evidenza.
     void siConControlloNonSuperato() {
         TreSoggetti();

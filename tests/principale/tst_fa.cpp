@@ -194,9 +194,9 @@ private slots:
         fa->AzioneTB2(Tasto::Elimina)->trigger();
         fa->AzioneTB2(Tasto::Crea)->trigger();
         QVERIFY(creazione);
-        QCOMPARE(registro,
-                 (QStringList{"apri FOPC", "Aggiungi FOPC ELI", "Elimina FOPC", "apri FANA",
-                              "Aggiungi FANA", "apri FANA", "SetSelezione FANA", "Elimina FANA"}));
+        QCOMPARE(registro, (QStringList{"apri FOPC", "Aggiungi FOPC ELI", "Elimina FOPC",
+                                        "apri FOPC", "apri FANA", "Aggiungi FANA", "apri FANA",
+                                        "SetSelezione FANA", "Elimina FANA"}));
     }
 
     void domandaDiUscita() {
