@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -97,6 +98,13 @@ FCrea::FCrea(ContestoFinestre& contesto, const SoggettoCorrente& corrente, QWidg
     ColoriFuoco(casellaAnno);
     LimitaTesto(casellaAnno);
     casellaAnno->installEventFilter(this);
+    // Il titolo intero nella barra della finestra: la larghezza del testo in grassetto, più
+    // l'icona e i pulsanti del gestore delle finestre.
+    QFont titolo = font();
+    titolo.setBold(true);
+    setMinimumWidth(QFontMetrics(titolo).horizontalAdvance(windowTitle()) +
+                    PixelDaTwips(2400, this));
+    connect(casellaNomeFile, &QLineEdit::textChanged, this, &FCrea::AdattaNomeFile);
     connect(bottoneCrea, &QPushButton::clicked, this, &FCrea::Crea);
     connect(bottoneChiudi, &QPushButton::clicked, this, &QDialog::reject);
     barraAvanzamento->hide();
@@ -157,6 +165,22 @@ bool FCrea::eventFilter(QObject* oggetto, QEvent* evento) {
     if (oggetto == casellaAnno && evento->type() == QEvent::FocusOut)
         ProponiNomeFile();
     return false;
+}
+
+void FCrea::AdattaNomeFile() {
+    const QString testo = casellaNomeFile->text();
+    casellaNomeFile->setToolTip(testo);
+    // Il testo, i margini interni della casella e un carattere di respiro.
+    const QFontMetrics metrica(casellaNomeFile->font());
+    int larghezza = metrica.horizontalAdvance(testo + "WW");
+    if (const QScreen* schermo = screen())
+        larghezza = qMin(larghezza, schermo->availableGeometry().width() * 3 / 4);
+    casellaNomeFile->setMinimumWidth(larghezza);
+    // Allargata, la finestra resta dentro lo schermo.
+    if (isVisible() && layout()->totalMinimumSize().width() > width()) {
+        layout()->activate();
+        CentraSulloSchermo(this);
+    }
 }
 
 void FCrea::AvanzaProgresso(qint64 fatti, qint64 totale) {

@@ -44,6 +44,8 @@ protected:
 
 private:
     void AvanzaProgresso(qint64 fatti, qint64 totale);
+    // Il nome del file si vede intero: la casella si allarga con il testo, entro lo schermo.
+    void AdattaNomeFile();
     void MostraReinvii(int quanti);
 
     ContestoFinestre& ctx;

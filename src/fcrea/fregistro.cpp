@@ -21,6 +21,8 @@
 
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -58,6 +60,8 @@ QString DataOra(const QString& creata) {
 QList<QStandardItem*> Riga(const VoceRegistro& v) {
     QStandardItem* file = CellaTesto(v.file);
     file->setToolTip(v.file + (v.sha256.isEmpty() ? QString() : "\nSHA-256: " + v.sha256));
+    QStandardItem* importi = CellaTesto(v.totali);
+    importi->setToolTip(v.totali);
     return {CellaNumero(v.id),
             Cella(DataOra(v.creata), v.creata),
             CellaTesto(v.ocod),
@@ -65,7 +69,7 @@ QList<QStandardItem*> Riga(const VoceRegistro& v) {
             CellaNumero(v.Record()),
             CellaNumero(v.record1),
             CellaNumero(v.record2),
-            CellaTesto(v.totali),
+            importi,
             file,
             CellaTesto(v.stato)};
 }
@@ -88,7 +92,6 @@ FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrent
             {bottoneDistintaPdf, "DistintaPdf"},
             {bottoneChiudi, "Chiudi"}});
     setWindowTitle("Registro comunicazioni");
-    resize(PixelDaTwips(17280, this), PixelDaTwips(6000, this));
     modello->setHorizontalHeaderLabels(Titoli);
     modello->setSortRole(Qt::UserRole);
     for (int c : {Numero, Record, Prima, Correzione})
@@ -103,6 +106,7 @@ FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrent
     elencoVoci->setEditTriggers(QAbstractItemView::NoEditTriggers);
     elencoVoci->setTextElideMode(Qt::ElideMiddle);
     elencoVoci->header()->setStretchLastSection(false);
+    elencoVoci->header()->setSectionResizeMode(File, QHeaderView::Stretch);
     elencoVoci->header()->setSortIndicator(Numero, Qt::DescendingOrder);
     elencoVoci->setSortingEnabled(true);
     // Invio chiude anche dall'elenco: qui non c'è altro da fare.
@@ -141,6 +145,10 @@ FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrent
 }
 
 void FRegistro::showEvent(QShowEvent* evento) {
+    if (!dimensionata) {
+        resize(DimensioneIniziale());
+        dimensionata = true;
+    }
     CentraSulloSchermo(this);
     QDialog::showEvent(evento);
 }
@@ -159,10 +167,7 @@ void FRegistro::Carica() {
         modello->appendRow(Riga(voce));
     elencoVoci->sortByColumn(elencoVoci->header()->sortIndicatorSection(),
                              elencoVoci->header()->sortIndicatorOrder());
-    for (int c = 0; c < modello->columnCount(); ++c)
-        elencoVoci->resizeColumnToContents(c);
-    // Un percorso lungo non deve nascondere lo stato: per intero nel suggerimento.
-    elencoVoci->setColumnWidth(File, qMin(elencoVoci->columnWidth(File), PixelDaTwips(4800, this)));
+    AdattaColonne();
     int riga = 0;
     for (int r = 0; r < modello->rowCount(); ++r)
         if (prima.isValid() && modello->index(r, Numero).data(Qt::UserRole) == prima)
@@ -177,6 +182,37 @@ void FRegistro::Carica() {
     etichettaRiepilogo->setText(tutti ? "Tutti i soggetti: " + quanti
                                       : "Soggetto " + soggetto.codice + " - " + soggetto.nome +
                                             ": " + quanti);
+}
+
+void FRegistro::AdattaColonne() {
+    for (int c = 0; c < modello->columnCount(); ++c)
+        if (c != File)
+            elencoVoci->resizeColumnToContents(c);
+    // Importi di molte valute: per intero nel suggerimento.
+    elencoVoci->setColumnWidth(Importi,
+                               qMin(elencoVoci->columnWidth(Importi), PixelDaTwips(3600, this)));
+    int fisse = 0;
+    for (int c = 0; c < modello->columnCount(); ++c)
+        if (c != File)
+            fisse += elencoVoci->columnWidth(c);
+    // Un percorso lungo non nasconde lo stato: si accorcia nel mezzo, intero nel suggerimento.
+    const int cornice =
+        2 * elencoVoci->frameWidth() + elencoVoci->verticalScrollBar()->sizeHint().width();
+    const auto* vista = static_cast<const QAbstractItemView*>(elencoVoci);
+    const int file =
+        qMax(vista->sizeHintForColumn(File), elencoVoci->header()->sectionSizeHint(File));
+    elencoVoci->setMinimumWidth(fisse + qMin(file, PixelDaTwips(1800, this)) + cornice);
+    larghezzaNaturale = fisse + file + cornice;
+}
+
+QSize FRegistro::DimensioneIniziale() const {
+    const QMargins margini = layout()->contentsMargins();
+    QSize voluta(larghezzaNaturale + margini.left() + margini.right(), PixelDaTwips(6000, this));
+    voluta = voluta.expandedTo(minimumSizeHint());
+    // Entro lo schermo, con il posto per la cornice del gestore delle finestre.
+    if (const QScreen* schermo = screen())
+        voluta = voluta.boundedTo(schermo->availableGeometry().size() * 0.95);
+    return voluta;
 }
 
 int FRegistro::Righe() const {

@@ -49,6 +49,10 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
+    // Le colonne alla misura del testo; il percorso prende lo spazio che resta.
+    void AdattaColonne();
+    // Quanto serve per vedere tutto, entro lo schermo.
+    QSize DimensioneIniziale() const;
     void CambiaFiltro(bool tutti);
     // Il numero della voce corrente, 0 senza voce; i pulsanti della distinta secondo lo stato.
     int VoceCorrente() const;
@@ -59,4 +63,7 @@ private:
     ContestoFinestre& ctx;
     const SoggettoCorrente soggetto;
     QStandardItemModel* modello;
+    // La larghezza dell'elenco con ogni colonna intera, percorso compreso.
+    int larghezzaNaturale = 0;
+    bool dimensionata = false;
 };

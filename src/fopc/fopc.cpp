@@ -27,9 +27,13 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+const QString Titolo = "Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
+                       "(DL 18 Aprile 2005, N. 84)";
 
 const QString QueryElenco = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as [Ragione Sociale], "
                             "DOPE.OSCOM as [Comune], DOPE.OSIND AS [Indirizzo] FROM DOPE ORDER BY "
@@ -40,8 +44,7 @@ const QString QueryElenco = "SELECT DOPE.Ocod AS [Codice Fiscale], DOPE.ODES as 
 FOPC::FOPC(ContestoFinestre& contesto, const QString& riselezionare, QWidget* padre)
     : FinestraArchivio(contesto, padre), daRiselezionare(riselezionare) {
     setObjectName("FOPC");
-    setWindowTitle("Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
-                   "(DL 18 Aprile 2005, N. 84)");
+    setWindowTitle(Titolo);
     setAttribute(Qt::WA_DeleteOnClose);
     CreaCampi();
     auto* divisore = new QSplitter(Qt::Vertical, this);
@@ -81,10 +84,11 @@ void FOPC::CreaCampi() {
     opzioneNonFisica->setObjectName("o1");
     opzioneFisica = new QRadioButton("PF", riquadroDettaglio);
     opzioneFisica->setObjectName("o2");
-    riquadroNonFisica = new QGroupBox(riquadroDettaglio);
+    riquadriTipo = new QStackedWidget(riquadroDettaglio);
+    riquadroNonFisica = new QGroupBox(riquadriTipo);
     riquadroNonFisica->setObjectName("FPNF");
     casellaRagioneSociale = Casella("torag", 70, riquadroNonFisica);
-    riquadroFisica = new QGroupBox(riquadroDettaglio);
+    riquadroFisica = new QGroupBox(riquadriTipo);
     riquadroFisica->setObjectName("FPF");
     casellaCognome = Casella("vOCOG", 35, riquadroFisica);
     casellaNome = Casella("vONOME", 35, riquadroFisica);
@@ -109,11 +113,15 @@ void FOPC::CreaCampi() {
     casellaNomeReferente = Casella("vTNOME", 35, riquadroDettaglio);
     casellaEmailReferente = Casella("vTEMAIL", 100, riquadroDettaglio);
     bottoneConferma = Pulsante("Cmd_Conferma", "Conferma", riquadroDettaglio);
+    bottoneAnnulla = Pulsante("Cmd_Annulla", "Annulla", riquadroDettaglio);
+    bottoneAnnulla->setToolTip("Lascia le modifiche e torna al soggetto evidenziato (Esc)");
 }
 
 QWidget* FOPC::CreaDettaglio() {
     auto* pnf = new QGridLayout(riquadroNonFisica);
     Riga(pnf, 0, "Ragione Sociale", casellaRagioneSociale);
+    // La ragione sociale in alto: lo spazio che resta è quello delle righe della persona fisica.
+    pnf->setRowStretch(1, 1);
     auto* pf = new QGridLayout(riquadroFisica);
     Riga(pf, 0, "Cognome", casellaCognome);
     Riga(pf, 0, "Nome", casellaNome, 2, 3);
@@ -133,8 +141,9 @@ QWidget* FOPC::CreaDettaglio() {
     tipo->addWidget(opzioneFisica);
     tipo->addStretch();
     g->addLayout(tipo, 0, 3, 1, 4);
-    g->addWidget(riquadroNonFisica, 1, 0, 1, 8);
-    g->addWidget(riquadroFisica, 2, 0, 1, 8);
+    riquadriTipo->addWidget(riquadroNonFisica);
+    riquadriTipo->addWidget(riquadroFisica);
+    g->addWidget(riquadriTipo, 1, 0, 2, 9);
     Riga(g, 3, "Indirizzo", casellaIndirizzoSede, 0, 3);
     Riga(g, 4, "Comune", casellaComuneSede);
     Riga(g, 4, "Prov.", casellaProvinciaSede, 2);
@@ -148,17 +157,25 @@ QWidget* FOPC::CreaDettaglio() {
     Riga(g, 7, "Cognome", casellaCognomeReferente);
     Riga(g, 7, "Nome", casellaNomeReferente, 2, 3);
     Riga(g, 8, "Indirizzo Email", casellaEmailReferente, 0, 5);
-    g->addWidget(bottoneConferma, 8, 7, 1, 2);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(bottoneConferma);
+    pulsanti->addWidget(bottoneAnnulla);
+    g->addLayout(pulsanti, 8, 7, 1, 2);
     return riquadroDettaglio;
 }
 
 void FOPC::Collega() {
-    connect(elencoSoggetti, &QAbstractItemView::clicked, this, &FOPC::SelezioneProtetta);
-    connect(elencoSoggetti, &QAbstractItemView::doubleClicked, this, [this] {
-        // La finestra principale chiude questa e apre i beneficiari del soggetto.
-        if (SelezioneProtetta())
-            emit ClicTB1(2);
+    // Il dettaglio segue l'evidenza, comunque si muova (frecce, pagine, lettere, clic). In
+    // coda: la domanda e il ritorno dell'evidenza vengono dopo il lavoro della lista.
+    connect(elencoSoggetti->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &FOPC::SeguiEvidenza, Qt::QueuedConnection);
+    // Dopo "Aggiungi" anche un clic sulla riga evidenziata la mostra di nuovo.
+    connect(elencoSoggetti, &QAbstractItemView::clicked, this, [this] {
+        const QString evidenziato = CodiceEvidenziato();
+        if (evidenziato == rigaDelDettaglio && evidenziato != codiceLetto.value_or(QString()))
+            VaiAllEvidenziata();
     });
+    connect(elencoSoggetti, &QAbstractItemView::doubleClicked, this, &FOPC::ApriBeneficiari);
     elencoSoggetti->installEventFilter(this);
     connect(opzioneNonFisica, &QRadioButton::toggled, this, &FOPC::MostraTipo);
     connect(opzioneFisica, &QRadioButton::toggled, this, &FOPC::MostraTipo);
@@ -182,6 +199,7 @@ void FOPC::Collega() {
         emit ImpostaTB2(StatoBarra::Libera);
         Conferma();
     });
+    connect(bottoneAnnulla, &QPushButton::clicked, this, &FOPC::AnnullaModifiche);
     new CompletamentoComune(
         ctx.RsComuni(), CasellaComune::SedeLegale,
         {casellaComuneSede, casellaProvinciaSede, casellaCapSede, casellaStatoSede});
@@ -194,22 +212,27 @@ void FOPC::Collega() {
     for (QWidget* campo : riquadroDettaglio->findChildren<QWidget*>())
         if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
             campo->installEventFilter(this);
+    // Ogni cambiamento del dettaglio aggiorna il segno delle modifiche nel titolo.
+    for (QLineEdit* casella : riquadroDettaglio->findChildren<QLineEdit*>())
+        connect(casella, &QLineEdit::textChanged, this, &FOPC::MostraModifiche);
+    connect(casellinaOpzione, &QCheckBox::toggled, this, &FOPC::MostraModifiche);
+    connect(opzioneFisica, &QRadioButton::toggled, this, &FOPC::MostraModifiche);
 }
 
 bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
+    // Esc, nell'elenco o nel dettaglio, annulla le modifiche come il pulsante "Annulla".
+    if (evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape) {
+        AnnullaModifiche();
+        return true;
+    }
     // Invio sul soggetto scelto apre i suoi beneficiari, come il doppio clic.
     if (oggetto == elencoSoggetti && evento->type() == QEvent::KeyPress) {
         const int tasto = static_cast<QKeyEvent*>(evento)->key();
-        if ((tasto == Qt::Key_Return || tasto == Qt::Key_Enter) && SelezioneProtetta()) {
-            emit ClicTB1(2);
+        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
+            ApriBeneficiari();
             return true;
         }
-        return false;
-    }
-    if (oggetto == elencoSoggetti && evento->type() == QEvent::KeyRelease) {
-        const int tasto = static_cast<QKeyEvent*>(evento)->key();
-        if (tasto == Qt::Key_Up || tasto == Qt::Key_Down)
-            Protetta("Impossibile leggere il soggetto obbligato scelto.", [this] { Selezione(); });
         return false;
     }
     if (oggetto != elencoSoggetti && InvioNelDettaglio(oggetto, evento, bottoneConferma))
@@ -235,7 +258,37 @@ bool FOPC::SelezioneProtetta() {
         return true;
     ImpostaCorrente(prima);
     SelezionaRiga(elencoSoggetti, prima.codice, "Codice Fiscale");
+    rigaDelDettaglio = prima.codice;
     return false;
+}
+
+QString FOPC::CodiceEvidenziato() const {
+    return LeggiSelezione(elencoSoggetti, {"Codice Fiscale"}).value(0);
+}
+
+bool FOPC::VaiAllEvidenziata() {
+    // Il rilascio del clic può arrivare mentre la domanda è aperta: decide quella.
+    if (domandaAperta)
+        return false;
+    const QString scelto = CodiceEvidenziato();
+    if (!PuoLasciare()) {
+        SelezionaRiga(elencoSoggetti, rigaDelDettaglio, "Codice Fiscale");
+        return false;
+    }
+    // Dopo un salvataggio l'elenco è stato riletto: l'evidenza torna sulla riga scelta.
+    SelezionaRiga(elencoSoggetti, scelto, "Codice Fiscale");
+    return SelezioneProtetta();
+}
+
+void FOPC::SeguiEvidenza() {
+    if (CodiceEvidenziato() != rigaDelDettaglio)
+        VaiAllEvidenziata();
+}
+
+// La finestra principale chiude questa e apre i beneficiari del soggetto evidenziato.
+void FOPC::ApriBeneficiari() {
+    if (CodiceEvidenziato() == codiceLetto.value_or(QString()) || VaiAllEvidenziata())
+        emit ClicTB1(2);
 }
 
 void FOPC::Selezione() {
@@ -245,16 +298,17 @@ void FOPC::Selezione() {
         SelezionaRiga(elencoSoggetti, codice, "Codice Fiscale");
         daRiselezionare.clear();
     } else {
-        codice = LeggiSelezione(elencoSoggetti, {"Codice Fiscale"}).value(0);
+        codice = CodiceEvidenziato();
         SelezionaRiga(elencoSoggetti, codice, "Codice Fiscale");
     }
+    rigaDelDettaglio = codice;
     Dettaglio(codice);
 }
 
 void FOPC::Dettaglio(const QString& codice) {
     const std::optional<Soggetto> soggetto = LeggiSoggetto(ctx.Db(), codice);
     if (!soggetto) {
-        Aggiungi();
+        Nuovo();
         casellaCodice->setEnabled(true);
         ImpostaCorrente({});
         return;
@@ -292,6 +346,7 @@ void FOPC::MostraSoggetto(const Soggetto& s) {
         casellaCodice->setEnabled(false);
     }
     MostraTipo();
+    SegnaComeLetto();
 }
 
 const ModelloLista* FOPC::ElencoMostrato() const {
@@ -304,8 +359,66 @@ void FOPC::ImpostaCorrente(const SoggettoCorrente& soggetto) {
 }
 
 void FOPC::MostraTipo() {
-    riquadroFisica->setVisible(opzioneFisica->isChecked());
-    riquadroNonFisica->setVisible(!opzioneFisica->isChecked());
+    riquadriTipo->setCurrentWidget(opzioneFisica->isChecked() ? riquadroFisica : riquadroNonFisica);
+}
+
+QStringList FOPC::Contenuto() const {
+    QStringList valori;
+    for (const QLineEdit* casella : riquadroDettaglio->findChildren<QLineEdit*>())
+        valori << casella->text();
+    valori << QString::number(casellinaOpzione->isChecked())
+           << QString::number(opzioneFisica->isChecked());
+    return valori;
+}
+
+// Quello che il dettaglio mostra ora è quello letto (o salvato): nessuna modifica.
+void FOPC::SegnaComeLetto() {
+    contenutoLetto = Contenuto();
+    MostraModifiche();
+}
+
+bool FOPC::HaModifiche() const {
+    return Contenuto() != contenutoLetto;
+}
+
+void FOPC::MostraModifiche() {
+    setWindowTitle(HaModifiche() ? Titolo + " *" : Titolo);
+}
+
+QString FOPC::NomeInDomanda() const {
+    if (!codiceLetto)
+        return "nuovo soggetto";
+    return "soggetto " +
+           (corrente.nome.trimmed().isEmpty() ? *codiceLetto : corrente.nome.trimmed());
+}
+
+bool FOPC::PuoLasciare() {
+    if (!HaModifiche())
+        return true;
+    if (domandaAperta)
+        return false;
+    domandaAperta = true;
+    const Risposta risposta = Messaggi(ctx).ChiediSalvataggio(
+        this, "Richiesta conferma", "Salvare le modifiche al " + NomeInDomanda() + "?");
+    domandaAperta = false;
+    switch (risposta) {
+    case Risposta::Si:
+        Conferma();
+        return DatiValidi;
+    case Risposta::No:
+        return true;
+    case Risposta::Annulla:
+        break;
+    }
+    return false;
+}
+
+void FOPC::AnnullaModifiche() {
+    if (!PuoLasciare())
+        return;
+    SelezionaRiga(elencoSoggetti, rigaDelDettaglio, "Codice Fiscale");
+    SelezioneProtetta();
+    emit ImpostaTB2(StatoBarra::Soggetti);
 }
 
 void FOPC::LeggiCodiceFiscale() {
@@ -326,6 +439,11 @@ void FOPC::LeggiCodiceFiscale() {
 }
 
 void FOPC::Aggiungi() {
+    if (PuoLasciare())
+        Nuovo();
+}
+
+void FOPC::Nuovo() {
     codiceLetto.reset();
     PulisciCampi(this);
     // Un soggetto nuovo parte come non persona fisica: cornice e regole coincidono.
@@ -333,6 +451,7 @@ void FOPC::Aggiungi() {
     MostraTipo();
     casellaCodice->setEnabled(true);
     casellaCodice->setFocus();
+    SegnaComeLetto();
 }
 
 void FOPC::Conferma() {
@@ -380,6 +499,7 @@ void FOPC::Aggiorna() {
         return;
     codiceLetto = scheda.codice;
     ImpostaCorrente({scheda.codice, NomeDelSoggetto(SoggettoDaScheda(scheda))});
+    SegnaComeLetto();
     DatiValidi = true;
 }
 

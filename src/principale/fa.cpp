@@ -386,8 +386,11 @@ void FA::ClicTB2(Tasto tasto) {
         ApriDialogoRegistrato("FCrea");
         break;
     case Tasto::Annulla:
-        if (finestra(FinestraDiArchivio::Soggetti))
+        // I soggetti si riaprono come i beneficiari, passando dalla domanda sulle modifiche.
+        if (finestra(FinestraDiArchivio::Soggetti)) {
+            MostraSoggetti(soggetto.codice);
             break;
+        }
         ImpostaTB2(StatoBarra::Libera);
         if (finestra(FinestraDiArchivio::Beneficiari))
             MostraFinestra(FinestraDiArchivio::Beneficiari);

@@ -79,6 +79,26 @@ private slots:
         QCOMPARE(Figlio<QLineEdit>(f, "NOMEFILE1")->text(), "CDR" + Ocod + "_2007.TXT");
     }
 
+    // Il titolo e il nome del file si vedono interi, anche un percorso lungo, entro 1280×720.
+    void titoloEFileInteri() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        auto f = Apri();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QFont grassetto = f->font();
+        grassetto.setBold(true);
+        QVERIFY(f->width() > QFontMetrics(grassetto).horizontalAdvance(f->windowTitle()) + 100);
+        auto* file = Figlio<QLineEdit>(f, "NOMEFILE1");
+        const QString lungo = "/home/ufficio/Documenti/Comunicazioni/CDR" + Ocod + "_2008_2.TXT";
+        for (const QString& testo : {file->text(), lungo}) {
+            file->setText(testo);
+            QApplication::processEvents();
+            QVERIFY2(file->width() > file->fontMetrics().horizontalAdvance(testo),
+                     qPrintable(testo));
+            QCOMPARE(file->toolTip(), testo);
+            QVERIFY(f->sizeHint().width() <= 1280 && f->sizeHint().height() <= 720);
+        }
+    }
+
     // Le righe già comunicate che vanno di nuovo come prima comunicazione si contano prima di
     // creare; una correzione no.
     void giaComunicateComePrime() {

@@ -22,6 +22,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -200,6 +201,43 @@ private slots:
             ClicIntestazione(f, colonna);
             std::reverse(crescente.begin(), crescente.end());
             QCOMPARE(Valori(f, FRegistro::Numero), crescente);
+        });
+    }
+
+    // Tutte le colonne, lo stato compreso, entrano in uno schermo da 1280×720 anche con un
+    // percorso lungo e molte valute: il percorso si accorcia, il resto resta intero.
+    void tutteLeColonneEntrano() {
+        Prepara();
+        fa->ImpostaSoggetto({});
+        db->c().Esegui(
+            "UPDATE DCOM SET FILE = ?, TOTALI = ? WHERE IDREG = 2",
+            {"/home/ufficio.contabilita/Documenti/Comunicazioni direttiva risparmio/archivio "
+             "anni precedenti/" +
+                 QString("CDR%1_2008_2.TXT").arg(B),
+             "EUR 1.234.567,89; USD 20,00; GBP 3.000,00; CHF 12.345,00; SEK 1.000,00"});
+        DalMenu([](FRegistro* f) {
+            QVERIFY(f->sizeHint().width() <= 1280 && f->sizeHint().height() <= 720);
+            auto* elenco = Figlio<QTreeView>(f, "Elenco");
+            QVERIFY(f->minimumSizeHint().width() <= 1280);
+            for (int larghezza : {f->minimumSizeHint().width(), 1280, 1366}) {
+                f->resize(larghezza, 600);
+                QApplication::processEvents();
+                QHeaderView* h = elenco->header();
+                const int destra =
+                    h->sectionViewportPosition(FRegistro::Stato) + h->sectionSize(FRegistro::Stato);
+                QVERIFY2(
+                    destra <= elenco->viewport()->width(),
+                    qPrintable(QString("%1 > %2").arg(destra).arg(elenco->viewport()->width())));
+                QVERIFY(!elenco->horizontalScrollBar()->isVisible());
+                for (int c = 0; c < h->count(); ++c)
+                    if (c != FRegistro::File && c != FRegistro::Importi)
+                        QVERIFY2(h->sectionSize(c) >=
+                                     static_cast<QAbstractItemView*>(elenco)->sizeHintForColumn(c),
+                                 qPrintable(QString::number(c)));
+            }
+            // Quel che non entra è intero nel suggerimento.
+            const QModelIndex importi = elenco->model()->index(1, FRegistro::Importi);
+            QVERIFY(importi.data(Qt::ToolTipRole).toString().contains("SEK 1.000,00"));
         });
     }
 

@@ -61,6 +61,12 @@ class TestFOPC : public QObject {
         Scrivi(Figlio<QLineEdit>(f, "vOSPRO"), "XX");
         Scrivi(Figlio<QLineEdit>(f, "vOSSTA"), "IT");
     }
+    // Tre non persone fisiche che passano i controlli, in ordine A1, B2, C3.
+    void TreSoggetti() {
+        for (const QString& c : {QString("A1"), QString("B2"), QString("C3")})
+            Inserisci(c, "1", c);
+        db->c().Esegui("UPDATE DOPE SET OSPRO = 'MI'");
+    }
     int Conta(const QString& tabella) {
         return db->c().Apri("SELECT COUNT(*) FROM " + tabella).Campo(0).toInt();
     }
@@ -345,7 +351,7 @@ private slots:
         QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("PNF1"));
         QVERIFY(!Figlio<QLineEdit>(f, "topiva")->isEnabled());
         QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Down);
-        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("PF1"));
+        QTRY_COMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("PF1"));
         QVERIFY(Figlio<QRadioButton>(f, "o2")->isChecked());
         QVERIFY(!Figlio<QLineEdit>(f, "topiva")->isEnabled());
         QCOMPARE(Figlio<QLineEdit>(f, "vOCOG")->text(), QString("B PERSONA"));
@@ -359,19 +365,200 @@ private slots:
         QCOMPARE(fa->Soggetto().nome, QString("A PERSONA N"));
     }
 
-    void frecceEPaginaGiu() {
-        for (const QString& c : {QString("A1"), QString("B2"), QString("C3")})
-            Inserisci(c, "1", c);
+    // Il dettaglio segue l'evidenza con ogni tasto; senza modifiche nessuna domanda.
+    void dettaglioSegueLEvidenza() {
+        TreSoggetti();
         Apri();
         FOPC* f = Finestra();
-        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Down);
-        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
-        QCOMPARE(fa->Soggetto().codice, QString("B2"));
-        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_PageDown);
-        QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->RigaSelezionata(), 2);
-        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
-        QTest::keyClick(Figlio<ListaVista>(f, "LVOpe"), Qt::Key_Up);
-        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("B2"));
+        auto* lista = Figlio<ListaVista>(f, "LVOpe");
+        QVERIFY(!f->HaModifiche());
+        const QList<std::pair<Qt::Key, QString>> passi{{Qt::Key_Down, "B2"},
+                                                       {Qt::Key_End, "C3"},
+                                                       {Qt::Key_Home, "A1"},
+                                                       {Qt::Key_PageDown, "C3"},
+                                                       {Qt::Key_Up, "B2"}};
+        for (const auto& [tasto, codice] : passi) {
+            QTest::keyClick(lista, tasto);
+            QTRY_COMPARE(Figlio<QLineEdit>(f, "topiva")->text(), codice);
+            QCOMPARE(fa->Soggetto().codice, codice);
+            QVERIFY(!f->HaModifiche());
+            QVERIFY(!f->windowTitle().endsWith("*"));
+        }
+        QVERIFY(dialoghi->mostrati.isEmpty());
+    }
+
+    // Passare da PNF a PF non sposta i campi dei due tipi né i pulsanti.
+    void campiFermiCambiandoTipo() {
+        Apri();
+        FOPC* f = Finestra();
+        const QStringList comuni{"topiva", "Rs3",     "o1",           "o2",
+                                 "vOSIND", "vOSCOM",  "vOSPRO",       "vOSCAP",
+                                 "vOSSTA", "rSTATO",  "vOOPZ",        "vTCOG",
+                                 "vTNOME", "vTEMAIL", "Cmd_Conferma", "Cmd_Annulla"};
+        auto posizioni = [&] {
+            QApplication::processEvents();
+            QList<QRect> dove;
+            for (const QString& nome : comuni) {
+                auto* w = Figlio<QWidget>(f, nome);
+                dove << QRect(w->mapTo(f, QPoint(0, 0)), w->size());
+            }
+            return dove;
+        };
+        const QList<QRect> pnf = posizioni();
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        QVERIFY(Figlio<QGroupBox>(f, "FPF")->isVisible() &&
+                !Figlio<QGroupBox>(f, "FPNF")->isVisible());
+        QCOMPARE(posizioni(), pnf);
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o1"), Qt::LeftButton);
+        QCOMPARE(posizioni(), pnf);
+        // La ragione sociale sta dove comincia la cornice della persona fisica.
+        QCOMPARE(Figlio<QGroupBox>(f, "FPNF")->mapTo(f, QPoint(0, 0)),
+                 Figlio<QGroupBox>(f, "FPF")->mapTo(f, QPoint(0, 0)));
+    }
+
+    // Ogni via per lasciare il dettaglio modificato chiede; Sì salva, No lascia, Annulla resta.
+    void lasciareIlDettaglioModificato_data() {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("risposta");
+        QTest::addColumn<QString>("poi"); // il codice mostrato dopo, se si lascia
+        QTest::newRow("giù, Annulla") << "giù" << int(Risposta::Annulla) << "";
+        QTest::newRow("fine, No") << "fine" << int(Risposta::No) << "C3";
+        QTest::newRow("pagina giù, Sì") << "pagina giù" << int(Risposta::Si) << "C3";
+        QTest::newRow("clic, Sì") << "clic" << int(Risposta::Si) << "B2";
+        QTest::newRow("clic, Annulla") << "clic" << int(Risposta::Annulla) << "";
+        QTest::newRow("Esc, No") << "Esc" << int(Risposta::No) << "A1";
+        QTest::newRow("Esc, Sì") << "Esc" << int(Risposta::Si) << "A1";
+        QTest::newRow("Annulla della finestra, Annulla")
+            << "Cmd_Annulla" << int(Risposta::Annulla) << "";
+        QTest::newRow("Annulla della barra, No") << "barra" << int(Risposta::No) << "A1";
+        QTest::newRow("Annulla della barra, Sì") << "barra" << int(Risposta::Si) << "A1";
+        QTest::newRow("Annulla della barra, Annulla") << "barra" << int(Risposta::Annulla) << "";
+        QTest::newRow("Aggiungi, No") << "Aggiungi" << int(Risposta::No) << "";
+        QTest::newRow("archivi, Annulla") << "archivi" << int(Risposta::Annulla) << "";
+    }
+    void lasciareIlDettaglioModificato() {
+        QFETCH(QString, via);
+        QFETCH(int, risposta);
+        QFETCH(QString, poi);
+        TreSoggetti();
+        Apri();
+        FOPC* f = Finestra();
+        auto* lista = Figlio<ListaVista>(f, "LVOpe");
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "A1 CAMBIATA");
+        QVERIFY(f->HaModifiche());
+        QVERIFY(f->windowTitle().endsWith(" *"));
+        dialoghi->Rispondi(Risposta(risposta));
+        auto riga = [lista](int r) {
+            return lista->visualRect(lista->model()->index(r, 1)).center();
+        };
+        if (via == "giù")
+            QTest::keyClick(lista, Qt::Key_Down);
+        else if (via == "fine")
+            QTest::keyClick(lista, Qt::Key_End);
+        else if (via == "pagina giù")
+            QTest::keyClick(lista, Qt::Key_PageDown);
+        else if (via == "clic")
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, riga(1));
+        else if (via == "archivi")
+            fa->ClicTB1(1);
+        else if (via == "Esc")
+            QTest::keyClick(Figlio<QLineEdit>(f, "torag"), Qt::Key_Escape);
+        else if (via == "barra")
+            fa->AzioneTB2(Tasto::Annulla)->trigger();
+        else if (via == "Aggiungi")
+            fa->AzioneTB2(Tasto::Aggiungi)->trigger();
+        else
+            QTest::mouseClick(Figlio<QPushButton>(f, via), Qt::LeftButton);
+        QTRY_COMPARE(dialoghi->mostrati.size(), 1);
+        QApplication::processEvents();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(dialoghi->mostrati[0].domanda);
+        QCOMPARE(dialoghi->mostrati[0].testo, QString("Salvare le modifiche al soggetto A1?"));
+        QCOMPARE(db->c().Apri("SELECT ODES FROM DOPE WHERE OCOD = 'A1'").Campo(0).toString(),
+                 QString(Risposta(risposta) == Risposta::Si ? "A1 CAMBIATA" : "A1"));
+        if (Risposta(risposta) == Risposta::Annulla) {
+            // Si resta sul soggetto modificato, anche con l'evidenza.
+            QCOMPARE(Finestra(), f);
+            QCOMPARE(Figlio<QLineEdit>(f, "torag")->text(), QString("A1 CAMBIATA"));
+            QCOMPARE(lista->RigaSelezionata(), 0);
+            QVERIFY(f->HaModifiche() && f->windowTitle().endsWith(" *"));
+            QCOMPARE(fa->Soggetto().codice, QString("A1"));
+            return;
+        }
+        FOPC* dopo = Finestra();
+        QVERIFY(!dopo->HaModifiche());
+        QVERIFY(!dopo->windowTitle().endsWith("*"));
+        QCOMPARE(Figlio<QLineEdit>(dopo, "topiva")->text(), poi);
+        if (!poi.isEmpty())
+            QCOMPARE(Figlio<ListaVista>(dopo, "LVOpe")
+                         ->Testo(Figlio<ListaVista>(dopo, "LVOpe")->RigaSelezionata(), 1),
+                     poi);
+        if (Risposta(risposta) == Risposta::No && poi == "A1")
+            QCOMPARE(Figlio<QLineEdit>(dopo, "torag")->text(), QString("A1"));
+    }
+
+    // Il clic su un'altra riga mentre la domanda è aperta (il rilascio del mouse arriva
+    // dopo) non apre una seconda domanda.
+    void unaDomandaPerVolta() {
+        TreSoggetti();
+        Apri();
+        FOPC* f = Finestra();
+        auto* lista = Figlio<ListaVista>(f, "LVOpe");
+        Scrivi(Figlio<QLineEdit>(f, "torag"), "A1 CAMBIATA");
+        dialoghi->Rispondi(Risposta::No);
+        dialoghi->durante = [lista](const DialoghiProva::Mostrato&) {
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                              lista->visualRect(lista->model()->index(1, 1)).center());
+        };
+        QTest::keyClick(lista, Qt::Key_End);
+        QTRY_COMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("C3"));
+        QApplication::processEvents();
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY(!f->HaModifiche());
+    }
+
+    // Un salvataggio che non passa i controlli lascia il dettaglio com'è, con l'evidenza.
+    void siConControlloNonSuperato() {
+        TreSoggetti();
+        Apri();
+        FOPC* f = Finestra();
+        auto* lista = Figlio<ListaVista>(f, "LVOpe");
+        Scrivi(Figlio<QLineEdit>(f, "vOSCOM"), "");
+        dialoghi->Rispondi(Risposta::Si);
+        QTest::keyClick(lista, Qt::Key_End);
+        QTRY_COMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(dialoghi->mostrati[1].testo.trimmed(),
+                 QString("Indicare il comune della sede legale"));
+        QApplication::processEvents();
+        QCOMPARE(dialoghi->mostrati.size(), 2);
+        QCOMPARE(lista->RigaSelezionata(), 0);
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("A1"));
+        QVERIFY(f->HaModifiche());
+        // La finestra principale non la sostituisce, né esce.
+        dialoghi->Rispondi(Risposta::Annulla);
+        fa->ClicTB1(1);
+        QCOMPARE(Finestra(), f);
+        QCOMPARE(dialoghi->mostrati.size(), 3);
+    }
+
+    // Un soggetto nuovo a metà: la domanda lo chiama così; No torna alla riga evidenziata.
+    void nuovoSoggettoAMeta() {
+        TreSoggetti();
+        Apri();
+        FOPC* f = Finestra();
+        fa->AzioneTB2(Tasto::Aggiungi)->trigger();
+        QVERIFY(!f->HaModifiche());
+        Scrivi(Figlio<QLineEdit>(f, "topiva"), "NUOVO");
+        QTest::mouseClick(Figlio<QRadioButton>(f, "o2"), Qt::LeftButton);
+        QVERIFY(f->HaModifiche());
+        dialoghi->Rispondi(Risposta::No);
+        QTest::keyClick(Figlio<QLineEdit>(f, "topiva"), Qt::Key_Escape);
+        QCOMPARE(dialoghi->mostrati.size(), 1);
+        QCOMPARE(dialoghi->mostrati[0].testo, QString("Salvare le modifiche al nuovo soggetto?"));
+        QCOMPARE(Figlio<QLineEdit>(f, "topiva")->text(), QString("A1"));
+        QVERIFY(!f->HaModifiche());
+        QVERIFY(fa->AzioneTB2(Tasto::Elimina)->isEnabled());
+        QCOMPARE(Conta("DOPE"), 3);
     }
 
     void datiDalCodiceFiscale() {

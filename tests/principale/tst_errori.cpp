@@ -112,6 +112,8 @@ class TestErrori : public QObject {
             ListaVista* lista = Figlio<ListaVista>(Soggetti(), "LVOpe");
             const QRect riga = lista->visualRect(lista->model()->index(1, 1));
             QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, riga.center());
+            // Il dettaglio segue l'evidenza appena la lista ha finito il suo lavoro.
+            QApplication::processEvents();
         } else if (azione == "salvataggio") {
             Figlio<QLineEdit>(Soggetti(), "torag")->setText("NUOVA RAGIONE");
             QTest::mouseClick(Figlio<QPushButton>(Soggetti(), "Cmd_Conferma"), Qt::LeftButton);

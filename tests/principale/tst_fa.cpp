@@ -199,9 +199,9 @@ private slots:
         fa->AzioneTB2(Tasto::Crea)->trigger();
         QVERIFY(creazione);
         QCOMPARE(registro,
-                 (QStringList{"apri FOPC", "Aggiungi FOPC ELI", "Elimina FOPC", "apri FANA",
-                              "Aggiungi FANA", "apri FANA", "SetSelezione FANA", "Includi FANA",
-                              "Escludi FANA", "Elimina FANA"}));
+                 (QStringList{"apri FOPC", "Aggiungi FOPC ELI", "Elimina FOPC", "apri FOPC",
+                              "apri FANA", "Aggiungi FANA", "apri FANA", "SetSelezione FANA",
+                              "Includi FANA", "Escludi FANA", "Elimina FANA"}));
     }
 
     void domandaDiUscita() {
