@@ -13,6 +13,7 @@
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
+#include "interfaccia/seguidisposizione.h"
 #include "regole/colonnebeneficiario.h"
 #include "regole/controllo.h"
 #include "regole/regolefile.h"
@@ -147,6 +148,7 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     divisore->setStretchFactor(0, 1);
     divisore->setStretchFactor(1, 0);
     divisore->setChildrenCollapsible(false);
+    SeguiDivisore(divisore);
     layout->addWidget(divisore);
     PreparaCampi(this);
     Collega();
