@@ -10,6 +10,7 @@
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/dialogolavoro.h"
+#include "interfaccia/disposizione.h"
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
@@ -154,6 +155,12 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     divisore->setStretchFactor(0, 1);
     divisore->setStretchFactor(1, 0);
     divisore->setChildrenCollapsible(false);
+    // L'altezza del dettaglio scelta trascinando il divisore resta, anche fra un'apertura e
+    // l'altra.
+    connect(divisore, &QSplitter::splitterMoved, this, [this] {
+        altezzaScelta = divisore->sizes().value(1);
+        RicordaDivisore(divisore);
+    });
     layout->addWidget(divisore, 1);
     // La riga della comunicazione e i pulsanti restano sempre in vista, sotto il dettaglio.
     layout->addWidget(CreaBarraDettaglio());
@@ -481,10 +488,15 @@ void FANAP::Collega() {
 // la lista il resto.
 void FANAP::resizeEvent(QResizeEvent* evento) {
     FinestraArchivio::resizeEvent(evento);
+    AdattaDivisore();
+}
+
+void FANAP::AdattaDivisore() {
     const int totale = divisore->height();
+    const int voluta =
+        altezzaScelta > 0 ? altezzaScelta : riquadroDettaglio->sizeHint().height() + 4;
     const int dettaglio =
-        qMin(riquadroDettaglio->sizeHint().height() + 4,
-             totale - elencoBeneficiari->minimumHeight() - divisore->handleWidth());
+        qMin(voluta, totale - elencoBeneficiari->minimumHeight() - divisore->handleWidth());
     divisore->setSizes({totale - dettaglio, dettaglio});
 }
 
@@ -1187,6 +1199,16 @@ void FANAP::AnnullaModifiche() {
 }
 
 // La croce della finestra nell'area della principale.
+// Alla prima apertura il divisore come l'utente l'ha lasciato l'ultima volta, se l'ha mosso.
+void FANAP::showEvent(QShowEvent* evento) {
+    FinestraArchivio::showEvent(evento);
+    if (!divisoreRipreso && RipristinaDivisore(divisore)) {
+        altezzaScelta = divisore->sizes().value(1);
+        AdattaDivisore();
+    }
+    divisoreRipreso = true;
+}
+
 void FANAP::closeEvent(QCloseEvent* evento) {
     if (PuoLasciare())
         evento->accept();

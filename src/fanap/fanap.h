@@ -72,6 +72,8 @@ public:
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void AdattaDivisore();
     void resizeEvent(QResizeEvent* evento) override;
 
 private:
@@ -135,6 +137,10 @@ private:
     // Mentre il programma stesso sceglie la riga della lista (riempimento, riselezione),
     // il cambio di riga non è dell'utente.
     bool rigaDalProgramma = false;
+    // L'altezza del dettaglio scelta con il divisore; finché l'utente non lo muove, quella che
+    // serve al dettaglio.
+    int altezzaScelta = -1;
+    bool divisoreRipreso = false;
     QButtonGroup *tipoSoggetto, *tipoPagamento;
     GruppoIndirizzo primoIndirizzo, secondoIndirizzo;
 

@@ -10,6 +10,7 @@
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
+#include "interfaccia/disposizione.h"
 #include "interfaccia/testovalido.h"
 #include "interfaccia/twips.h"
 
@@ -196,13 +197,14 @@ bool FCrea::Crea() {
     barraAvanzamento->setRange(0, 100);
     barraAvanzamento->setValue(0);
     QString proposto = casellaNomeFile->text();
+    // Il primo nome libero nella cartella dell'ultima comunicazione salvata.
+    const QString titolo = "Indica dove salvare il file di comunicazione";
     if (proposto == NomeFileProposto(soggetto.codice, casellaAnno->text()))
-        proposto =
-            PercorsoProposto(ctx.Db(), QDir::homePath(), soggetto.codice, casellaAnno->text());
+        proposto = PercorsoProposto(ctx.Db(), UltimaCartella(titolo, QDir::homePath()),
+                                    soggetto.codice, casellaAnno->text());
     else if (QFileInfo(proposto).isRelative())
         proposto = QDir::home().filePath(proposto);
-    const QString percorso = File(ctx).FileDaSalvare(
-        this, "Indica dove salvare il file di comunicazione", proposto, "Txt Files (*.TXT)");
+    const QString percorso = File(ctx).FileDaSalvare(this, titolo, proposto, "Txt Files (*.TXT)");
     if (percorso.isEmpty())
         return false;
     casellaNomeFile->setText(percorso);

@@ -12,6 +12,7 @@
 #include "interfaccia/lista.h"
 #include "interfaccia/listavista.h"
 #include "interfaccia/moduli.h"
+#include "interfaccia/seguidisposizione.h"
 #include "regole/codicefiscale.h"
 #include "scelte/aperture.h"
 
@@ -51,6 +52,7 @@ FOPC::FOPC(ContestoFinestre& contesto, const QString& riselezionare, QWidget* pa
     divisore->addWidget(elencoSoggetti);
     divisore->addWidget(CreaDettaglio());
     divisore->setStretchFactor(0, 1);
+    SeguiDivisore(divisore);
     (new QVBoxLayout(this))->addWidget(divisore);
     PreparaCampi(this);
     Collega();

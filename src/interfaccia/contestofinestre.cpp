@@ -2,10 +2,13 @@
 
 #include "dati/connessione.h"
 #include "interfaccia/dialoghi.h"
+#include "interfaccia/ultimacartella.h"
 
 ContestoFinestre::ContestoFinestre()
     : messaggiQt(MessaggiDiQt()), fileQt(FileDiQt()), messaggi(messaggiQt.get()),
-      file(fileQt.get()) {}
+      ultimaCartella(std::make_unique<FileNellUltimaCartella>()) {
+    ultimaCartella->Usa(fileQt.get());
+}
 
 ContestoFinestre::ContestoFinestre(std::unique_ptr<Connessione> connessione)
     : ContestoFinestre() {
@@ -14,7 +17,9 @@ ContestoFinestre::ContestoFinestre(std::unique_ptr<Connessione> connessione)
 
 ContestoFinestre::ContestoFinestre(Connessione& connessione)
     : Contesto(connessione), messaggiQt(MessaggiDiQt()), fileQt(FileDiQt()),
-      messaggi(messaggiQt.get()), file(fileQt.get()) {}
+      messaggi(messaggiQt.get()), ultimaCartella(std::make_unique<FileNellUltimaCartella>()) {
+    ultimaCartella->Usa(fileQt.get());
+}
 
 // I comuni si chiudono prima della connessione su cui sono stati letti.
 ContestoFinestre::~ContestoFinestre() {
@@ -36,11 +41,11 @@ ServizioMessaggi& ContestoFinestre::Messaggi() const {
 }
 
 ServizioFile& ContestoFinestre::File() const {
-    return *file;
+    return *ultimaCartella;
 }
 
 // Nulli: di nuovo quelli di Qt.
 void ContestoFinestre::ImpostaDialoghi(ServizioMessaggi* m, ServizioFile* f) {
     messaggi = m ? m : messaggiQt.get();
-    file = f ? f : fileQt.get();
+    ultimaCartella->Usa(f ? f : fileQt.get());
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class FileNellUltimaCartella;
 class ServizioMessaggi;
 class ServizioFile;
 
@@ -24,7 +25,8 @@ public:
     bool ComuniCaricati() const { return comuniCaricati; }
     void CaricaComuni();
 
-    // I dialoghi con l'utente: quelli di Qt, finché le prove non mettono i loro.
+    // I dialoghi con l'utente: quelli di Qt, finché le prove non mettono i loro. La scelta
+    // dei file ripropone l'ultima cartella di ogni dialogo.
     ServizioMessaggi& Messaggi() const;
     ServizioFile& File() const;
     void ImpostaDialoghi(ServizioMessaggi* messaggi, ServizioFile* file);
@@ -41,5 +43,5 @@ private:
     std::unique_ptr<ServizioMessaggi> messaggiQt;
     std::unique_ptr<ServizioFile> fileQt;
     ServizioMessaggi* messaggi;
-    ServizioFile* file;
+    std::unique_ptr<FileNellUltimaCartella> ultimaCartella;
 };

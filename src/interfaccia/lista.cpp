@@ -1,7 +1,9 @@
 #include "interfaccia/lista.h"
 
 #include "elenchi/caricamento.h"
+#include "interfaccia/disposizione.h"
 #include "interfaccia/listavista.h"
+#include "interfaccia/seguidisposizione.h"
 #include "interfaccia/twips.h"
 
 #include <QFontMetrics>
@@ -25,6 +27,7 @@ void RiempiLista(Connessione& c, const QueryLista& query, ListaVista* lista,
     const bool vuoto = CaricaModello(c, query, testoRicerca, lista->modello());
     lista->setUpdatesEnabled(false);
     lista->colonnaOrdinata = 0;
+    RipristinaOrdinamento(lista);
     if (lista->ordinata)
         lista->modello()->Ordina(lista->chiaveOrdinamento, lista->ordine);
     SelezionaPrima(lista);
@@ -36,6 +39,7 @@ void RiempiLista(Connessione& c, const QueryLista& query, ListaVista* lista,
     } else {
         LarghezzaColonne(lista);
     }
+    SeguiColonne(lista);
     lista->setUpdatesEnabled(true);
 }
 
@@ -73,6 +77,7 @@ void OrdinaColonna(ListaVista* lista, int colonna) {
         lista->colonnaOrdinata <= m->columnCount())
         m->ImpostaIconaIntestazione(lista->colonnaOrdinata - 1, "");
     lista->colonnaOrdinata = colonna;
+    RicordaOrdinamento(lista);
 }
 
 QStringList LeggiSelezione(const ListaVista* lista, const QStringList& titoli) {

@@ -6,6 +6,7 @@
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
 #include "interfaccia/immagini.h"
+#include "interfaccia/seguidisposizione.h"
 #include "interfaccia/stampa.h"
 #include "interfaccia/twips.h"
 #include "principale/fini.h"
@@ -116,6 +117,7 @@ FA::FA(ContestoFinestre& contesto, QWidget* padre)
     CreaBarre();
     CreaMenu();
     resize(1000, 740);
+    SeguiFinestraPrincipale(this);
     setWindowIcon(IconaProgramma());
     for (QAction* a : azioniTB2)
         a->setEnabled(false);
@@ -128,14 +130,6 @@ FA::FA(ContestoFinestre& contesto, QWidget* padre)
 }
 
 FA::~FA() = default;
-
-void FA::showEvent(QShowEvent* evento) {
-    if (!centrata) {
-        CentraSulloSchermo(this);
-        centrata = true;
-    }
-    QMainWindow::showEvent(evento);
-}
 
 void FA::CreaBarre() {
     TB1 = addToolBar("TB1");
@@ -222,6 +216,8 @@ void FA::CreaMenu() {
             &FA::MostraVersione);
     connect(voce(help, "versione", "Versione", "k12"), &QAction::triggered, this,
             &FA::MostraVersione);
+    connect(voce(help, "ripristinadisposizione", "Ripristina disposizione", ""),
+            &QAction::triggered, this, [this] { RipristinaDisposizione(ctx, this); });
     QAction* esci = menuBar()->addAction("&Esci");
     esci->setObjectName("Esci");
     menu.insert("Esci", esci);

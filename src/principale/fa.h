@@ -65,7 +65,6 @@ public:
     void MostraVersione();
 
 protected:
-    void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 
 private:
@@ -105,7 +104,6 @@ private:
     QMap<FinestraDiArchivio, CreaFinestra> finestre;
     QMap<QString, ApriDialogo> dialoghi;
     QMap<QString, QAction*> menu;
-    QString cartellaElenchi; // dove si è salvato l'ultimo elenco
-    bool centrata = false;
+    QString cartellaElenchi;       // dove si è salvato l'ultimo elenco
     bool uscitaConfermata = false; // detto di sì a "Esci": la chiusura non chiede di nuovo
 };

@@ -216,6 +216,18 @@ private slots:
         QCOMPARE(QFile(percorso).size(), 3 * 2902);
     }
 
+    // La creazione seguente propone la cartella dell'ultima comunicazione, con il primo nome
+    // libero lì.
+    void cartellaDellUltimaComunicazione() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        const QString primo = uscita->path() + "/CDR" + Ocod + "_2008.TXT";
+        dialoghi->DaiFile(primo);
+        QVERIFY(Apri()->Crea());
+        InserisciBeneficiario(db->c(), Ocod, 2);
+        QVERIFY(!Apri()->Crea());
+        QCOMPARE(dialoghi->propostiFile.last(), uscita->path() + "/CDR" + Ocod + "_2008_2.TXT");
+    }
+
     // Il soggetto tolto (da un'altra postazione) mentre la finestra era aperta: lo si dice.
     void soggettoTolto() {
         InserisciBeneficiario(db->c(), Ocod, 1);

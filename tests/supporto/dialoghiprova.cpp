@@ -2,6 +2,7 @@
 
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialogolavoro.h"
+#include "interfaccia/disposizione.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QTimer>
 
 DialoghiProva::DialoghiProva(ContestoFinestre& contesto) : ctx(contesto) {
+    DimenticaDisposizione();
     ctx.ImpostaDialoghi(this, this);
 }
 
@@ -53,9 +55,10 @@ QString DialoghiProva::FileDaSalvare(QWidget*, const QString& titolo, const QStr
     return file.isEmpty() ? QString() : file.takeFirst();
 }
 
-QString DialoghiProva::FileDaAprire(QWidget*, const QString& titolo, const QString&,
+QString DialoghiProva::FileDaAprire(QWidget*, const QString& titolo, const QString& cartella,
                                     const QString& filtro) {
     titoliFile << titolo;
+    cartelleFile << cartella;
     filtriFile << filtro;
     return file.isEmpty() ? QString() : file.takeFirst();
 }

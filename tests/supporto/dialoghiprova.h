@@ -12,7 +12,8 @@
 class ContestoFinestre;
 
 // I servizi dei dialoghi nelle prove: risposte e nomi di file dati in anticipo,
-// messaggi registrati. Finché esiste sostituisce i servizi del contesto.
+// messaggi registrati. Finché esiste sostituisce i servizi del contesto. Ogni prova che lo
+// crea parte senza disposizione ricordata (misure, colonne, ultime cartelle).
 class DialoghiProva : public ServizioMessaggi, public ServizioFile {
 public:
     struct Mostrato {
@@ -34,6 +35,7 @@ public:
     QStringList titoliFile;
     QStringList filtriFile;
     QStringList propostiFile; // il percorso proposto da ogni FileDaSalvare
+    QStringList cartelleFile; // la cartella proposta da ogni FileDaAprire
 
     Risposta Chiedi(QWidget* padre, const QString& titolo, const QString& testo, Icona icona,
                     Risposta predefinita) override;
