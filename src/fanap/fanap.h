@@ -75,6 +75,8 @@ private:
     };
 
     void CreaBarra();
+    QLabel* CreaRigaStato();
+    void MostraImporti();
     QGroupBox* CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre);
     QWidget* CreaDettaglio();
     QWidget* CreaAnagrafica();
@@ -119,6 +121,7 @@ private:
     QPushButton* bottoneTogliFiltro;
     bool filtroSpiegato = false; // il messaggio del filtro è già stato detto
     ListaVista* elencoBeneficiari;
+    QLabel* rigaStato = nullptr; // sotto la lista: righe e importi
     // Il dettaglio.
     QGroupBox* riquadroDettaglio;
     QLineEdit *casellaCodiceFiscaleEstero, *casellaStatoResidenza, *casellaCognome, *casellaNome,
