@@ -20,8 +20,8 @@ QMap<QString, long double> ImportiProssima(Connessione& c, const QString& ocod,
         mostrate.insert(k.aprog);
     QMap<QString, qint64> centesimi;
     const Dialetto& d = c.dialetto();
-    Lettore query(c, "SELECT APROG, DCVAL, DCIMPO FROM DANA WHERE ADACO='1' AND AERR='0' AND OCOD=?",
-                  {ocod});
+    Lettore query(
+        c, "SELECT APROG, DCVAL, DCIMPO FROM DANA WHERE ADACO='1' AND AERR='0' AND OCOD=?", {ocod});
     while (query.Avanti()) {
         if (!mostrate.contains(d.ValoreLetto(query.Valore(0), TipoColonna::Intero).toInt()))
             continue;
