@@ -154,7 +154,7 @@ int main(int argc, char* argv[]) {
         QueryFiltro(Archivio::Beneficiari, c->dialetto(), Ocod, {false, "müller 1", "", ""});
     const double shellFiltro = shell.Tempo(ConValori(c->dialetto()
                                                          .AdattaSql(filtrata.sql)
-                                                         .replace("MAIUSC(", "UPPER(")
+                                                         .replace("PIEGA(", "UPPER(")
                                                          .replace("MID(", "substr("),
                                                      filtrata.parametri));
 

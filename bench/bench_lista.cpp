@@ -4,6 +4,7 @@
 #include "generatore.h"
 #include "misure.h"
 
+#include "beneficiari/archivi.h"
 #include "dati/connessione.h"
 #include "dati/creadatabase.h"
 #include "interfaccia/contestofinestre.h"
@@ -43,12 +44,10 @@ int main(int argc, char* argv[]) {
     GeneraBeneficiari(*c, "01234567890", righe, false);
     ContestoFinestre ctx(*c);
 
-    const QString query =
-        "SELECT DANA.APROG as Prog, ASTATO AS Stato, DANA.CONOME as [Cognome Nome], "
-        "DANA.ACF as [Codice Fiscale], DANA.DCANNO as [Anno Pagamento], DANA.DCIMPO as [Importo], "
-        "ADACOD as [Prossima Comunicazione], UCANNO as Anno, DANA.ADACO as DACO, AERR as ERR  "
-        "FROM DANA WHERE DANA.OCOD=%1 ORDER BY DANA.CONOME ";
-    const double shell = Misure::ComandoMigliore(5, "sqlite3", {file, query.arg("'01234567890'")});
+    // La query della finestra dei beneficiari.
+    const QueryLista query = QueryArchivio(Archivio::Beneficiari, "01234567890");
+    const double shell = Misure::ComandoMigliore(
+        5, "sqlite3", {file, QString(query.sql).replace("?", "'01234567890'")});
 
     const double memoriaPrima = Misure::PiccoMemoriaMB();
     const double occupataPrima = MemoriaOccupataMB();
@@ -56,7 +55,7 @@ int main(int argc, char* argv[]) {
     lista.resize(1000, 600);
     lista.show();
     const double riempimento = Misure::Migliore(5, [&] {
-        RiempiLista(ctx.Db(), {query.arg("?"), {"01234567890"}}, &lista);
+        RiempiLista(ctx.Db(), query, &lista);
         lista.repaint();
     });
     if (lista.Righe() != righe)
@@ -66,20 +65,20 @@ int main(int argc, char* argv[]) {
     // Clic sulle intestazioni, uno dopo l'altro: il primo clic su una colonna ordina
     // in discendente, il secondo in ascendente.
     struct Clic {
-        int colonna; // da 1
+        QString colonna;
         QString descrizione;
     };
-    const QList<Clic> clic{{4, "Cognome Nome (1o clic)"},
-                           {4, "Cognome Nome (2o clic)"},
-                           {7, "Importo"},
-                           {3, "Stato"},
-                           {3, "Stato (2o clic)"},
-                           {5, "Codice Fiscale"},
-                           {2, "Prog (intero)"}};
+    const QList<Clic> clic{{"Cognome Nome", "Cognome Nome (1o clic)"},
+                           {"Cognome Nome", "Cognome Nome (2o clic)"},
+                           {"Importo", "Importo"},
+                           {"Stato", "Stato"},
+                           {"Stato", "Stato (2o clic)"},
+                           {"Codice Fiscale", "Codice Fiscale"},
+                           {"Prog", "Prog (intero)"}};
     QList<double> tempi;
     for (const Clic& c : clic)
         tempi << Misure::Migliore(1, [&] {
-            OrdinaColonna(&lista, c.colonna);
+            OrdinaColonna(&lista, lista.modello()->IndiceColonna(c.colonna) + 1);
             QApplication::processEvents();
         });
     const double picco = Misure::PiccoMemoriaMB();

@@ -3,6 +3,7 @@
 #include "base/cp1252.h"
 
 #include <QDate>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
 
@@ -175,6 +176,13 @@ std::optional<Importo> ImportoDaDoppio(double numero) {
 QString TestoImporto(double numero) {
     const std::optional<Importo> importo = ImportoDaDoppio(numero);
     return importo ? importo->Testo() : QString();
+}
+
+QString TestoImporti(const QMap<QString, long double>& totali) {
+    QStringList importi;
+    for (auto it = totali.begin(); it != totali.end(); ++it)
+        importi << it.key() + " " + Italiano().toString(double(*it), 'f', 2);
+    return "Importi: " + (importi.isEmpty() ? QString("nessuno") : importi.join("; "));
 }
 
 std::optional<double> DoppioDaTesto(QStringView testo) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QMap>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -41,6 +42,9 @@ std::optional<Importo> ImportoDaTesto(QStringView testo);
 std::optional<Importo> ImportoDaDoppio(double numero);
 // Un numero conservato mostrato come "1.500,00"; vuoto se non si può mostrare.
 QString TestoImporto(double numero);
+// Gli importi per valuta come li dicono la distinta e il controllo del file:
+// "Importi: EUR 1.500,00; USD 20,00", "Importi: nessuno" se non ce ne sono.
+QString TestoImporti(const QMap<QString, long double>& totali);
 // Il testo arrotondato, come numero da conservare.
 std::optional<double> DoppioDaTesto(QStringView testo);
 

@@ -1,28 +1,34 @@
 #include "beneficiari/archivi.h"
 
-#include "base/valori.h"
 #include "dati/dialetto.h"
 
 namespace {
 
-const char* Colonne(Archivio a) {
+// Il tipo della prossima comunicazione, solo per le righe incluse: ADACOD resta quello
+// dell'ultima comunicazione anche quando la riga non è più inclusa.
+const QString TipoSeIncluso = "CASE WHEN DANA.ADACO='1' THEN ADACOD END";
+
+QString Colonne(Archivio a) {
     switch (a) {
     case Archivio::Beneficiari:
         return "SELECT DANA.APROG as Prog, ASTATO AS Stato, DANA.CONOME as [Cognome Nome], "
-               "DANA.ACF as [Codice Fiscale], DANA.DCANNO as [Anno Pagamento], DANA.DCIMPO as "
-               "[Importo], ADACOD as [Prossima Comunicazione], UCANNO as Anno, DANA.ADACO as "
-               "DACO, AERR as ERR  FROM DANA WHERE DANA.OCOD=";
+               "DANA.ACF as [Codice Fiscale], DANA.DCANNO as [Anno Pagamento], DANA.DCVAL as "
+               "Valuta, DANA.DCIMPO as [Importo], " +
+               TipoSeIncluso +
+               " as [Prossima Comunicazione], UCANNO as Anno, DANA.ADACO as DACO, AERR as ERR  "
+               "FROM DANA WHERE DANA.OCOD=";
     case Archivio::Prossima:
         return "SELECT DANA.APROG as Prog, ASTATO AS Stato, DANA.CONOME as [Cognome Nome], "
-               "DANA.ACF as [Codice Fiscale], DANA.DCanno as [Anno Pagamento], DANA.DCIMPO as "
-               "[Importo], ADACOD as [Prossima Comunicazione], UCANNO as Anno, DANA.ADACO as "
-               "DACO, AERR as ERR  FROM DANA WHERE  ADACO='1' AND AERR='0' and DANA.OCOD=";
+               "DANA.ACF as [Codice Fiscale], DANA.DCanno as [Anno Pagamento], DANA.DCVAL as "
+               "Valuta, DANA.DCIMPO as [Importo], ADACOD as [Prossima Comunicazione], UCANNO as "
+               "Anno, DANA.ADACO as DACO, AERR as ERR  FROM DANA WHERE  ADACO='1' AND AERR='0' "
+               "and DANA.OCOD=";
     case Archivio::Storico:
         break;
     }
     return "SELECT APROG as Prog, UCANNO as Anno, ASTATO AS Stato, CONOME as [Cognome Nome], "
-           "ACF as [Codice Fiscale], DCanno as [Anno Pagamento], DCIMPO as [Importo], ADACOD "
-           "as [Tipo Comunicazione]  FROM DSTO WHERE OCOD=";
+           "ACF as [Codice Fiscale], DCanno as [Anno Pagamento], DCVAL as Valuta, DCIMPO as "
+           "[Importo], ADACOD as [Tipo Comunicazione]  FROM DSTO WHERE OCOD=";
 }
 
 // Le colonne del filtro nelle due forme, server e database monoutente.
@@ -31,15 +37,18 @@ QString ColonneFiltro(Archivio a, bool server) {
     case Archivio::Beneficiari:
         return server ? "SELECT DANA.APROG as Prog, DANA.ATP as Tipo,DANA.CONOME as Nome, "
                         "DANA.ACF as [Codice Fiscale], DANA.ARc AS Cr, DANA.ard as Beneficiario, "
-                        "DANA.Ardi as [Data Inizio], DANA.Ardf as [Data Fine], ADACOD as "
-                        "[Prossima Com.], UCANNO as Anno, UCMESE as Mese, SUBSTRING (PRIMON, "
-                        "22,4) as NRec, DANA.ADACO as DACO, AERR as ERR  FROM DANA WHERE "
-                        "DANA.OCOD="
+                        "DANA.Ardi as [Data Inizio], DANA.Ardf as [Data Fine], " +
+                            TipoSeIncluso +
+                            " as [Prossima Com.], UCANNO as Anno, UCMESE as Mese, SUBSTRING "
+                            "(PRIMON, 22,4) as NRec, DANA.ADACO as DACO, AERR as ERR  FROM DANA "
+                            "WHERE DANA.OCOD="
                       : "SELECT DANA.APROG as Prog, DANA.ATP as Tipo,DANA.CONOME as Nome, "
                         "DANA.ACF as [Codice Fiscale], DANA.ARc AS Cr, DANA.ard as Beneficiario, "
-                        "DANA.Ardi as [Data Inizio], DANA.Ardf as [Data Fine], ADACOD as "
-                        "[Prossima Com], UCANNO as Anno, UCMESE as Mese, MID(PRIMON, 22,4) as "
-                        "NRec, DANA.ADACO as DACO, AERR as ERR  FROM DANA WHERE DANA.OCOD=";
+                        "DANA.Ardi as [Data Inizio], DANA.Ardf as [Data Fine], " +
+                            TipoSeIncluso +
+                            " as [Prossima Com], UCANNO as Anno, UCMESE as Mese, MID(PRIMON, "
+                            "22,4) as NRec, DANA.ADACO as DACO, AERR as ERR  FROM DANA WHERE "
+                            "DANA.OCOD=";
     case Archivio::Prossima:
         return "SELECT DANA.APROG as Prog, DANA.ATP as Tipo,DANA.CONOME as Nome, DANA.ACF as "
                "[Codice Fiscale], DANA.ARc AS Cr, DANA.ard as Beneficiario, DANA.Ardi as [Data "
@@ -58,12 +67,10 @@ QString ColonneFiltro(Archivio a, bool server) {
                     "DSTO WHERE  OCOD=";
 }
 
-// " AND colonna LIKE modello": maiuscole su entrambi i lati, su tutti e due i motori.
+// La colonna contiene il testo, senza riguardo a maiuscole e accenti.
 void Simile(QueryLista& q, const Dialetto& d, const QString& colonna, const QString& testo) {
-    if (testo.trimmed().isEmpty())
-        return;
-    q.sql += " AND " + d.Maiuscolo(colonna) + " LIKE " + d.Maiuscolo("?");
-    q.parametri << ModelloLike(testo);
+    if (!testo.trimmed().isEmpty())
+        d.AggiungiContiene(q, colonna, testo);
 }
 
 } // namespace
@@ -82,7 +89,7 @@ QString TitoloArchivio(Archivio a) {
 
 QueryLista QueryArchivio(Archivio a, const QString& ocod) {
     const char* ordine = a == Archivio::Storico ? " ORDER BY CONOME " : " ORDER BY DANA.CONOME ";
-    return {QString(Colonne(a)) + "?" + ordine, {ocod}};
+    return {Colonne(a) + "?" + ordine, {ocod}};
 }
 
 QueryLista QueryFiltro(Archivio a, const Dialetto& d, const QString& ocod, const Filtro& f) {

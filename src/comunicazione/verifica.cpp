@@ -480,11 +480,8 @@ QStringList Riepilogo(const EsitoVerifica& esito) {
     QStringList tipi;
     for (auto it = esito.recordPerTipo.begin(); it != esito.recordPerTipo.end(); ++it)
         tipi << nomi.value(it.key(), "tipo «" + it.key() + "»") + " " + QString::number(*it);
-    QStringList importi;
-    for (auto it = esito.totali.begin(); it != esito.totali.end(); ++it)
-        importi << it.key() + " " + Italiano().toString(double(*it), 'f', 2);
     return {QString("Record: %1 (%2)").arg(esito.record).arg(tipi.join(", ")),
-            "Importi: " + (importi.isEmpty() ? QString("nessuno") : importi.join("; "))};
+            TestoImporti(esito.totali)};
 }
 
 ErroriTrovati ErroriDelContenuto(QIODevice& contenuto, const TabelleCodici& tabelle) {

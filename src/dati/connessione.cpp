@@ -1,8 +1,9 @@
 #include "dati/connessione.h"
 
 #include "base/errore.h"
-#include "dati/recordset.h"
+#include "base/piegatura.h"
 #include "base/spiegaerrore.h"
+#include "dati/recordset.h"
 #include "dati/sqlitediretto.h"
 #include "dati/traccia.h"
 
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <memory>
 #include <sqlite3.h>
 
@@ -52,6 +54,20 @@ void FunzioneMaiuscolo(sqlite3_context* contesto, int, sqlite3_value** valori) {
     RestituisciTesto(contesto, TestoDi(valori[0]).toUpper());
 }
 
+// Maiuscolo e senza accenti (Piegato), per il filtro: senza copie in QString.
+void FunzionePiega(sqlite3_context* contesto, int, sqlite3_value** valori) {
+    if (sqlite3_value_type(valori[0]) == SQLITE_NULL) {
+        sqlite3_result_null(contesto);
+        return;
+    }
+    const auto* testo = static_cast<const char16_t*>(sqlite3_value_text16(valori[0]));
+    const int lunghezza = sqlite3_value_bytes16(valori[0]) / 2;
+    QVarLengthArray<char16_t, 256> piegato(lunghezza);
+    for (int i = 0; i < lunghezza; ++i)
+        piegato[i] = Piegato(QChar(testo[i])).unicode();
+    sqlite3_result_text16(contesto, piegato.data(), lunghezza * 2, SQLITE_TRANSIENT);
+}
+
 void RegistraFunzioni(QSqlDatabase& db) {
     sqlite3* handle = IstruzioneSqlite::Handle(db.driver()->handle());
     const int opzioni = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
@@ -60,6 +76,8 @@ void RegistraFunzioni(QSqlDatabase& db) {
     sqlite3_create_function_v2(handle, "MID", 3, opzioni, nullptr, FunzioneMid, nullptr, nullptr,
                                nullptr);
     sqlite3_create_function_v2(handle, "MAIUSC", 1, opzioni, nullptr, FunzioneMaiuscolo, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "PIEGA", 1, opzioni, nullptr, FunzionePiega, nullptr,
                                nullptr, nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "dati/dialetto.h"
 
 #include "base/errore.h"
+#include "base/piegatura.h"
+#include "base/valori.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,6 +13,26 @@ namespace {
 
 QVariant NullTipizzato(QMetaType::Type tipo) {
     return QVariant(QMetaType(tipo));
+}
+
+// Il modello del LIKE come espressione regolare del server: % e _ come .* e ., le lettere
+// con tutte le loro varianti, i segni delle espressioni regolari presi alla lettera.
+QString EspressioneDelModello(const QString& testo) {
+    static const QString speciali = QStringLiteral("\\^$.|?*+()[]{}");
+    QString espressione;
+    for (QChar c : testo) {
+        if (c == u'%')
+            espressione += ".*";
+        else if (c == u'_')
+            espressione += '.';
+        else if (speciali.contains(c))
+            espressione += QString('\\') + c;
+        else if (const QString varianti = Varianti(c); varianti.size() > 1)
+            espressione += '[' + varianti + ']';
+        else
+            espressione += c;
+    }
+    return espressione;
 }
 
 } // namespace
@@ -44,6 +66,16 @@ QString Dialetto::Mid(const QString& espressione, int inizio, int lunghezza) con
 
 QString Dialetto::Maiuscolo(const QString& espressione) const {
     return (m == Motore::SQLite ? "MAIUSC(" : "UPPER(") + espressione + ")";
+}
+
+void Dialetto::AggiungiContiene(QueryLista& q, const QString& colonna, const QString& testo) const {
+    if (m == Motore::SQLite) {
+        q.sql += " AND PIEGA(" + colonna + ") LIKE ?";
+        q.parametri << ModelloLike(Piegato(testo));
+    } else {
+        q.sql += " AND " + colonna + " ~ ?";
+        q.parametri << EspressioneDelModello(testo);
+    }
 }
 
 QString Dialetto::AnnoDi(const QString& colonna) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dati/querylista.h"
 #include "dati/schema.h"
 
 #include <QString>
@@ -21,6 +22,11 @@ public:
     QString Mid(const QString& espressione, int inizio, int lunghezza) const;
     // Maiuscolo di un'espressione che tratta anche le lettere accentate.
     QString Maiuscolo(const QString& espressione) const;
+    // Aggiunge " AND colonna contiene testo" senza riguardo a maiuscole e accenti (come
+    // Piegato), con % e _ del LIKE; il testo va come parametro. SQLite piega la colonna con
+    // PIEGA(); il server cerca un'espressione regolare con le varianti di ogni lettera
+    // ([UuÙÚÛÜùúûü]), veloce quanto UPPER() e indipendente dalla lingua del database.
+    void AggiungiContiene(QueryLista& query, const QString& colonna, const QString& testo) const;
     // Anno, mese e giorno (testo di 4, 2, 2 cifre) di una colonna data.
     QString AnnoDi(const QString& colonna) const;
     QString MeseDi(const QString& colonna) const;

@@ -4,6 +4,7 @@
 #include "beneficiari/selezione.h"
 #include "dati/connessione.h"
 #include "elenchi/elenco.h"
+#include "elenchi/totali.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/comuni.h"
 #include "interfaccia/confine.h"
@@ -102,6 +103,17 @@ QPushButton* Piccolo(QPushButton* pulsante) {
     return pulsante;
 }
 
+// La lista con una riga sotto, in un pannello solo del divisore.
+QWidget* SottoLaLista(QWidget* lista, QWidget* sotto) {
+    auto* pannello = new QWidget;
+    auto* colonna = new QVBoxLayout(pannello);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(2);
+    colonna->addWidget(lista, 1);
+    colonna->addWidget(sotto);
+    return pannello;
+}
+
 // La colonna della lista con quel titolo; -1 se non c'è.
 int ColonnaDi(const ListaVista* lista, const QString& titolo) {
     for (int c = 0; c < lista->Colonne(); ++c)
@@ -143,7 +155,7 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     elencoBeneficiari->setObjectName("LVAna");
     elencoBeneficiari->ImpostaSelezioneMultipla(true);
     divisore = new QSplitter(Qt::Vertical, this);
-    divisore->addWidget(elencoBeneficiari);
+    divisore->addWidget(SottoLaLista(elencoBeneficiari, CreaRigaStato()));
     auto* scorrimento = new QScrollArea(divisore);
     scorrimento->setWidgetResizable(true);
     scorrimento->setFrameShape(QFrame::NoFrame);
@@ -627,7 +639,26 @@ void FANAP::Lista() {
                                                    : QueryLista{FiltroLista, parametriFiltro};
     const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
     RiempiLista(ctx.Db(), query, elencoBeneficiari);
+    MostraImporti();
     ClicLista();
+}
+
+// Sotto la lista: quante righe mostra, a ogni riempimento (anche dopo un errore che la svuota).
+QLabel* FANAP::CreaRigaStato() {
+    rigaStato = new QLabel(this);
+    rigaStato->setObjectName("lblRighe");
+    connect(elencoBeneficiari->modello(), &QAbstractItemModel::modelReset, rigaStato,
+            [this] { rigaStato->setText(TestoRighe(elencoBeneficiari->Righe())); });
+    return rigaStato;
+}
+
+// Nella prossima comunicazione la riga di stato dice anche gli importi per valuta delle righe
+// mostrate, come il riepilogo della distinta.
+void FANAP::MostraImporti() {
+    if (arch != Archivio::Prossima)
+        return;
+    const auto importi = ImportiProssima(ctx.Db(), soggetto.codice, *elencoBeneficiari->modello());
+    rigaStato->setText(TestoRighe(elencoBeneficiari->Righe()) + " · " + TestoImporti(importi));
 }
 
 void FANAP::ApplicaFiltro() {

@@ -98,6 +98,8 @@ private:
     };
 
     void CreaBarra();
+    QLabel* CreaRigaStato();
+    void MostraImporti();
     QWidget* CreaIndirizzo(GruppoIndirizzo& indirizzo, int numero, QWidget* padre);
     QWidget* CreaDettaglio();
     QWidget* CreaAnagrafica();
@@ -152,6 +154,7 @@ private:
     QPushButton* bottoneTogliFiltro;
     bool filtroSpiegato = false; // il messaggio del filtro è già stato detto
     ListaVista* elencoBeneficiari;
+    QLabel* rigaStato = nullptr; // sotto la lista: righe e importi
     // Il dettaglio.
     QGroupBox* riquadroDettaglio;
     QTabWidget* schedeIndirizzi;

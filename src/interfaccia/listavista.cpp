@@ -5,11 +5,32 @@
 #include "interfaccia/twips.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+namespace {
+
+// Righe tutte alte uguali, con o senza icona nella prima riga letta (altrimenti un
+// riempimento senza icone le abbassa), e con lo spazio per gli accenti delle maiuscole.
+class AltezzaUniforme : public QStyledItemDelegate {
+public:
+    explicit AltezzaUniforme(ListaVista* lista) : QStyledItemDelegate(lista), lista(lista) {}
+    QSize sizeHint(const QStyleOptionViewItem& opzioni, const QModelIndex& indice) const override {
+        QSize misura = QStyledItemDelegate::sizeHint(opzioni, indice);
+        misura.setHeight(std::max(misura.height(), lista->AltezzaRiga()));
+        return misura;
+    }
+
+private:
+    const ListaVista* lista;
+};
+
+} // namespace
 
 ListaVista::ListaVista(QWidget* padre) : QTreeView(padre), m(new ModelloLista(this)) {
     m->ImpostaFigure([](const QString& chiave) { return QVariant(Icona(chiave)); });
     setModel(m);
+    setItemDelegate(new AltezzaUniforme(this));
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
@@ -24,6 +45,18 @@ ListaVista::ListaVista(QWidget* padre) : QTreeView(padre), m(new ModelloLista(th
     header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this,
             [this](int sezione) { OrdinaColonna(this, sezione + 1); });
+}
+
+int ListaVista::AltezzaRiga() const {
+    const QFontMetrics metrica(font());
+    const QRect segni = metrica.boundingRect(QStringLiteral("ÀÈÌÒÙÁÉÍÓÚÂÊÎÔÛÄËÏÖÜÅÇŠŽŸgjpqy"));
+    // Il testo sta al centro della riga: quello che esce sopra o sotto serve da entrambe le parti.
+    const int fuori =
+        std::max({0, -segni.top() - metrica.ascent(), segni.bottom() - metrica.descent()});
+    const int icona = iconSize().isValid()
+                          ? iconSize().height()
+                          : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    return std::max(metrica.height() + 2 * fuori, icona + 2);
 }
 
 void ListaVista::ImpostaLarghezza(int colonna, int twips) {

@@ -19,6 +19,8 @@ public:
     QString Titolo(int colonna) const { return m->colonna(colonna).titolo; } // da 0
     QString Testo(int riga, int colonna) const { return m->Testo(riga, colonna); }
 
+    // L'altezza di ogni riga: l'icona di stato e le maiuscole accentate (È, Ì) ci stanno.
+    int AltezzaRiga() const;
     void ImpostaLarghezza(int colonna, int twips);
     int LarghezzaTwips(int colonna) const { return larghezze.value(colonna); }
     void ImpostaSelezioneMultipla(bool multipla);

@@ -2,12 +2,15 @@
 // scrittura, righe cambiate da un'altra postazione, query degli archivi e del filtro,
 // ripristino dallo storico ed eliminazione.
 #include "avvio/dichiarazioni.h"
+#include "base/cp1252.h"
+#include "base/errore.h"
+#include "base/formati.h"
+#include "base/piegatura.h"
 #include "beneficiari/archivi.h"
 #include "beneficiari/beneficiari.h"
 #include "beneficiari/selezione.h"
-#include "regole/controllo.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
+#include "regole/controllo.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -209,7 +212,7 @@ private slots:
                                         << "" << 4;
             riga("apostrofo") << m << b << false << "d'ang"
                               << "" << 1;
-            riga("accenti senza maiuscole") << m << b << false << "è"
+            riga("accenti senza maiuscole") << m << b << false << "nègre"
                                             << "" << 1;
             riga("spazio davanti nel modello") << m << b << false << " ROSSI"
                                                << "" << 0;
@@ -251,6 +254,95 @@ private slots:
         QTEST(Righe(c, QueryFiltro(a, c.dialetto(), Ocod, f)), "righe");
         if (f.nome.isEmpty() && !f.errore && f.anno.isEmpty())
             QTEST(Righe(c, QueryArchivio(a, Ocod)), "righe");
+    }
+
+    // Nome e codice fiscale si cercano senza riguardo a maiuscole e accenti, con % e _ del
+    // LIKE; i segni delle espressioni regolari valgono per quello che sono.
+    void filtroSenzaAccenti_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("cf");
+        QTest::addColumn<QList<int>>("trovati");
+        for (const QString& m : Prova::Motori()) {
+            auto riga = [&](const char* caso, const char* nome, const char* cf, QList<int> t) {
+                QTest::newRow(qPrintable(m + ": " + caso))
+                    << m << QString::fromUtf8(nome) << QString::fromUtf8(cf) << t;
+            };
+            riga("garcia trova GARCÍA", "garcia", "", {1});
+            riga("mul trova MÜLLER e MULLER", "mul", "", {2, 3});
+            riga("müller trova anche MULLER", "müller", "", {2, 3});
+            riga("orsted trova ØRSTED", "orsted", "", {4});
+            riga("ß resta ß", "ß", "", {5});
+            riga("_ è un carattere qualsiasi", "m_ller h", "", {2});
+            riga("% è un testo qualsiasi", "gar%juan", "", {1});
+            riga("parentesi e punto alla lettera", "(jr.)", "", {6});
+            riga("punto non è un carattere qualsiasi", "o.ssi", "", {});
+            riga("codice fiscale", "", "åb1", {5});
+            riga("nome e codice insieme", "m", "de", {2});
+        }
+    }
+    void filtroSenzaAccenti() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        const QList<std::pair<const char*, const char*>> righe{
+            {"GARCÍA JUAN", "ES1"},  {"MÜLLER HANS", "DE1"},  {"MULLER ANNA", "FR1"},
+            {"ØRSTED NIELS", "DK1"}, {"STRAßE ANNA", "ÅB12"}, {"ROSSI (JR.) MARIO", "US1"}};
+        for (int i = 0; i < righe.size(); ++i)
+            InserisciBeneficiario(c, Ocod, i + 1,
+                                  {{"CONOME", QString::fromUtf8(righe.at(i).first)},
+                                   {"ACF", QString::fromUtf8(righe.at(i).second)}});
+        Filtro f;
+        QFETCH(QString, nome);
+        QFETCH(QString, cf);
+        f.nome = nome;
+        f.cf = cf;
+        for (const Archivio a : {Archivio::Beneficiari, Archivio::Prossima}) {
+            const QueryLista q = QueryFiltro(a, c.dialetto(), Ocod, f);
+            QList<int> trovati;
+            RecordSet rs = c.Apri(q.sql, q.parametri);
+            while (!rs.Fine()) {
+                trovati << rs.Campo("Prog").toInt();
+                rs.Successivo();
+            }
+            std::sort(trovati.begin(), trovati.end());
+            QTEST(trovati, "trovati");
+        }
+    }
+
+    // Su tutti e due i motori una lettera trova esattamente i caratteri di Windows-1252 che
+    // si piegano come lei: la funzione di SQLite e l'espressione del server dicono lo stesso.
+    void filtroStessePieghe_data() { Prova::RighePerMotore(); }
+    void filtroStessePieghe() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        QString caratteri;
+        for (int b = 0x21; b <= 0xFF; ++b)
+            if (const QString c1 = Cp1252::Decodifica(QByteArray(1, char(b)));
+                c1 != QString(QChar(0xFFFD)) && !CarattereDiControllo(c1.at(0)))
+                caratteri += c1;
+        for (int i = 0; i < caratteri.size(); ++i)
+            InserisciBeneficiario(c, Ocod, i + 1, {{"CONOME", QString(caratteri.at(i))}});
+        for (const QChar cercato : caratteri) {
+            if (cercato == u'%' || cercato == u'_' || QString(cercato).trimmed().isEmpty())
+                continue;
+            QString attesi, trovati;
+            for (const QChar x : caratteri)
+                if (Piegato(x) == Piegato(cercato))
+                    attesi += x;
+            const QueryLista q =
+                QueryFiltro(Archivio::Beneficiari, c.dialetto(), Ocod, {false, cercato, "", ""});
+            RecordSet rs = c.Apri(q.sql, q.parametri);
+            while (!rs.Fine()) {
+                trovati += caratteri.at(rs.Campo("Prog").toInt() - 1);
+                rs.Successivo();
+            }
+            std::sort(trovati.begin(), trovati.end());
+            std::sort(attesi.begin(), attesi.end());
+            QVERIFY2(trovati == attesi,
+                     qPrintable(QString("%1: %2 invece di %3").arg(cercato, trovati, attesi)));
+        }
     }
 
     // Una scheda che manca esattamente una regola: il campo, il messaggio e il tipo del

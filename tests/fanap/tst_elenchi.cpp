@@ -127,8 +127,8 @@ private slots:
         fa->Menu("esportapdf")->trigger();
         QCOMPARE(dialoghi->mostrati.last().testo, "Elenco salvato in " + pdf);
         QString testo = TestoDelPdf(pdf);
-        for (const char* atteso :
-             {"Cognome Nome", "VERDI ANNA", "300,00", "3 righe", "BENEFICIARI - BANCA DI PROVA"})
+        for (const char* atteso : {"Cognome Nome", "VERDI ANNA", "Valuta", "EUR", "300,00",
+                                   "3 righe", "BENEFICIARI - BANCA DI PROVA"})
             QVERIFY2(testo.contains(atteso), qPrintable(atteso + ("\n" + testo)));
         // Il segno della lista (inclusa, con errori) si stampa nella prima colonna.
         QVERIFY2(testo.contains(QRegularExpression("✓ +DE +VERDI ANNA")) &&

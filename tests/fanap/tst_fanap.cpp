@@ -268,6 +268,68 @@ private slots:
         QVERIFY(!Figlio<QPushButton>(f, "RIC_Togli")->isEnabled());
     }
 
+    // Le righe della lista: la valuta accanto all'importo, il tipo solo per le incluse, e sotto
+    // quante righe si vedono (nella prossima comunicazione con gli importi per valuta) dopo
+    // filtro, "Togli filtro", "Seleziona" ed eliminazione.
+    void righeValuteETipo() {
+        Inserisci(1, {{"CONOME", "ROSSI MARIO"}, {"DCIMPO", 100.0}});
+        Inserisci(2, {{"CONOME", "MÜLLER HANS"}, {"DCIMPO", 20.5}, {"DCVAL", "GBP"}});
+        Inserisci(3, {{"CONOME", "GARCÍA JUAN"}, {"ADACO", "0"}, {"DCVAL", "ATS"}});
+        Inserisci(4, {{"CONOME", "VERDI LUCA"}, {"AERR", "1"}});
+        c().Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG=2");
+        c().Esegui("UPDATE DSTO SET UCANNO='2007'");
+        auto stato = [this] { return Figlio<QLabel>(Finestra(), "lblRighe")->text(); };
+        auto riga = [this](int aprog) {
+            ListaVista* l = Figlio<ListaVista>(Finestra(), "LVAna");
+            for (int r = 0; r < l->Righe(); ++r)
+                if (Cella(r, "Prog") == QString::number(aprog))
+                    return r;
+            return -1;
+        };
+        auto filtra = [this](const QString& nome) {
+            Figlio<QLineEdit>(Finestra(), "RICNOME")->setText(nome);
+            QTest::mouseClick(Figlio<QPushButton>(Finestra(), "RIC_Esegui"), Qt::LeftButton);
+        };
+
+        QVERIFY(Apri(2));
+        QCOMPARE(stato(), QString("4 righe"));
+        QCOMPARE(Cella(riga(2), "Valuta"), QString("GBP"));
+        QCOMPARE(Cella(riga(3), "Valuta"), QString("ATS"));
+        QCOMPARE(Cella(riga(1), "Prossima Comunicazione"), QString("Prima Comunicazione"));
+        // GARCÍA è stata comunicata e non è più inclusa: il suo ADACOD resta, ma non si mostra.
+        QCOMPARE(Cella(riga(3), "Prossima Comunicazione"), QString());
+        QCOMPARE(Colonna(3, "ADACOD").toString(), QString("Prima Comunicazione"));
+        filtra("garcia");
+        QCOMPARE(stato(), QString("1 riga"));
+        QCOMPARE(Cella(0, db->server() ? "Prossima Com." : "Prossima Com"), QString());
+        QTest::mouseClick(Figlio<QPushButton>(Finestra(), "RIC_Togli"), Qt::LeftButton);
+        QCOMPARE(stato(), QString("4 righe"));
+        Scegli({4});
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
+        QCOMPARE(stato(), QString("3 righe"));
+
+        QVERIFY(Apri(3));
+        QCOMPARE(stato(), QString("2 righe · Importi: EUR 100,00; GBP 20,50"));
+        QCOMPARE(Cella(riga(2), "Valuta"), QString("GBP"));
+        filtra("mul");
+        QCOMPARE(stato(), QString("1 riga · Importi: GBP 20,50"));
+        QTest::mouseClick(Figlio<QPushButton>(Finestra(), "RIC_Togli"), Qt::LeftButton);
+        QCOMPARE(stato(), QString("2 righe · Importi: EUR 100,00; GBP 20,50"));
+        // "Seleziona" nella prossima comunicazione toglie la riga scelta.
+        Scegli({1});
+        fa->AzioneTB2(Tasto::Seleziona)->trigger();
+        QCOMPARE(stato(), QString("1 riga · Importi: GBP 20,50"));
+        Figlio<ListaVista>(Finestra(), "LVAna")->selectAll();
+        dialoghi->Rispondi(Risposta::Si);
+        fa->AzioneTB2(Tasto::Elimina)->trigger();
+        QCOMPARE(stato(), QString("0 righe · Importi: nessuno"));
+
+        QVERIFY(Apri(4));
+        QCOMPARE(stato(), QString("1 riga"));
+        QCOMPARE(Cella(0, "Valuta"), QString("GBP"));
+    }
+
     void nuovoBeneficiarioConLaTastiera() {
         Inserisci(1);
         Inserisci(2, {{"IDREC", "A1-2007-00002"}, {"ADACO", "0"}});

@@ -140,6 +140,35 @@ private slots:
         QCOMPARE(lista->LarghezzaTwips(0), 0);
     }
 
+    // La prima riga con o senza icona, prima e dopo un riempimento: le righe restano alte
+    // uguali e le maiuscole accentate non escono dalla riga.
+    void altezzaDelleRighe() {
+        Inserisci(db->c(), 1, QString::fromUtf8("ÈÌ"), QVariant(), QVariant(), "1", "0");
+        Inserisci(db->c(), 2, QString::fromUtf8("ÀÒ"), QVariant(), QVariant(), "0", "0");
+        query = {QueryBeneficiari, {}};
+        auto altezze = [&] {
+            RiempiLista(db->c(), query, lista.get());
+            QCoreApplication::processEvents();
+            QList<int> a;
+            for (int r = 0; r < lista->Righe(); ++r)
+                a << lista->visualRect(lista->model()->index(r, 1)).height();
+            return a;
+        };
+        const QList<int> conIcona = altezze();
+        db->c().Esegui("UPDATE DANA SET ADACO = '0'");
+        const QList<int> senzaIcona = altezze();
+        QCOMPARE(senzaIcona, conIcona);
+        const QFontMetrics metrica(lista->font());
+        const QRect segni = metrica.boundingRect(QString::fromUtf8("ÈÌÀÒgj"));
+        // Il testo sta al centro della riga: l'accento che esce sopra l'ascendente deve
+        // avere spazio sopra, e altrettanto sotto.
+        const int sopra = std::max(0, -segni.top() - metrica.ascent());
+        QVERIFY2(senzaIcona.value(0) >= metrica.height() + 2 * sopra,
+                 qPrintable(QString("riga alta %1, accento a %2 sopra l'ascendente")
+                                .arg(senzaIcona.value(0))
+                                .arg(sopra)));
+    }
+
     void formatiDelleCelle() {
         Inserisci(db->c(), 1, "ROSSI", 1234.5, QDate(2007, 3, 5), "0", "0");
         Inserisci(db->c(), 2, QVariant(), QVariant(), QDate(1899, 12, 30), "0", "0");
