@@ -159,6 +159,9 @@ int main(int argc, char* argv[]) {
 
     FA fa(ctx);
     fa.show();
+    // Lo schermo di un portatile, tolta la barra del titolo.
+    fa.setWindowState(Qt::WindowNoState);
+    fa.resize(1366, 744);
     Salva(&fa, uscita, "finestra-principale");
 
     RegistraFinestre(ctx, fa);
@@ -171,7 +174,6 @@ int main(int argc, char* argv[]) {
 
     MessaggiMuti muti;
     ctx.ImpostaDialoghi(&muti, nullptr);
-    fa.resize(1000, 880); // il dettaglio dei beneficiari intero
     SelezionaRiga(soggetti->findChild<ListaVista*>("LVOpe"), "01234567890", "Codice Fiscale");
     soggetti->Selezione();
     fa.ClicTB1(2);
