@@ -155,6 +155,7 @@ FANAP::FANAP(ContestoFinestre& contesto, Archivio archivio, const SoggettoCorren
     elencoBeneficiari->setObjectName("LVAna");
     elencoBeneficiari->ImpostaSelezioneMultipla(true);
     divisore = new QSplitter(Qt::Vertical, this);
+    divisore->setObjectName("divisore");
     divisore->addWidget(SottoLaLista(elencoBeneficiari, CreaRigaStato()));
     auto* scorrimento = new QScrollArea(divisore);
     scorrimento->setWidgetResizable(true);

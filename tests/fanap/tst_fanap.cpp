@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolTip>
 
@@ -769,6 +770,34 @@ private slots:
         // Un campo del secondo indirizzo segnalato dal controllo si porta in vista.
         PortaInVista(Figlio<QLineEdit>(f, "vA2LIBERO"));
         QVERIFY(Figlio<QLineEdit>(f, "vA2LIBERO")->isVisible());
+    }
+
+    // Il divisore fra lista e dettaglio spostato dall'utente resta dov'è, anche quando la
+    // finestra cambia misura e alla prossima apertura dell'archivio.
+    void divisoreRicordato() {
+        for (int aprog = 1; aprog <= 20; ++aprog)
+            Inserisci(aprog);
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        fa->resize(1366, 744);
+        QTest::qWait(20);
+        auto* divisore = Figlio<QSplitter>(f, "divisore");
+        const int dettaglio = divisore->sizes().value(1);
+        QSplitterHandle* maniglia = divisore->handle(1);
+        const QPoint centro = maniglia->rect().center();
+        QTest::mousePress(maniglia, Qt::LeftButton, {}, centro);
+        QTest::mouseMove(maniglia, centro + QPoint(0, 80));
+        QTest::mouseRelease(maniglia, Qt::LeftButton, {}, centro + QPoint(0, 80));
+        const int scelta = divisore->sizes().value(1);
+        QVERIFY2(scelta < dettaglio - 40, qPrintable(QString("%1 %2").arg(dettaglio).arg(scelta)));
+        fa->resize(1366, 700);
+        QTest::qWait(20);
+        QCOMPARE(divisore->sizes().value(1), scelta);
+        fa->resize(1366, 744);
+        fa->AzioneTB1(2)->trigger();
+        QVERIFY(Finestra() != f);
+        QTest::qWait(20);
+        QCOMPARE(Figlio<QSplitter>(Finestra(), "divisore")->sizes().value(1), scelta);
     }
 
     // Una riga che non si legge (database bloccato) lascia la lista sulla riga mostrata.
