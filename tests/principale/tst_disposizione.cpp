@@ -219,6 +219,19 @@ private slots:
         QCOMPARE(fa->geometry(), normale);
     }
 
+    // Riaperta a tutto schermo come era stata lasciata, la schermata iniziale ha ancora il
+    // fuoco su "Entra": Invio entra, come alla prima apertura.
+    void invioEntraAncheDopoUnRiavvio() {
+        for (int volta = 0; volta < 2; ++volta) {
+            auto fa = ApriPrincipale();
+            QVERIFY(QTest::qWaitForWindowActive(fa.get()));
+            QVERIFY(fa->isMaximized());
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("Command1"));
+            Esci(fa);
+        }
+    }
+
     // Un dialogo ridimensionabile riprende la misura (la guida); uno a misura fissa no.
     void misuraDeiDialoghi() {
         auto fa = ApriPrincipale();
