@@ -631,6 +631,37 @@ private slots:
         QCOMPARE(Figlio<QPushButton>(f, "Rs1")->focusPolicy(), Qt::ClickFocus);
     }
 
+    // In ogni archivio il dettaglio segue la riga evidenziata con Fine, Inizio e Pag giù.
+    void dettaglioSegueLaRiga_data() {
+        QTest::addColumn<int>("archivio");
+        QTest::newRow("beneficiari") << 2;
+        QTest::newRow("prossima comunicazione") << 3;
+        QTest::newRow("storico") << 4;
+    }
+    void dettaglioSegueLaRiga() {
+        QFETCH(int, archivio);
+        for (int aprog = 1; aprog <= 3; ++aprog) {
+            Inserisci(aprog, {{"CONOME", QString("NOME %1").arg(aprog)},
+                              {"ACOG", QString("COGNOME%1").arg(aprog)},
+                              {"UCANNO", "2007"}});
+            c().Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE APROG=?", {aprog});
+        }
+        FANAP* f = Apri(archivio);
+        QVERIFY(f);
+        ListaVista* lista = Figlio<ListaVista>(f, "LVAna");
+        QCOMPARE(lista->Righe(), 3);
+        lista->setFocus();
+        for (auto [tasto, riga] : {std::pair{Qt::Key_End, 2},
+                                   {Qt::Key_Home, 0},
+                                   {Qt::Key_PageDown, 2},
+                                   {Qt::Key_Up, 1}}) {
+            QTest::keyClick(lista, tasto);
+            const QString prog = Cella(riga, "Prog");
+            QCOMPARE(f->ProgCorrente(), prog);
+            QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), "COGNOME" + prog);
+        }
+    }
+
     // Le modifiche del dettaglio non si perdono: ogni via d'uscita chiede Sì / No / Annulla.
     // Sì salva e va, No lascia le modifiche e va, Annulla resta con le modifiche.
     void modificheNonSalvate_data() {
