@@ -1,6 +1,7 @@
 #include "elenchi/caricamento.h"
 
 #include "base/formati.h"
+#include "base/piegatura.h"
 #include "base/valori.h"
 #include "dati/campiquery.h"
 #include "dati/connessione.h"
@@ -77,11 +78,12 @@ bool CaricaModello(Connessione& c, const QueryLista& q, const QString& testoRice
 }
 
 bool FiltraRiga(const QString& testoRicerca, const QVariantList& valori) {
-    const QString cercato = testoRicerca.toUpper();
+    // Senza badare a maiuscole e accenti, come il filtro dei beneficiari.
+    const QString cercato = Piegato(testoRicerca);
     if (cercato.isEmpty())
         return true;
     for (const QVariant& v : valori)
-        if (!v.isNull() && TestoDi(v).toUpper().contains(cercato))
+        if (!v.isNull() && Piegato(TestoDi(v)).contains(cercato))
             return true;
     return false;
 }

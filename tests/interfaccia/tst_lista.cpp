@@ -209,6 +209,9 @@ private slots:
         // Un valore grezzo, non il testo formattato: 1234,5 e non 1.234,50.
         QVERIFY(!FiltraRiga("1.234", {QVariant(1234.5)}));
         QVERIFY(FiltraRiga("1234,5", {QVariant(), QVariant(1234.5)}));
+        // Maiuscole e accenti non contano, come nel filtro dei beneficiari.
+        QVERIFY(FiltraRiga("eire", {QVariant("ÉIRE")}));
+        QVERIFY(FiltraRiga("MÜL", {QVariant("muller")}));
     }
 
     void ordinamentoConClicSulleIntestazioni() {
