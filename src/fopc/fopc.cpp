@@ -33,6 +33,7 @@
 
 namespace {
 
+const QString TitoloDettaglio = " Dettaglio Soggetto obbligato ";
 const QString Titolo = "Elenco Soggetti obbligati alla Comunicazione Direttiva Risparmio "
                        "(DL 18 Aprile 2005, N. 84)";
 
@@ -75,7 +76,7 @@ bool FOPC::Protetta(const QString& cosa, const std::function<void()>& azione) {
 void FOPC::CreaCampi() {
     elencoSoggetti = new ListaVista(this);
     elencoSoggetti->setObjectName("LVOpe");
-    riquadroDettaglio = new QGroupBox(" Dettaglio Soggetto obbligato ", this);
+    riquadroDettaglio = new QGroupBox(TitoloDettaglio, this);
     riquadroDettaglio->setObjectName("dettaglio");
     casellaCodice = Casella("topiva", 16, riquadroDettaglio);
     // Un codice fiscale o una partita IVA hanno solo lettere e cifre.
@@ -384,7 +385,8 @@ bool FOPC::HaModifiche() const {
 }
 
 void FOPC::MostraModifiche() {
-    setWindowTitle(HaModifiche() ? Titolo + " *" : Titolo);
+    // Il segno sta nel titolo del dettaglio: quello della finestra va sugli elenchi stampati.
+    riquadroDettaglio->setTitle(HaModifiche() ? TitoloDettaglio + "* " : TitoloDettaglio);
 }
 
 QString FOPC::NomeInDomanda() const {

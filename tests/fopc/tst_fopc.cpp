@@ -382,7 +382,7 @@ private slots:
             QTRY_COMPARE(Figlio<QLineEdit>(f, "topiva")->text(), codice);
             QCOMPARE(fa->Soggetto().codice, codice);
             QVERIFY(!f->HaModifiche());
-            QVERIFY(!f->windowTitle().endsWith("*"));
+            QVERIFY(!Figlio<QGroupBox>(f, "dettaglio")->title().contains("*"));
         }
         QVERIFY(dialoghi->mostrati.isEmpty());
     }
@@ -446,7 +446,7 @@ private slots:
         auto* lista = Figlio<ListaVista>(f, "LVOpe");
         Scrivi(Figlio<QLineEdit>(f, "torag"), "A1 CAMBIATA");
         QVERIFY(f->HaModifiche());
-        QVERIFY(f->windowTitle().endsWith(" *"));
+        QVERIFY(Figlio<QGroupBox>(f, "dettaglio")->title().contains("*"));
         dialoghi->Rispondi(Risposta(risposta));
         auto riga = [lista](int r) {
             return lista->visualRect(lista->model()->index(r, 1)).center();
@@ -481,13 +481,13 @@ private slots:
             QCOMPARE(Finestra(), f);
             QCOMPARE(Figlio<QLineEdit>(f, "torag")->text(), QString("A1 CAMBIATA"));
             QCOMPARE(lista->RigaSelezionata(), 0);
-            QVERIFY(f->HaModifiche() && f->windowTitle().endsWith(" *"));
+            QVERIFY(f->HaModifiche() && Figlio<QGroupBox>(f, "dettaglio")->title().contains("*"));
             QCOMPARE(fa->Soggetto().codice, QString("A1"));
             return;
         }
         FOPC* dopo = Finestra();
         QVERIFY(!dopo->HaModifiche());
-        QVERIFY(!dopo->windowTitle().endsWith("*"));
+        QVERIFY(!Figlio<QGroupBox>(dopo, "dettaglio")->title().contains("*"));
         QCOMPARE(Figlio<QLineEdit>(dopo, "topiva")->text(), poi);
         if (!poi.isEmpty())
             QCOMPARE(Figlio<ListaVista>(dopo, "LVOpe")
