@@ -1220,9 +1220,13 @@ void FANAP::AnnullaModifiche() {
                  [this] { Lista(); });
         return;
     case Uscita::Lascia:
+        // Si torna alla riga di prima, anche da un beneficiario nuovo lasciato a metà.
         Protetta("Impossibile rileggere il beneficiario.", [this] {
-            const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
-            TornaARigaMostrata();
+            {
+                const QScopedValueRollback dalProgramma(rigaDalProgramma, true);
+                elencoBeneficiari->clearSelection();
+                SelezionaRiga(elencoBeneficiari, progCorrente, "Prog");
+            }
             Dettaglio();
         });
         emit ImpostaTB2(StatoBarra::Libera);
@@ -1230,7 +1234,6 @@ void FANAP::AnnullaModifiche() {
     }
 }
 
-// La croce della finestra nell'area della principale.
 // Alla prima apertura il divisore come l'utente l'ha lasciato l'ultima volta, se l'ha mosso.
 void FANAP::showEvent(QShowEvent* evento) {
     FinestraArchivio::showEvent(evento);
@@ -1241,6 +1244,7 @@ void FANAP::showEvent(QShowEvent* evento) {
     divisoreRipreso = true;
 }
 
+// La croce della finestra nell'area della principale.
 void FANAP::closeEvent(QCloseEvent* evento) {
     if (PuoLasciare())
         evento->accept();

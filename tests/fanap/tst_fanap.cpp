@@ -746,6 +746,24 @@ private slots:
             QVERIFY(!f->HaModifiche());
     }
 
+    // Esc su un beneficiario nuovo scritto a metà, con "No": si torna alla riga di prima,
+    // evidenziata nella lista.
+    void nuovoLasciatoConEsc() {
+        Inserisci(1, {{"CONOME", "A"}, {"ACOG", "A"}});
+        FANAP* f = Apri(2);
+        QVERIFY(f);
+        QTest::keyClick(f, Qt::Key_N, Qt::ControlModifier);
+        Scrivi(Figlio<QLineEdit>(f, "vACOG"), "rossi");
+        dialoghi->Rispondi(Risposta::No);
+        QTest::keyClick(Figlio<QLineEdit>(f, "vACOG"), Qt::Key_Escape);
+        QCOMPARE(dialoghi->mostrati.last().testo,
+                 QString("Salvare le modifiche al beneficiario ROSSI?"));
+        QCOMPARE(Figlio<QLineEdit>(f, "vACOG")->text(), QString("A"));
+        QCOMPARE(Selezionato("Prog"), QString("1"));
+        QVERIFY(!f->HaModifiche());
+        QCOMPARE(Numeri("DANA"), QStringList{"1"});
+    }
+
     // Senza modifiche si lascia il dettaglio senza domande; Ctrl+S conferma, Ctrl+F porta al
     // filtro, Alt+3 apre la prossima comunicazione.
     void scorciatoie() {
