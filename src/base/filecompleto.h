@@ -25,6 +25,8 @@ public:
     void Scrivi(const QByteArray& byte);
     // Per chi scrive da sé (QPdfWriter): gli errori si vedono in Completa.
     QIODevice& Dispositivo() { return *file; }
+    // Per chi scrive il file con un proprio accesso (una copia di SQLite): il nome provvisorio.
+    QString PercorsoProvvisorio() const { return file->fileName(); }
     // Quanto scritto fin qui va sul disco.
     void SulDisco();
     // Il file prende il suo nome; anche la cartella va sul disco.
