@@ -16,6 +16,7 @@ declare -gA _velta_cli_opzioni=(
     [deseleziona]="--soggetto --tutti --prog"
     [salva]="--soggetto --file --sovrascrivi"
     [ripristina]="--file"
+    [salva-archivio]="--file --sovrascrivi"
     [trasferisci]="--verso --sostituisci --attiva"
     [verifica]="--file --soggetto"
 )

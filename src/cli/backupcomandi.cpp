@@ -1,15 +1,16 @@
 #include "cli/backupcomandi.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "backup/archivio.h"
 #include "backup/formato.h"
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
+#include "base/errore.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
 #include "dati/connessione.h"
-#include "dati/recordset.h"
 #include "dati/contesto.h"
-#include "base/errore.h"
+#include "dati/recordset.h"
 
 #include <QFileInfo>
 
@@ -39,6 +40,21 @@ void SalvaComando(const CartellaProgramma& cartella, const QStringList& argoment
     uscita << "Backup creato: " << percorso << "\n";
     for (const QString& tabella : Backup::Tabelle())
         uscita << tabella << ": " << righe.value(tabella) << " righe\n";
+}
+
+// Tutto l'archivio del file SQLite; sul server l'archivio si salva con gli strumenti del
+// server.
+void SalvaArchivioComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                          QTextStream& uscita) {
+    const Opzioni opzioni(argomenti, {"--file"}, {"--sovrascrivi"});
+    const QString percorso = opzioni.FileDaScrivere();
+    Contesto contesto;
+    AvviaComando(contesto, cartella, uscita);
+    if (contesto.programma.clientServer)
+        throw ErroreVelta("L'archivio è sul server: si salva con pg_dump (vedere il README, "
+                          "\"Salvare l'archivio del server\").");
+    SalvaArchivioSqlite(cartella.Database(), percorso);
+    uscita << "Archivio salvato e controllato: " << percorso << "\n";
 }
 
 void RipristinaComando(const CartellaProgramma& cartella, const QStringList& argomenti,

@@ -8,6 +8,9 @@ class CartellaProgramma;
 // velta-cli salva --soggetto OCOD --file PERCORSO.DRS [--sovrascrivi]
 void SalvaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                   QTextStream& uscita);
+// velta-cli salva-archivio --file PERCORSO [--sovrascrivi]
+void SalvaArchivioComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                          QTextStream& uscita);
 // velta-cli ripristina --file PERCORSO.DRS
 void RipristinaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                        QTextStream& uscita);

@@ -3,6 +3,7 @@
 #include "avvio/cartellaprogramma.h"
 #include "avvio/riservatezza.h"
 #include "avvio/versione.h"
+#include "base/errore.h"
 #include "cli/backupcomandi.h"
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
@@ -13,7 +14,6 @@
 #include "cli/stampacomandi.h"
 #include "cli/trasferiscicomando.h"
 #include "cli/verificacomando.h"
-#include "base/errore.h"
 
 #include <QCommandLineParser>
 #include <functional>
@@ -116,6 +116,15 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   anagrafica, i beneficiari, lo storico e il contatore degli\n"
           "                   identificativi); senza --sovrascrivi un file esistente non\n"
           "                   viene toccato"}},
+        {"salva-archivio",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              SalvaArchivioComando(cartella, opzioni, uscita);
+          },
+          "--file PERCORSO [--sovrascrivi]\n"
+          "                   salva tutto l'archivio monoutente (tutti i soggetti, il\n"
+          "                   registro delle comunicazioni, i contatori) in una copia\n"
+          "                   controllata del database, anche mentre altri lo leggono;\n"
+          "                   senza --sovrascrivi un file esistente non viene toccato"}},
         {"ripristina",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               RipristinaComando(cartella, opzioni, uscita);
@@ -168,8 +177,9 @@ void Aiuto(QTextStream& uscita) {
            << "Comandi (le opzioni anche nella forma --opzione=valore):\n";
     for (const auto& [nome, voce] : Comandi())
         uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
-    uscita << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio; 2 per una\n"
-           << "riga di comando sbagliata e, per verifica, per un file che non si legge.\n";
+    uscita
+        << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio; 2 per una\n"
+        << "riga di comando sbagliata e, per verifica, per un file che non si legge.\n";
 }
 
 void UsoDelComando(QTextStream& uscita, const QString& nome, const VoceComando& voce) {

@@ -30,6 +30,42 @@ QString CopiaDiOggi(const BancaDatiProva& db) {
 class TestBackupComandi : public QObject {
     Q_OBJECT
 private slots:
+    // Tutto l'archivio: sul file una copia che si apre con le stesse righe, un file che c'è
+    // resta senza --sovrascrivi; sul server il comando rifiuta e rimanda a pg_dump.
+    void salvaArchivio_data() { Prova::RighePerMotore(); }
+    void salvaArchivio() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        for (int aprog = 1; aprog <= 3; ++aprog)
+            InserisciBeneficiario(db.c(), Ocod, aprog);
+        const QString file = db.cartella() + "/archivio.sqlite";
+        EsitoComando e = EseguiComando(db.cartella(), {"salva-archivio", "--file", file});
+        if (db.server()) {
+            QCOMPARE(e.stato, 1);
+            QVERIFY2(e.errori.contains("pg_dump"), qPrintable(e.errori));
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY(e.uscita.contains("Archivio salvato e controllato: " + file));
+        {
+            std::unique_ptr<Connessione> copia(Connessione::ApriSqlite(file));
+            QCOMPARE(copia->Apri("SELECT COUNT(*) FROM DANA WHERE OCOD=?", {Ocod}).Campo(0).toInt(),
+                     3);
+        }
+        const QByteArray salvato = ContenutoDelFile(file);
+        db.c().Esegui("DELETE FROM DANA WHERE APROG=3");
+        e = EseguiComando(db.cartella(), {"salva-archivio", "--file", file});
+        QCOMPARE(e.stato, 1);
+        QVERIFY(e.errori.contains("esiste già: per sovrascriverlo aggiungere --sovrascrivi"));
+        QCOMPARE(ContenutoDelFile(file), salvato);
+        e = EseguiComando(db.cartella(), {"salva-archivio", "--file", file, "--sovrascrivi"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        std::unique_ptr<Connessione> copia(Connessione::ApriSqlite(file));
+        QCOMPARE(copia->Apri("SELECT COUNT(*) FROM DANA").Campo(0).toInt(), 2);
+    }
+
     void salvaERipristina_data() { Prova::RighePerMotore(); }
     void salvaERipristina() {
         QFETCH(QString, motore);
