@@ -22,7 +22,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
@@ -893,13 +892,23 @@ SchedaBeneficiario FANAP::Scheda() const {
 }
 
 void FANAP::Conferma() {
+    if (SalvaDettaglio())
+        RileggiSullaRiga(progCorrente);
+}
+
+// Il controllo completo e il salvataggio, con le regole d'uscita dai campi zitte; vero se
+// il beneficiario è salvato.
+bool FANAP::SalvaDettaglio() {
     confermaInCorso = true;
     const auto fine = qScopeGuard([this] { confermaInCorso = false; });
     MaiuscoloCampi(this);
-    if (!Protetta("Il beneficiario non è stato salvato.", [this] { controlloOK = Aggiorna(); }) ||
-        !controlloOK)
-        return;
-    progDaRiselezionare = progCorrente;
+    return Protetta("Il beneficiario non è stato salvato.", [this] { controlloOK = Aggiorna(); }) &&
+           controlloOK;
+}
+
+// La lista riletta dopo un salvataggio, con la riga prog scelta.
+void FANAP::RileggiSullaRiga(const QString& prog) {
+    progDaRiselezionare = prog;
     Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
              [this] { Lista(); });
 }
@@ -1164,12 +1173,7 @@ FANAP::Uscita FANAP::ChiediSeLasciare() {
 }
 
 bool FANAP::SalvaPrimaDiLasciare() {
-    confermaInCorso = true;
-    const auto fine = qScopeGuard([this] { confermaInCorso = false; });
-    MaiuscoloCampi(this);
-    bool salvato = false;
-    if (!Protetta("Il beneficiario non è stato salvato.", [&] { salvato = Aggiorna(); }) ||
-        !salvato)
+    if (!SalvaDettaglio())
         return false;
     RicordaDettaglio();
     return true;
@@ -1189,9 +1193,7 @@ void FANAP::RigaCorrenteCambiata(const QModelIndex& attuale, const QModelIndex&)
     case Uscita::Salvato:
         // La lista riletta mostra ciò che si è salvato; poi la riga scelta.
         progCorrente = prog;
-        progDaRiselezionare = prog;
-        Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
-                 [this] { Lista(); });
+        RileggiSullaRiga(prog);
         return;
     case Uscita::Lascia:
         SceltaProtetta(attuale.row());
@@ -1215,9 +1217,7 @@ void FANAP::AnnullaModifiche() {
     case Uscita::Resta:
         return;
     case Uscita::Salvato:
-        progDaRiselezionare = progCorrente;
-        Protetta("Il beneficiario è stato salvato, ma l'elenco non si è potuto rileggere.",
-                 [this] { Lista(); });
+        RileggiSullaRiga(progCorrente);
         return;
     case Uscita::Lascia:
         // Si torna alla riga di prima, anche da un beneficiario nuovo lasciato a metà.
@@ -1242,14 +1242,6 @@ void FANAP::showEvent(QShowEvent* evento) {
         AdattaDivisore();
     }
     divisoreRipreso = true;
-}
-
-// La croce della finestra nell'area della principale.
-void FANAP::closeEvent(QCloseEvent* evento) {
-    if (PuoLasciare())
-        evento->accept();
-    else
-        evento->ignore();
 }
 
 void FANAP::CreaScorciatoie() {

@@ -71,7 +71,6 @@ public:
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
     void AdattaDivisore();
     void resizeEvent(QResizeEvent* evento) override;
@@ -81,6 +80,8 @@ private:
     enum class Uscita { Resta, Lascia, Salvato };
     Uscita ChiediSeLasciare();
     bool SalvaPrimaDiLasciare();
+    bool SalvaDettaglio();
+    void RileggiSullaRiga(const QString& prog);
     QStringList ValoriDelDettaglio() const;
     void RicordaDettaglio();
     void SegnaModifiche();

@@ -216,10 +216,7 @@ void FOPC::Collega() {
         if (qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractButton*>(campo))
             campo->installEventFilter(this);
     // Ogni cambiamento del dettaglio aggiorna il segno delle modifiche nel titolo.
-    for (QLineEdit* casella : riquadroDettaglio->findChildren<QLineEdit*>())
-        connect(casella, &QLineEdit::textChanged, this, &FOPC::MostraModifiche);
-    connect(casellinaOpzione, &QCheckBox::toggled, this, &FOPC::MostraModifiche);
-    connect(opzioneFisica, &QRadioButton::toggled, this, &FOPC::MostraModifiche);
+    SeguiCampi({riquadroDettaglio}, this, [this] { MostraModifiche(); });
 }
 
 bool FOPC::eventFilter(QObject* oggetto, QEvent* evento) {
@@ -366,12 +363,7 @@ void FOPC::MostraTipo() {
 }
 
 QStringList FOPC::Contenuto() const {
-    QStringList valori;
-    for (const QLineEdit* casella : riquadroDettaglio->findChildren<QLineEdit*>())
-        valori << casella->text();
-    valori << QString::number(casellinaOpzione->isChecked())
-           << QString::number(opzioneFisica->isChecked());
-    return valori;
+    return ValoriDeiCampi({riquadroDettaglio});
 }
 
 // Quello che il dettaglio mostra ora è quello letto (o salvato): nessuna modifica.

@@ -2,6 +2,7 @@
 
 #include "interfaccia/navigazione.h"
 
+#include <QCloseEvent>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -50,5 +51,13 @@ signals:
     void SoggettoScelto(const SoggettoCorrente& soggetto);
 
 protected:
+    // La croce della finestra nell'area della principale passa dalla stessa domanda.
+    void closeEvent(QCloseEvent* evento) override {
+        if (PuoLasciare())
+            evento->accept();
+        else
+            evento->ignore();
+    }
+
     ContestoFinestre& ctx;
 };
