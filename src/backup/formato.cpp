@@ -192,6 +192,8 @@ QString TestoValore(const QVariant& valore, TipoColonna tipo) {
         return QString::number(valore.toLongLong());
     case TipoColonna::Data:
         break;
+    case TipoColonna::Binario: // il salvataggio di un soggetto non ha contenuti binari
+        return {};
     }
     // Una data come la dà il motore (testo ISO o QDate); un testo che non è una data resta.
     const QVariant data =
@@ -216,6 +218,7 @@ QVariant ValoreDaTesto(const QString& testo, const Colonna& colonna, QString* pr
         return Vuoto(testo) ? QVariant(DataZero()) : Data(testo, problema);
     case TipoColonna::Testo:
     case TipoColonna::Flag:
+    case TipoColonna::Binario:
         break;
     }
     return testo;

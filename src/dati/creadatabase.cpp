@@ -31,7 +31,7 @@ void CreaDatabase(Connessione& c, const OpzioniCreazione& opzioni) {
 }
 
 const QStringList& TabelleNuove() {
-    static const QStringList nuove{"DCOM", "DCOMC", "T_STATICF"};
+    static const QStringList nuove{"DCOM", "DCOMC", "T_STATICF", "DCOMI", "DCOMB", "DDOC", "DDOCB"};
     return nuove;
 }
 

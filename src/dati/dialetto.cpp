@@ -118,6 +118,8 @@ QString Dialetto::TipoSql(const Colonna& colonna) const {
     case TipoColonna::Intero:
     case TipoColonna::Check:
         return lite ? "INTEGER" : "integer";
+    case TipoColonna::Binario:
+        return lite ? "BLOB" : "bytea";
     }
     return {};
 }
@@ -155,6 +157,8 @@ int Dialetto::CodiceTipo(TipoColonna tipo) const {
     case TipoColonna::Intero:
     case TipoColonna::Check:
         return 3;
+    case TipoColonna::Binario:
+        return 205;
     }
     return 202;
 }
@@ -179,6 +183,8 @@ QVariant Dialetto::ValoreDaScrivere(const QVariant& valore, TipoColonna tipo) co
             throw ErroreVelta("Data non valida: " + valore.toString());
         return m == Motore::SQLite ? QVariant(data.toString(Qt::ISODate)) : QVariant(data);
     }
+    case TipoColonna::Binario:
+        return nullo ? NullTipizzato(QMetaType::QByteArray) : QVariant(valore.toByteArray());
     }
     return valore;
 }
@@ -205,6 +211,8 @@ QVariant Dialetto::ValoreLetto(const QVariant& valore, TipoColonna tipo) const {
             data = QDate::fromString(valore.toString().left(10), Qt::ISODate);
         return data.isValid() ? QVariant(data) : QVariant();
     }
+    case TipoColonna::Binario:
+        return valore.toByteArray();
     }
     return valore;
 }

@@ -93,6 +93,13 @@ void AggiungiValore(QByteArray& testo, const QVariant& valore, TipoColonna tipo)
         testo += cifre;
         return;
     }
+    case TipoColonna::Binario: {
+        const QByteArray byte = valore.toByteArray();
+        AggiungiNumero(testo, byte.size());
+        testo += ':';
+        testo += QCryptographicHash::hash(byte, QCryptographicHash::Md5).toHex();
+        return;
+    }
     }
 }
 
@@ -109,6 +116,8 @@ QString EspressioneSql(const Colonna& colonna) {
         return "COALESCE(encode(float8send(" + x + "), 'hex'), 'N')";
     case TipoColonna::Data:
         return "COALESCE(to_char(" + x + ", 'YYYY-MM-DD'), 'N')";
+    case TipoColonna::Binario:
+        return "COALESCE(octet_length(" + x + ") || ':' || md5(" + x + "), 'N')";
     }
     return x;
 }

@@ -1,7 +1,7 @@
 #include "dati/inserimento.h"
 
-#include "dati/connessione.h"
 #include "base/errore.h"
+#include "dati/connessione.h"
 #include "dati/recordset.h"
 
 #include <QDate>
@@ -25,6 +25,8 @@ QString TipoElementi(TipoColonna tipo) {
     case TipoColonna::Intero:
     case TipoColonna::Check:
         return "integer";
+    case TipoColonna::Binario:
+        return "bytea";
     }
     return "text";
 }
@@ -57,6 +59,7 @@ void AggiungiElemento(QString& array, const QVariant& valore, TipoColonna tipo) 
         return;
     case TipoColonna::Testo:
     case TipoColonna::Flag:
+    case TipoColonna::Binario: // mai in un array: queste tabelle vanno una riga per volta
         break;
     }
     const QString testo = valore.toString();
@@ -83,9 +86,10 @@ InserimentoRighe::InserimentoRighe(Connessione& connessione, const QString& tabe
         nomi << colonna.nome;
         tipi << colonna.tipo;
         array << "CAST(? AS " + TipoElementi(colonna.tipo) + " ARRAY)";
+        unaPerVolta = unaPerVolta || colonna.tipo == TipoColonna::Binario;
     }
     inserimento = "INSERT INTO " + tabella + " (" + nomi.join(", ") + ") ";
-    if (c.dialetto().motore() == Motore::SQLite) {
+    if (c.dialetto().motore() == Motore::SQLite || unaPerVolta) {
         inserimento += "VALUES (" + QStringList(nomi.size(), "?").join(", ") + ")";
     } else {
         // Gli array si srotolano insieme, un elemento di ciascuno per riga.
@@ -95,6 +99,13 @@ InserimentoRighe::InserimentoRighe(Connessione& connessione, const QString& tabe
 }
 
 void InserimentoRighe::Aggiungi(const QVariantList& riga) {
+    if (unaPerVolta) {
+        QVariantList valori(riga.size());
+        for (qsizetype i = 0; i < riga.size(); ++i)
+            valori[i] = c.dialetto().ValoreDaScrivere(riga.at(i), tipi.at(i));
+        inserite += c.Esegui(inserimento, valori);
+        return;
+    }
     if (c.dialetto().motore() != Motore::SQLite) {
         AggiungiAlServer(riga);
         return;
@@ -123,7 +134,7 @@ void InserimentoRighe::AggiungiAlServer(const QVariantList& riga) {
 }
 
 void InserimentoRighe::Completa() {
-    if (c.dialetto().motore() != Motore::SQLite) {
+    if (c.dialetto().motore() != Motore::SQLite && !unaPerVolta) {
         CompletaSulServer();
         return;
     }

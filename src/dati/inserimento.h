@@ -13,7 +13,9 @@ class Connessione;
 // per tutte le righe; sul server un blocco di righe per istruzione, una colonna per parametro
 // (un array di PostgreSQL), per risparmiare andate e ritorni e il lavoro di driver e server
 // su migliaia di segnaposto. I valori arrivano nella forma comune ai due motori (testo,
-// numero, QDate, Null).
+// numero, QDate, QByteArray, Null). Le tabelle con byte (i contenuti dei file, a pezzi di un
+// mega) si scrivono una riga per istruzione, con i valori legati: un blocco di pezzi sarebbe
+// tutto in memoria, e sul server come testo.
 class InserimentoRighe {
 public:
     InserimentoRighe(Connessione& connessione, const QString& tabella,
@@ -30,6 +32,7 @@ private:
     Connessione& c;
     QList<TipoColonna> tipi;
     QString inserimento;
+    bool unaPerVolta = false;
     // Su SQLite le righe in attesa; sul server le colonne in attesa, come testo degli array.
     QList<QVariantList> inAttesa;
     std::vector<QString> colonneInAttesa;

@@ -1,16 +1,25 @@
 #include "dati/letturatabella.h"
 
-#include "dati/connessione.h"
 #include "base/errore.h"
+#include "dati/connessione.h"
 #include "dati/lettore.h"
 
-#include <QUuid>
 #include <QDate>
+#include <QSqlQuery>
+#include <QUuid>
 #include <limits>
 
 namespace {
 
 constexpr int RighePerBlocco = 5000;
+constexpr int PezziPerBlocco = 4;
+
+bool HaByte(const Tabella& t) {
+    for (const Colonna& colonna : t.colonne)
+        if (colonna.tipo == TipoColonna::Binario)
+            return true;
+    return false;
+}
 
 QString NuovoCursore() {
     return "velta_lettura_" + QUuid::createUuid().toString(QUuid::Id128);
@@ -40,14 +49,18 @@ bool DataIntera(const QVariant& letto) {
 } // namespace
 
 LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella)
-    : c(connessione), t(tabella) {
+    : c(connessione), t(tabella), conByte(HaByte(tabella)),
+      righePerBlocco(conByte ? PezziPerBlocco : RighePerBlocco) {
     QStringList nomi;
     for (const Colonna& colonna : t.colonne)
         nomi << colonna.nome;
     sql = "SELECT " + nomi.join(", ") + " FROM " + t.nome;
     riga.resize(t.colonne.size());
     if (c.dialetto().motore() == Motore::SQLite) {
-        lettore = std::make_unique<Lettore>(c, sql);
+        if (conByte)
+            query = std::make_unique<QSqlQuery>(c.Interroga(sql));
+        else
+            lettore = std::make_unique<Lettore>(c, sql);
         return;
     }
     if (!c.InTransazione())
@@ -58,6 +71,7 @@ LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella)
 
 LetturaTabella::~LetturaTabella() {
     lettore.reset();
+    query.reset();
     if (cursore.isEmpty() || !c.InTransazione())
         return;
     try {
@@ -67,7 +81,33 @@ LetturaTabella::~LetturaTabella() {
     }
 }
 
+bool LetturaTabella::AvantiConQuery() {
+    for (;;) {
+        if (query && query->next()) {
+            ++righeDelBlocco;
+            ++numero;
+            for (int i = 0; i < riga.size(); ++i)
+                riga[i] = Converti(query->value(i), i);
+            return true;
+        }
+        if (cursore.isEmpty() || (query && righeDelBlocco < righePerBlocco))
+            return false;
+        query.reset();
+        query = std::make_unique<QSqlQuery>(
+            c.Interroga("FETCH FORWARD " + QString::number(righePerBlocco) + " FROM " + cursore));
+        righeDelBlocco = 0;
+    }
+}
+
+QVariant LetturaTabella::Valore(int colonna) const {
+    if (lettore)
+        return lettore->Valore(colonna);
+    return query ? query->value(colonna) : QVariant();
+}
+
 bool LetturaTabella::Avanti() {
+    if (conByte)
+        return AvantiConQuery();
     for (;;) {
         if (lettore && lettore->Avanti()) {
             ++righeDelBlocco;
@@ -119,6 +159,10 @@ QVariant LetturaTabella::Converti(const QVariant& letto, int colonna) const {
             Illeggibile(letto, colonna, "non è una data");
         return data;
     }
+    case TipoColonna::Binario:
+        if (letto.typeId() != QMetaType::QByteArray)
+            Illeggibile(letto, colonna, "non è un contenuto binario");
+        return letto;
     }
     return letto;
 }
@@ -127,8 +171,8 @@ QString LetturaTabella::DescriviRiga() const {
     QStringList chiave;
     for (const QString& nome : t.chiave)
         for (int i = 0; i < t.colonne.size(); ++i)
-            if (t.colonne.at(i).nome == nome && lettore)
-                chiave << nome + " " + lettore->Valore(i).toString();
+            if (t.colonne.at(i).nome == nome && (lettore || query))
+                chiave << nome + " " + Valore(i).toString();
     return chiave.isEmpty() ? "riga " + QString::number(numero) : chiave.join(", ");
 }
 

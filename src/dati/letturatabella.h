@@ -8,11 +8,12 @@
 
 class Connessione;
 class Lettore;
+class QSqlQuery;
 
 // Tutte le righe di una tabella, colonne nell'ordine dello schema, lette in avanti senza
 // tenerle in memoria, con i valori nella forma comune ai due motori (QString, int, double,
-// QDate; Null = QVariant non valido). Su SQLite con il Lettore; sul server con un cursore
-// letto a blocchi (il driver ODBC terrebbe in memoria tutto il risultato di una query), che
+// QDate, QByteArray; Null = QVariant non valido). Su SQLite con il Lettore; sul server con un
+// cursore letto a blocchi (il driver ODBC terrebbe in memoria tutto il risultato di una query), che
 // vuole una transazione aperta.
 // Un valore che non si lascia leggere nel tipo della sua colonna così com'è (un testo in una
 // colonna di numeri o di date, un numero che non sta in un intero) è un ErroreVelta che dice
@@ -30,6 +31,8 @@ public:
     QString DescriviRiga() const;
 
 private:
+    bool AvantiConQuery();
+    QVariant Valore(int colonna) const;
     QVariant Converti(const QVariant& letto, int colonna) const;
     [[noreturn]] void Illeggibile(const QVariant& letto, int colonna, const QString& cosa) const;
 
@@ -38,6 +41,11 @@ private:
     QString sql;
     QString cursore; // sul server
     std::unique_ptr<Lettore> lettore;
+    // Le tabelle con byte (i contenuti dei file, a pezzi di un mega) passano per il driver di
+    // Qt, poche righe per volta: il Lettore legge solo testi, numeri e date.
+    std::unique_ptr<QSqlQuery> query;
+    bool conByte = false;
+    int righePerBlocco;
     int righeDelBlocco = 0;
     QVariantList riga;
     qint64 numero = 0;

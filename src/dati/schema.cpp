@@ -22,6 +22,9 @@ Colonna I(const char* nome) {
 Colonna C(const char* nome) {
     return {nome, TipoColonna::Check};
 }
+Colonna B(const char* nome) {
+    return {nome, TipoColonna::Binario};
+}
 Colonna Aggiunta(const char* nome, int larghezza) {
     return {nome, TipoColonna::Testo, larghezza, true};
 }
@@ -112,12 +115,31 @@ QList<Tabella> CreaTabelle() {
                  {}};
     // Per ogni record di correzione di una comunicazione, l'identificativo che corregge:
     // lo storico tiene solo quello nuovo, e senza questo il file non si potrebbe rifare.
-    Tabella dcomc{"DCOMC",
-                  {I("IDREG"), I("NUMERO"), T("CORRETTO", 32)},
-                  {"IDREG", "NUMERO"},
+    Tabella dcomc{
+        "DCOMC", {I("IDREG"), I("NUMERO"), T("CORRETTO", 32)}, {"IDREG", "NUMERO"}, true, {}};
+    // L'invio di una comunicazione e il suo esito, come l'utente li registra.
+    Tabella dcomi{"DCOMI",
+                  {I("IDREG"), D("INVIATA"), T("PROTOCOLLO", 64), T("CANALE", 12),
+                   T("NOTAINVIO", 1000), T("ESITO", 10), D("DATAESITO"), T("NOTAESITO", 1000)},
+                  {"IDREG"},
                   true,
                   {}};
-    return {dope, dana, dsto, dtab, comuni, comuniCf, statiCf, dcom, dcomc};
+    // I byte del file di ogni comunicazione, a pezzi, compressi quando serve.
+    Tabella dcomb{
+        "DCOMB", {I("IDREG"), I("PARTE"), C("COMPRESSO"), B("DATI")}, {"IDREG", "PARTE"}, true, {}};
+    // I documenti di un soggetto (la ricevuta di un invio, la distinta firmata...), con la
+    // comunicazione del registro a cui appartengono (IDREG 0: nessuna).
+    Tabella ddoc{"DDOC",
+                 {I("IDDOC"), T("OCOD", 16), T("NOME", 255), T("TIPO", 100), I("DIMENSIONE"),
+                  T("AGGIUNTO", 19), T("POSTAZIONE", 255), T("NOTA", 1000), I("IDREG"),
+                  T("SHA256", 64)},
+                 {"IDDOC"},
+                 true,
+                 {}};
+    Tabella ddocb{
+        "DDOCB", {I("IDDOC"), I("PARTE"), C("COMPRESSO"), B("DATI")}, {"IDDOC", "PARTE"}, true, {}};
+    return {dope, dana,  dsto,  dtab,  comuni, comuniCf, statiCf,
+            dcom, dcomc, dcomi, dcomb, ddoc,   ddocb};
 }
 
 struct TipoNoto {

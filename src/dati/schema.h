@@ -11,7 +11,8 @@ enum class TipoColonna {
     Data,   // data; vuota = Null
     Doppio, // numero in doppia precisione
     Intero, // numero intero
-    Check   // valore di una casella di controllo, 0 o 1
+    Check,  // valore di una casella di controllo, 0 o 1
+    Binario // byte qualsiasi (il contenuto di un file, a pezzi)
 };
 
 struct Colonna {

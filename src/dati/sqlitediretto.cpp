@@ -40,6 +40,10 @@ void IstruzioneSqlite::Lega(int posizione, const QVariant& valore) {
         esito = sqlite3_bind_double(istruzione, posizione, valore.toDouble());
     } else if (valore.typeId() == QMetaType::Int || valore.typeId() == QMetaType::LongLong) {
         esito = sqlite3_bind_int64(istruzione, posizione, valore.toLongLong());
+    } else if (valore.typeId() == QMetaType::QByteArray) {
+        const QByteArray& byte = *static_cast<const QByteArray*>(valore.constData());
+        esito = sqlite3_bind_blob64(istruzione, posizione, byte.constData(),
+                                    sqlite3_uint64(byte.size()), SQLITE_TRANSIENT);
     } else {
         const QByteArray testo = valore.toString().toUtf8();
         esito = sqlite3_bind_text(istruzione, posizione, testo.constData(), int(testo.size()),

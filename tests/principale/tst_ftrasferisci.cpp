@@ -113,7 +113,7 @@ private slots:
                  qPrintable(domanda.testo));
         QVERIFY(domanda.testo.contains("\nDestinazione: server dell'origine dati VELTA"));
         QVERIFY2(dialoghi->mostrati.at(2).testo.startsWith(
-                     "Archivio trasferito: 3 righe in 9 tabelle, ognuna uguale all'originale."),
+                     "Archivio trasferito: 3 righe in 13 tabelle, ognuna uguale all'originale."),
                  qPrintable(dialoghi->mostrati.at(2).testo));
         QCOMPARE(barra, 1000);
         QCOMPARE(RigheSulServer("DANA"), 2);

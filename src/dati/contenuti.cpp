@@ -1,0 +1,127 @@
+#include "dati/contenuti.h"
+
+#include "base/errore.h"
+#include "base/impronta.h"
+#include "dati/connessione.h"
+#include "dati/recordset.h"
+
+namespace {
+
+constexpr qsizetype BytePerPezzo = 1024 * 1024;
+// Una prova su un campione dice se comprimere vale la pena: un file già compresso (un PDF,
+// un'immagine) non si riduce e costerebbe tempo per nulla.
+constexpr qsizetype Campione = 64 * 1024;
+constexpr double RiduzioneUtile = 0.9;
+
+bool ConvieneComprimere(const QByteArray& pezzo) {
+    if (pezzo.size() <= Campione)
+        return true;
+    const QByteArray prova = qCompress(pezzo.left(Campione), 1);
+    return prova.size() < RiduzioneUtile * Campione;
+}
+
+QString Colonne(const DoveContenuti& dove) {
+    return dove.chiave + ", PARTE, COMPRESSO, DATI";
+}
+
+} // namespace
+
+namespace Contenuti {
+
+const DoveContenuti& FileComunicazioni() {
+    static const DoveContenuti dove{"DCOMB", "IDREG"};
+    return dove;
+}
+
+const DoveContenuti& Documenti() {
+    static const DoveContenuti dove{"DDOCB", "IDDOC"};
+    return dove;
+}
+
+} // namespace Contenuti
+
+ScritturaContenuto::ScritturaContenuto(Connessione& connessione, const DoveContenuti& d, int numero)
+    : c(connessione), dove(d), id(numero) {
+    pezzo.reserve(BytePerPezzo);
+}
+
+void ScritturaContenuto::Aggiungi(QByteArrayView nuovi) {
+    byte += nuovi.size();
+    while (!nuovi.isEmpty()) {
+        const qsizetype quanti = qMin(nuovi.size(), BytePerPezzo - pezzo.size());
+        pezzo.append(nuovi.first(quanti));
+        nuovi = nuovi.sliced(quanti);
+        if (pezzo.size() == BytePerPezzo)
+            ScriviPezzo();
+    }
+}
+
+void ScritturaContenuto::Completa() {
+    if (!pezzo.isEmpty())
+        ScriviPezzo();
+}
+
+void ScritturaContenuto::ScriviPezzo() {
+    QByteArray dati;
+    int compresso = 0;
+    if (ConvieneComprimere(pezzo)) {
+        dati = qCompress(pezzo);
+        compresso = dati.size() < pezzo.size() ? 1 : 0;
+    }
+    if (!compresso)
+        dati = pezzo;
+    c.Esegui("INSERT INTO " + dove.tabella + " (" + Colonne(dove) + ") VALUES (?, ?, ?, ?)",
+             {id, parte++, compresso, dati});
+    conservati += dati.size();
+    pezzo.resize(0);
+}
+
+LetturaContenuto LeggiContenuto(Connessione& c, const DoveContenuti& dove, int id,
+                                const std::function<void(QByteArrayView)>& ricevi) {
+    // Prima i numeri dei pezzi, poi un pezzo per volta: in memoria ce n'è sempre uno solo.
+    QList<int> parti;
+    for (RecordSet r = c.Apri("SELECT PARTE FROM " + dove.tabella + " WHERE " + dove.chiave +
+                                  "=? ORDER BY PARTE",
+                              {id});
+         !r.Fine(); r.Successivo())
+        parti << r.Campo(0).toInt();
+    LetturaContenuto letto;
+    ImprontaSha256 impronta;
+    for (int i = 0; i < parti.size(); ++i) {
+        if (parti.at(i) != i)
+            throw ErroreVelta("Il contenuto " + QString::number(id) + " di " + dove.tabella +
+                              " non è intero: manca il pezzo " + QString::number(i) + ".");
+        RecordSet r = c.Apri("SELECT COMPRESSO, DATI FROM " + dove.tabella + " WHERE " +
+                                 dove.chiave + "=? AND PARTE=?",
+                             {id, i});
+        const QByteArray dati = r.Campo(1).toByteArray();
+        const QByteArray pezzo = r.Campo(0).toInt() == 1 ? qUncompress(dati) : dati;
+        if (pezzo.isEmpty())
+            throw ErroreVelta("Il contenuto " + QString::number(id) + " di " + dove.tabella +
+                              " è danneggiato: il pezzo " + QString::number(i) + " non si legge.");
+        impronta.Aggiungi(pezzo);
+        letto.byte += pezzo.size();
+        ricevi(pezzo);
+    }
+    letto.sha256 = impronta.Esadecimale();
+    return letto;
+}
+
+bool HaContenuto(Connessione& c, const DoveContenuti& dove, int id) {
+    return !c.Apri("SELECT PARTE FROM " + dove.tabella + " WHERE " + dove.chiave + "=? AND PARTE=0",
+                   {id})
+                .Fine();
+}
+
+qint64 ByteConservati(Connessione& c, const DoveContenuti& dove, int id) {
+    return c
+        .Apri("SELECT COALESCE(SUM(LENGTH(DATI)), 0) FROM " + dove.tabella + " WHERE " +
+                  dove.chiave + "=?",
+              {id})
+        .Campo(0)
+        .toLongLong();
+}
+
+void EliminaContenuto(Connessione& c, const DoveContenuti& dove, int id) {
+    c.Esegui("DELETE FROM " + dove.tabella + " WHERE " + dove.chiave + "=?", {id});
+}
