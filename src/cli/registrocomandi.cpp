@@ -1,14 +1,15 @@
 #include "cli/registrocomandi.h"
 #include "avvio/cartellaprogramma.h"
 
+#include "base/errore.h"
+#include "base/filecompleto.h"
 #include "cli/avviocomando.h"
 #include "cli/opzioni.h"
-#include "base/filecompleto.h"
 #include "comunicazione/completamento.h"
+#include "comunicazione/fileconservato.h"
 #include "comunicazione/registrocom.h"
 #include "comunicazione/verifica.h"
 #include "dati/contesto.h"
-#include "base/errore.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -34,6 +35,28 @@ void ComunicazioniComando(const CartellaProgramma& cartella, const QStringList& 
                       .arg(v.totali.isEmpty() ? QString("nessuno") : v.totali, v.file, v.stato);
 }
 
+namespace {
+
+// Le comunicazioni registrate prima che il file si conservasse: si rifanno dallo storico,
+// con la data di oggi nella testa, e il file rifatto passa il controllo prima di essere scritto.
+void RifaiDalloStorico(Connessione& c, const VoceRegistro& voce, const QString& percorso) {
+    QByteArray byte = RicostruisciComunicazione(c, voce, QDate::currentDate());
+    QBuffer contenuto(&byte);
+    contenuto.open(QIODevice::ReadOnly);
+    if (const ErroriTrovati errori = ErroriDelContenuto(contenuto, LeggiTabelleCodici(c));
+        errori.quanti > 0)
+        throw ErroreVelta(QString("La comunicazione %1 rifatta dallo storico non passa il "
+                                  "controllo (%2 errori): il file non è stato scritto.\n")
+                              .arg(voce.id)
+                              .arg(errori.quanti) +
+                          errori.elenco);
+    FileCompleto file(percorso);
+    file.Scrivi(byte);
+    file.Completa();
+}
+
+} // namespace
+
 void RicreaComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                    QTextStream& uscita) {
     const Opzioni opzioni(argomenti, {"--registro", "--file"}, {"--sovrascrivi"});
@@ -49,22 +72,15 @@ void RicreaComando(const CartellaProgramma& cartella, const QStringList& argomen
         throw ErroreVelta("Il registro non ha la comunicazione " + QString::number(id) + ".");
     if (voce->stato == RegistroComunicazioni::InPreparazione)
         throw ErroreVelta("La comunicazione " + QString::number(id) + " non è stata registrata.");
-    QByteArray byte = RicostruisciComunicazione(contesto.Db(), *voce, QDate::currentDate());
-    // Il file rifatto passa il controllo prima di essere scritto.
-    QBuffer contenuto(&byte);
-    contenuto.open(QIODevice::ReadOnly);
-    if (const ErroriTrovati errori =
-            ErroriDelContenuto(contenuto, LeggiTabelleCodici(contesto.Db()));
-        errori.quanti > 0)
-        throw ErroreVelta(QString("La comunicazione %1 rifatta dallo storico non passa il "
-                                  "controllo (%2 errori): il file non è stato scritto.\n")
-                              .arg(id)
-                              .arg(errori.quanti) +
-                          errori.elenco);
-    FileCompleto file(percorso);
-    file.Scrivi(byte);
-    file.Completa();
-    uscita << "Comunicazione " << id << " del soggetto " << voce->ocod << " per l'anno "
-           << voce->anno << " rifatta dallo storico: " << percorso << "\n";
+    if (HaFileConservato(contesto.Db(), *voce)) {
+        ScriviFileConservato(contesto.Db(), *voce, percorso, opzioni.Presente("--sovrascrivi"));
+        uscita << "Comunicazione " << id << " del soggetto " << voce->ocod << " per l'anno "
+               << voce->anno
+               << " riscritta byte per byte dal file conservato nel registro: " << percorso << "\n";
+    } else {
+        RifaiDalloStorico(contesto.Db(), *voce, percorso);
+        uscita << "Comunicazione " << id << " del soggetto " << voce->ocod << " per l'anno "
+               << voce->anno << " rifatta dallo storico: " << percorso << "\n";
+    }
     uscita << "Record di beneficiari scritti: " << voce->Record() << "\n";
 }

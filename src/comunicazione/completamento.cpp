@@ -1,14 +1,15 @@
 #include "comunicazione/completamento.h"
 
-#include "regole/beneficiario.h"
+#include "base/errore.h"
 #include "base/provvisori.h"
 #include "comunicazione/filecomunicazione.h"
+#include "comunicazione/fileconservato.h"
 #include "comunicazione/tracciato.h"
 #include "comunicazione/vocesicura.h"
 #include "dati/connessione.h"
-#include "base/errore.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
+#include "regole/beneficiario.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -99,16 +100,16 @@ void RifiutaVoceImpossibile(const VoceRegistro& v) {
 
 namespace {
 
-// Il file non c'è né al suo posto né come provvisorio: si rifà dallo storico sotto un nome
-// provvisorio nuovo, e va al suo posto solo se ha l'impronta registrata.
-void RifaiDalloStorico(Connessione& c, const VoceRegistro& v) {
-    const QByteArray rifatto = RicostruisciComunicazione(c, v);
+// Il file non c'è né al suo posto né come provvisorio: si riscrive da quello conservato nel
+// database (o, per le comunicazioni di prima, si rifà dallo storico) sotto un nome provvisorio
+// nuovo, e va al suo posto solo se ha l'impronta registrata.
+void Riscrivi(const VoceRegistro& v, const QByteArray& rifatto) {
     FileInAttesa file(
         NomeProvvisorio(v.file, QuestaPostazione(), QCoreApplication::applicationPid()));
     file.Scrivi(rifatto);
     file.SulDisco();
     if (file.Impronta() != v.sha256)
-        throw ErroreVelta("Il file rifatto dallo storico non è uguale a quello registrato: lo "
+        throw ErroreVelta("Il file rifatto non è uguale a quello registrato: lo "
                           "storico è cambiato.");
     SpostaAlSuoPosto(file.Nome(), v.file, v.sovrascrivi);
     file.Tieni();
@@ -142,8 +143,12 @@ QString CompletaComunicazione(Connessione& c, const VoceRegistro& v) {
             SpostaProvvisorio(v);
             fatto = "Il file " + v.file + " è stato portato al suo posto.";
         } else {
-            RifaiDalloStorico(c, v);
-            fatto = "Il file " + v.file + " è stato rifatto dallo storico e portato al suo posto.";
+            const bool conservato = HaFileConservato(c, v);
+            Riscrivi(v, conservato ? LeggiFileConservato(c, v) : RicostruisciComunicazione(c, v));
+            fatto = "Il file " + v.file + " è stato " +
+                    (conservato ? "riscritto da quello conservato nel database"
+                                : "rifatto dallo storico") +
+                    " e portato al suo posto.";
         }
         Segna(c, v, RegistroComunicazioni::Completata);
         return fatto;

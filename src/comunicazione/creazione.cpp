@@ -7,12 +7,14 @@
 #include "comunicazione/contatore.h"
 #include "comunicazione/controllorighe.h"
 #include "comunicazione/filecomunicazione.h"
+#include "comunicazione/fileconservato.h"
 #include "comunicazione/registro.h"
 #include "comunicazione/registrocom.h"
 #include "comunicazione/tracciato.h"
 #include "comunicazione/verifica.h"
 #include "dati/campiquery.h"
 #include "dati/connessione.h"
+#include "dati/contenuti.h"
 #include "dati/inserimento.h"
 #include "dati/lettore.h"
 #include "dati/recordset.h"
@@ -90,12 +92,18 @@ QVariant SenzaNullo(const QVariant& valore, TipoColonna tipo) {
 }
 
 // Il file in scrittura con quanto il registro ne ricorda: record per tipo, importi per
-// valuta, identificativi corretti.
+// valuta, identificativi corretti; gli stessi byte vanno, compressi, nel database.
 struct Scrittura {
-    explicit Scrittura(const QString& provvisorio) : file(provvisorio) {}
-    void Riga(const QString& record) { file.Scrivi(RigaDelFile(record)); }
+    Scrittura(Connessione& c, const VoceRegistro& voce)
+        : file(voce.provvisorio), conservato(NuovoFileConservato(c, voce.id)) {}
+    void Riga(const QString& record) {
+        const QByteArray riga = RigaDelFile(record);
+        file.Scrivi(riga);
+        conservato.Aggiungi(riga);
+    }
 
     FileInAttesa file;
+    ScritturaContenuto conservato;
     int record1 = 0, record2 = 0;
     QMap<QString, double> totali;
     QHash<int, QString> correzioni;
@@ -357,13 +365,14 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
     voce.primo = primo;
     voce.ultimo = primo + totale - 1;
 
-    Scrittura scrittura(voce.provvisorio);
+    Scrittura scrittura(c, voce);
     scrittura.Riga(testa);
     Lavoro lavoro{c, r, registro, scrittura, testa, primo};
     ElaboraRighe(lavoro, totale, avanzamento);
     if (lavoro.fatti != totale)
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
     scrittura.Riga(CreaRecordCoda(testa));
+    scrittura.conservato.Completa();
     scrittura.file.SulDisco();
     // Il file intero, come andrà all'Agenzia, passa il controllo prima che la comunicazione
     // sia registrata: un errore annulla tutto.

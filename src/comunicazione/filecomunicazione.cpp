@@ -1,7 +1,7 @@
 #include "comunicazione/filecomunicazione.h"
 
-#include "base/filecompleto.h"
 #include "base/errore.h"
+#include "base/filecompleto.h"
 #include "base/spiegaerrore.h"
 
 #include <QDir>

@@ -64,8 +64,8 @@ void Registra(Connessione& c, const VoceRegistro& v, const QHash<int, QString>& 
 
 void Elimina(Connessione& c, int id) {
     Transazione transazione(c);
-    c.Esegui("DELETE FROM DCOMC WHERE IDREG=?", {id});
-    c.Esegui("DELETE FROM DCOM WHERE IDREG=?", {id});
+    for (const char* tabella : {"DCOMC", "DCOMB", "DCOM"})
+        c.Esegui(QString("DELETE FROM ") + tabella + " WHERE IDREG=?", {id});
     transazione.Conferma();
 }
 

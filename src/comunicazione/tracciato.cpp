@@ -1,9 +1,9 @@
 #include "comunicazione/tracciato.h"
 
 #include "base/cp1252.h"
+#include "base/errore.h"
 #include "base/formati.h"
 #include "base/valori.h"
-#include "base/errore.h"
 
 #include <algorithm>
 

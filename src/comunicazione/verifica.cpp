@@ -1,11 +1,11 @@
 #include "comunicazione/verifica.h"
 
 #include "base/cp1252.h"
+#include "base/errore.h"
 #include "base/formati.h"
 #include "comunicazione/registrocom.h"
 #include "comunicazione/tracciato.h"
 #include "dati/connessione.h"
-#include "base/errore.h"
 #include "dati/recordset.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "comunicazione/vocesicura.h"
 
 #include "base/formati.h"
-#include "regole/regolefile.h"
 #include "comunicazione/filecomunicazione.h"
 #include "comunicazione/tracciato.h"
+#include "regole/regolefile.h"
 
 #include <QDir>
 #include <QFileInfo>

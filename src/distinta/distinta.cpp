@@ -1,13 +1,14 @@
 #include "distinta/distinta.h"
 
 #include "base/cp1252.h"
+#include "base/errore.h"
 #include "base/formati.h"
 #include "base/impronta.h"
 #include "comunicazione/completamento.h"
+#include "comunicazione/fileconservato.h"
 #include "comunicazione/tracciato.h"
 #include "comunicazione/verifica.h"
 #include "comunicazione/vocesicura.h"
-#include "base/errore.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -114,7 +115,8 @@ void ControllaContenuto(Connessione& c, QIODevice& contenuto, const VoceRegistro
                           errori.elenco);
 }
 
-// Il file, se ha ancora la dimensione e l'impronta registrate; altrimenti lo storico.
+// Il file, se ha ancora la dimensione e l'impronta registrate; altrimenti quello conservato
+// nel database; per le comunicazioni registrate prima che si conservasse, lo storico.
 void LeggiRecord(Connessione& c, Distinta& d) {
     const VoceRegistro& v = d.voce;
     RifiutaVoceImpossibile(v);
@@ -124,6 +126,16 @@ void LeggiRecord(Connessione& c, Distinta& d) {
         LeggiRecordEImpronta(file, d) == v.sha256) {
         d.fonte = "il file della comunicazione, con l'impronta registrata";
         ControllaContenuto(c, file, v);
+        return;
+    }
+    if (HaFileConservato(c, v)) {
+        QByteArray conservato = LeggiFileConservato(c, v);
+        QBuffer buffer(&conservato);
+        buffer.open(QIODevice::ReadOnly);
+        LeggiRecordEImpronta(buffer, d);
+        d.fonte = "il file conservato nel registro (il file su disco non è più quello "
+                  "registrato), con l'impronta registrata";
+        ControllaContenuto(c, buffer, v);
         return;
     }
     QByteArray rifatto = RicostruisciComunicazione(c, v);

@@ -1,10 +1,12 @@
-// velta-cli comunicazioni e ricrea: il registro elencato e il file rifatto dallo storico.
+// velta-cli comunicazioni e ricrea: il registro elencato, il file riscritto da quello
+// conservato nel registro o rifatto dallo storico.
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -55,7 +57,53 @@ private slots:
         QVERIFY(e.errori.contains("Il registro non ha la comunicazione 9."));
     }
 
-    // Una testa registrata guasta (la "A" finale cambiata): né ricrea né distinta producono
+    // Una riga comunicata, corretta e comunicata di nuovo: lo storico ha solo l'identificativo
+    // nuovo, ma il primo file si riscrive byte per byte e la sua distinta ha i suoi record.
+    void primaComunicazioneDopoUnaCorrezione_data() { Prova::RighePerMotore(); }
+    void primaComunicazioneDopoUnaCorrezione() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        for (int aprog : {1, 2, 3})
+            InserisciBeneficiario(db.c(), Ocod, aprog, {{"DCIMPO", 100.0 * aprog}});
+        const QString prima = db.cartella() + "/prima.TXT";
+        EsitoComando e = EseguiComando(db.cartella(), {"comunicazione", "--soggetto", Ocod,
+                                                       "--anno", "2008", "--file", prima});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        const QByteArray inviata = ContenutoDelFile(prima);
+        db.c().Esegui("UPDATE DANA SET ADACO='1', ADACOT='2', DCIMPO=250 WHERE APROG=2");
+        e = EseguiComando(db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008",
+                                          "--file", db.cartella() + "/seconda.TXT"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY(QFile::remove(prima));
+
+        const QString copia = db.cartella() + "/copia.TXT";
+        e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("riscritta byte per byte dal file conservato nel registro"),
+                 qPrintable(e.uscita));
+        QCOMPARE(ContenutoDelFile(copia), inviata);
+        QCOMPARE(QFileInfo(copia).permissions() & 0x0077, QFileDevice::Permissions());
+
+        e = EseguiComando(db.cartella(),
+                          {"distinta", "--registro", "1", "--file", db.cartella() + "/d.pdf"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("Record: 5 (testa 1, prima comunicazione 3, coda 1)"),
+                 qPrintable(e.uscita));
+        QVERIFY2(e.uscita.contains("Importi: EUR 600,00"), qPrintable(e.uscita));
+
+        // Il file conservato guasto non si usa: la dimensione e l'impronta non tornano.
+        db.c().Esegui("DELETE FROM DCOMB WHERE IDREG=1 AND PARTE=0");
+        db.c().Esegui("INSERT INTO DCOMB (IDREG, PARTE, COMPRESSO, DATI) VALUES (1, 0, 0, ?)",
+                      {inviata.left(inviata.size() - 1) + "X"});
+        e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia + "2"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.errori.contains("non è quello registrato"), qPrintable(e.errori));
+        QVERIFY(!QFile::exists(copia + "2"));
+    }
+
+    // Una testa registrata guasta (la "A" finale cambiata), senza il file conservato: né ricrea
+    // né distinta producono
     // un file o un prospetto che il controllo non passa.
     void testaGuastaRifiutata() {
         BancaDatiProva db("sqlite", &SenzaRiferimenti);
@@ -66,6 +114,8 @@ private slots:
             db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008", "--file", file});
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
         QVERIFY(QFile::remove(file));
+        // Una comunicazione registrata prima che il file si conservasse: solo lo storico.
+        db.c().Esegui("DELETE FROM DCOMB");
         db.c().Esegui("UPDATE DCOM SET TESTA=SUBSTR(TESTA, 1, 2897) || 'B' || SUBSTR(TESTA, 2899)");
         const QString copia = db.cartella() + "/copia.TXT";
         e = EseguiComando(db.cartella(), {"ricrea", "--registro", "1", "--file", copia});
@@ -80,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistroComandi)
+QTEST_MAIN(TestRegistroComandi)
 #include "tst_registrocomandi.moc"

@@ -148,18 +148,27 @@ private slots:
     }
 
     // Fermata proprio fra la conferma e lo spostamento del file: il prossimo avvio porta al
-    // suo posto il provvisorio o, se manca anche quello, il file rifatto dallo storico.
+    // suo posto il provvisorio o, se manca anche quello, riscrive il file conservato nel
+    // database; per una comunicazione che non l'ha (registrata prima), lo rifà dallo storico.
     void fermataDopoLaConferma_data() {
         QTest::addColumn<QString>("motore");
         QTest::addColumn<bool>("senzaProvvisorio");
+        QTest::addColumn<bool>("senzaConservato");
+        QTest::addColumn<QString>("detto");
         for (const QString& motore : Prova::Motori()) {
-            QTest::newRow(qPrintable(motore + ", provvisorio")) << motore << false;
-            QTest::newRow(qPrintable(motore + ", rifatto dallo storico")) << motore << true;
+            QTest::newRow(qPrintable(motore + ", provvisorio"))
+                << motore << false << false << "portato al suo posto";
+            QTest::newRow(qPrintable(motore + ", conservato"))
+                << motore << true << false << "riscritto da quello conservato nel database";
+            QTest::newRow(qPrintable(motore + ", rifatto dallo storico"))
+                << motore << true << true << "rifatto dallo storico";
         }
     }
     void fermataDopoLaConferma() {
         QFETCH(QString, motore);
         QFETCH(bool, senzaProvvisorio);
+        QFETCH(bool, senzaConservato);
+        QFETCH(QString, detto);
         constexpr int Righe = 40;
         const OpzioniCreazione senzaRiferimenti{false, false};
         // Due archivi uguali: uno per la creazione non interrotta, di confronto.
@@ -201,12 +210,12 @@ private slots:
         QCOMPARE(provvisori.size(), 1);
         if (senzaProvvisorio)
             QFile::remove(uscita.path() + "/" + provvisori.first());
+        if (senzaConservato)
+            db.c().Esegui("DELETE FROM DCOMB");
         db.Chiudi();
 
-        const QString detto = Riavvia(db.cartella());
-        QVERIFY2(
-            detto.contains(senzaProvvisorio ? "rifatto dallo storico" : "portato al suo posto"),
-            qPrintable(detto));
+        const QString riavvio = Riavvia(db.cartella());
+        QVERIFY2(riavvio.contains(detto), qPrintable(riavvio));
         QCOMPARE(ContenutoDelFile(bersaglio), atteso);
         QCOMPARE(QDir(uscita.path()).entryList(QDir::Files), QStringList{"c.TXT"});
         QCOMPARE(db.c().Apri("SELECT STATO FROM DCOM").Campo(0).toString(), QString("completata"));

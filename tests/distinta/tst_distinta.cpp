@@ -48,7 +48,8 @@ class TestDistinta : public QObject {
 private slots:
     void cleanup() { db.reset(); }
 
-    // Dal file al suo posto; poi, con il file cambiato, dallo storico: stessi record.
+    // Dal file al suo posto; poi, con il file cambiato, da quello conservato nel database o
+    // dallo storico: stessi record.
     void datiDalFileODalloStorico() {
         Crea(3);
         Distinta d = LeggiDistinta(db->c(), 1);
@@ -66,6 +67,12 @@ private slots:
         QVERIFY(file.open(QIODevice::Append));
         file.write("X");
         file.close();
+        const Distinta conservato = LeggiDistinta(db->c(), 1);
+        QVERIFY2(conservato.fonte.startsWith("il file conservato nel registro"),
+                 qPrintable(conservato.fonte));
+        QCOMPARE(conservato.righe.size(), 3);
+        // Una comunicazione registrata prima che il file si conservasse: lo storico.
+        db->c().Esegui("DELETE FROM DCOMB");
         const Distinta storico = LeggiDistinta(db->c(), 1);
         QVERIFY2(storico.fonte.contains("stessa impronta"), qPrintable(storico.fonte));
         QCOMPARE(storico.righe.size(), 3);
