@@ -11,11 +11,13 @@
 #include "comunicazione/creazione.h"
 #include "comunicazione/verifica.h"
 #include "dati/connessione.h"
+#include "dati/contenuti.h"
 #include "dati/creadatabase.h"
 #include "dati/schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <memory>
@@ -44,6 +46,30 @@ QString Script(const QString& cartella, const QString& testo) {
     script.open(QIODevice::WriteOnly | QIODevice::Truncate);
     script.write(testo.toUtf8());
     return script.fileName();
+}
+
+// Quanto costa conservare il file nel database: i suoi byte scritti come li scrive la
+// creazione (riga per riga, nella sua transazione, poi annullata) e quanto vi occupano.
+void CostoDelFileConservato(Connessione& c, const QString& file, double creazione,
+                            QTextStream& out) {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray byte = f.readAll();
+    const double conservare = Misure::Migliore(3, [&] {
+        Transazione t(c);
+        ScritturaContenuto s(c, Contenuti::FileComunicazioni(), 999999);
+        for (qsizetype i = 0; i < byte.size(); i += 2902)
+            s.Aggiungi(QByteArrayView(byte).sliced(i, 2902));
+        s.Completa();
+    });
+    const qint64 conservati = ByteConservati(c, Contenuti::FileComunicazioni(), 1);
+    out << QString("  file conservato nel database: %1 byte per un file di %2 (%3 %); "
+                   "conservarlo costa %4 ms, %5 % della creazione\n")
+               .arg(conservati)
+               .arg(byte.size())
+               .arg(100.0 * double(conservati) / double(byte.size()), 0, 'f', 2)
+               .arg(conservare, 0, 'f', 0)
+               .arg(100.0 * conservare / creazione, 0, 'f', 1);
 }
 
 // Sul server: le tabelle ricreate e riempite; senza statistiche (l'autovacuum non le
@@ -84,6 +110,7 @@ int Server(int n, QTextStream& out) {
         out << Misure::Confronto(statistiche ? "creazione, dopo ANALYZE"
                                              : "creazione, tabelle senza statistiche",
                                  creazione, shell, 0);
+        CostoDelFileConservato(*c, Richiesta(dir.path()).percorso, creazione, out);
         out << QString("  memoria di picco: %1 MB (prima della creazione %2 MB)\n")
                    .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)
                    .arg(memoriaPrima, 0, 'f', 0);
@@ -139,6 +166,8 @@ int main(int argc, char* argv[]) {
             creazione, Misure::Migliore(1, [&] { CreaComunicazione(*c, Richiesta(dir.path())); }));
     }
     Controlla(Richiesta(dir.path()).percorso, n);
+    const qint64 databasePrima = QFileInfo(intatto).size();
+    const qint64 databaseDopo = QFileInfo(lavoro).size();
     // Il controllo del file da solo, come lo fa la creazione prima di confermare.
     const double controllo = Misure::Migliore(3, [&] {
         QFile file(Richiesta(dir.path()).percorso);
@@ -157,5 +186,10 @@ int main(int argc, char* argv[]) {
     out << QString("  memoria di picco: %1 MB (prima della creazione %2 MB)\n")
                .arg(Misure::PiccoMemoriaMB(), 0, 'f', 0)
                .arg(memoriaPrima, 0, 'f', 0);
+    out << QString("  database: %1 KB prima della creazione, %2 KB dopo\n")
+               .arg(databasePrima / 1024)
+               .arg(databaseDopo / 1024);
+    std::unique_ptr<Connessione> c(Connessione::ApriSqlite(lavoro));
+    CostoDelFileConservato(*c, Richiesta(dir.path()).percorso, creazione, out);
     return 0;
 }

@@ -17,6 +17,7 @@ declare -gA _velta_cli_opzioni=(
     [salva]="--soggetto --file --sovrascrivi"
     [ripristina]="--file"
     [salva-archivio]="--file --sovrascrivi"
+    [ripristina-archivio]="--file --sostituisci"
     [trasferisci]="--verso --sostituisci --attiva"
     [verifica]="--file --soggetto"
 )

@@ -1,6 +1,7 @@
 #include "cli/backupcomandi.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "avvio/configurazione.h"
 #include "backup/archivio.h"
 #include "backup/formato.h"
 #include "backup/ripristino.h"
@@ -55,6 +56,34 @@ void SalvaArchivioComando(const CartellaProgramma& cartella, const QStringList& 
                           "\"Salvare l'archivio del server\").");
     SalvaArchivioSqlite(cartella.Database(), percorso);
     uscita << "Archivio salvato e controllato: " << percorso << "\n";
+}
+
+// Tutto l'archivio monoutente da una copia di salva-archivio. Il database non si apre qui: il
+// ripristino lo vuole libero da ogni processo, questo compreso.
+void RipristinaArchivioComando(const CartellaProgramma& cartella, const QStringList& argomenti,
+                               QTextStream& uscita) {
+    const Opzioni opzioni(argomenti, {"--file"}, {"--sostituisci"});
+    const QString copia = QFileInfo(opzioni.Obbligatoria("--file")).absoluteFilePath();
+    if (Configurazione::Leggi(cartella).ClientServer())
+        throw ErroreVelta("L'archivio è sul server: si ripristina con pg_restore (vedere il "
+                          "README, \"Salvare l'archivio del server\").");
+    if (!QFileInfo(cartella.Database()).isFile())
+        throw ErroreVelta("Il database " + cartella.Database() +
+                          " non esiste: per portare la copia al suo posto basta copiarla lì.");
+    const bool sostituisci = opzioni.Presente("--sostituisci");
+    const EsitoRipristinoArchivio esito =
+        RipristinaArchivioSqlite({cartella.Database(), copia, cartella.Radice(), sostituisci});
+    uscita << "Copia controllata: " << copia << "\n";
+    uscita << "Tabella      righe\n";
+    for (const auto& [tabella, righe] : esito.righe)
+        uscita << tabella.leftJustified(10) << QString::number(righe).rightJustified(9) << "\n";
+    if (!sostituisci) {
+        uscita << "L'archivio non è stato cambiato: per sostituirlo con questa copia aggiungere "
+                  "--sostituisci.\n";
+        return;
+    }
+    uscita << "Copia di sicurezza dell'archivio sostituito: " << esito.copiaDiSicurezza << "\n";
+    uscita << "Archivio ripristinato: " << cartella.Database() << "\n";
 }
 
 void RipristinaComando(const CartellaProgramma& cartella, const QStringList& argomenti,

@@ -125,6 +125,15 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   registro delle comunicazioni, i contatori) in una copia\n"
           "                   controllata del database, anche mentre altri lo leggono;\n"
           "                   senza --sovrascrivi un file esistente non viene toccato"}},
+        {"ripristina-archivio",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              RipristinaArchivioComando(cartella, opzioni, uscita);
+          },
+          "--file PERCORSO [--sostituisci]\n"
+          "                   controlla una copia di salva-archivio e, con --sostituisci,\n"
+          "                   la mette al posto dell'archivio monoutente, dopo una copia\n"
+          "                   di sicurezza di quello di adesso; solo se nessun altro\n"
+          "                   programma VELTA ha l'archivio aperto"}},
         {"ripristina",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               RipristinaComando(cartella, opzioni, uscita);

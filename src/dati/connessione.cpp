@@ -1,4 +1,5 @@
 #include "dati/connessione.h"
+#include "dati/usodelfile.h"
 
 #include "base/errore.h"
 #include "base/piegatura.h"
@@ -145,7 +146,11 @@ Connessione* Connessione::ApriSqlite(const QString& percorso, bool crea, int att
     c->db = QSqlDatabase::addDatabase("QSQLITE", c->nomeConnessione);
     c->db.setDatabaseName(percorso);
     c->db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(attesaBloccoMs));
+    // In uso prima di aprirlo; un file nuovo appena SQLite l'ha creato.
+    c->uso = UsoDelFile::Condiviso(percorso, attesaBloccoMs);
     c->Apri();
+    if (!c->uso)
+        c->uso = UsoDelFile::Condiviso(percorso, attesaBloccoMs);
     return c.release();
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "dati/dialetto.h"
 #include "base/spiegaerrore.h"
+#include "dati/dialetto.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <memory>
 
 class RecordSet;
 class QSqlError;
 class QSqlQuery;
+class UsoDelFile;
 
 // Quanto serve per aprire un'altra connessione uguale a una aperta: un valore che si passa
 // a un altro filo (ogni connessione si usa solo dal filo che l'ha aperta).
@@ -93,6 +95,8 @@ private:
     int attesaBlocco;
     QSqlDatabase db;
     int transazioni = 0;
+    // Sul file SQLite: il file è in uso finché la connessione è aperta.
+    std::unique_ptr<UsoDelFile> uso;
 };
 
 // Una transazione che si annulla da sola se non viene confermata.

@@ -12,11 +12,14 @@ constexpr qsizetype BytePerPezzo = 1024 * 1024;
 // un'immagine) non si riduce e costerebbe tempo per nulla.
 constexpr qsizetype Campione = 64 * 1024;
 constexpr double RiduzioneUtile = 0.9;
+// Il livello più veloce di zlib: i record di una comunicazione, quasi tutti spazi, scendono
+// comunque a qualche centesimo, e la creazione non rallenta.
+constexpr int Livello = 1;
 
 bool ConvieneComprimere(const QByteArray& pezzo) {
     if (pezzo.size() <= Campione)
         return true;
-    const QByteArray prova = qCompress(pezzo.left(Campione), 1);
+    const QByteArray prova = qCompress(pezzo.left(Campione), Livello);
     return prova.size() < RiduzioneUtile * Campione;
 }
 
@@ -65,7 +68,7 @@ void ScritturaContenuto::ScriviPezzo() {
     QByteArray dati;
     int compresso = 0;
     if (ConvieneComprimere(pezzo)) {
-        dati = qCompress(pezzo);
+        dati = qCompress(pezzo, Livello);
         compresso = dati.size() < pezzo.size() ? 1 : 0;
     }
     if (!compresso)

@@ -87,3 +87,12 @@ void CopiaDatabaseSqlite(const QString& origine, const QString& destinazione,
         throw ErroreVelta("La copia dell'archivio non è sana (" + integrita +
                           "): l'archivio di partenza potrebbe essere danneggiato.");
 }
+
+void ChiudiGiornaleSqlite(const QString& database) {
+    const Database db = Apri(database, SQLITE_OPEN_READWRITE, "Impossibile aprire l'archivio");
+    // La prima lettura annulla un giornale rimasto da una scrittura interrotta.
+    if (sqlite3_exec(db.get(), "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw ErroreVelta("Impossibile leggere l'archivio " + database + ": " +
+                          QString::fromUtf8(sqlite3_errmsg(db.get())));
+}

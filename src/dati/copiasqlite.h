@@ -11,3 +11,7 @@
 // l'origine non si apre, è occupata troppo a lungo o la copia non è sana.
 void CopiaDatabaseSqlite(const QString& origine, const QString& destinazione,
                          const std::function<void(qint64 fatte, qint64 totali)>& avanzamento = {});
+
+// Annulla, se c'è, il giornale di una scrittura interrotta del database: prima di sostituire
+// il file, perché il giornale del file vecchio non si applichi a quello nuovo.
+void ChiudiGiornaleSqlite(const QString& database);

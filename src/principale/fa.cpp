@@ -173,6 +173,8 @@ void FA::CreaMenu() {
             [this] { SalvaORipristina(ModoBackup::Salva); });
     connect(voce(funzioni, "ripristina", "&Ripristina", "k2"), &QAction::triggered, this,
             [this] { SalvaORipristina(ModoBackup::Ripristina); });
+    connect(voce(funzioni, "salvaarchivio", "Salva tutto l'&archivio…", ""), &QAction::triggered,
+            this, [this] { ApriDialogoRegistrato("FSalvaArchivio"); });
     funzioni->addSeparator();
     connect(voce(funzioni, "importa", "&Importa beneficiari…", "ANA"), &QAction::triggered, this,
             &FA::ApriImportazione);
@@ -241,6 +243,7 @@ void FA::AbilitaRegistrate() {
     for (const char* voce : {"salva", "ripristina"})
         menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
     menu.value("registro")->setEnabled(dialoghi.contains("FRegistro"));
+    menu.value("salvaarchivio")->setEnabled(dialoghi.contains("FSalvaArchivio"));
     menu.value("alserver")->setEnabled(dialoghi.contains("FTrasferisciServer"));
     menu.value("dalserver")->setEnabled(dialoghi.contains("FTrasferisciFile"));
     AbilitaImportazione();

@@ -6,6 +6,7 @@
 #include "fcrea/fregistro.h"
 #include "fopc/fopc.h"
 #include "fsalva/fsalva.h"
+#include "fsalva/salvaarchivio.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "principale/fa.h"
@@ -32,6 +33,8 @@ void RegistraFinestre(ContestoFinestre& ctx, FA& principale) {
         if (salva.Prepara())
             salva.exec();
     });
+    principale.RegistraDialogo("FSalvaArchivio",
+                               [&ctx](QWidget* padre) { SalvaTuttoLArchivio(ctx, padre); });
     principale.RegistraDialogo("FImporta", [&ctx, &principale](QWidget* padre) {
         FImporta importa(ctx, principale.Soggetto(), padre);
         // Dopo l'importazione si vedono i beneficiari del soggetto, con le righe nuove.

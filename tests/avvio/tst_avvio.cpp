@@ -203,21 +203,29 @@ private slots:
     }
 
     // Un database di una versione precedente riceve al primo avvio il registro delle
-    // comunicazioni, anche se l'aggiornamento una tantum è già stato fatto.
+    // comunicazioni, con i file conservati e gli invii, e i documenti, anche se
+    // l'aggiornamento una tantum è già stato fatto.
     void registroAggiuntoAlDatabaseEsistente_data() { Prova::RighePerMotore(); }
     void registroAggiuntoAlDatabaseEsistente() {
         QFETCH(QString, motore);
         const OpzioniCreazione senzaRiferimenti{false, false};
         BancaDatiProva db(motore, &senzaRiferimenti);
-        db.c().Esegui("DROP TABLE DCOMC");
-        db.c().Esegui("DROP TABLE DCOM");
+        const QStringList nuove{"DCOM", "DCOMC", "DCOMI", "DCOMB", "DDOC", "DDOCB"};
+        for (const QString& tabella : nuove)
+            db.c().Esegui("DROP TABLE " + tabella);
         db.Chiudi();
         QFile segno(db.programma().Controllo());
         QVERIFY(segno.open(QIODevice::WriteOnly));
         segno.close();
         Avvia(db);
-        QVERIFY(ctx->Db().EsisteTabella("DCOM") && ctx->Db().EsisteTabella("DCOMC"));
-        QCOMPARE(ctx->Db().Apri("SELECT COUNT(*) FROM DCOM").Campo(0).toInt(), 0);
+        for (const QString& tabella : nuove) {
+            QVERIFY2(ctx->Db().EsisteTabella(tabella), qPrintable(tabella));
+            QCOMPARE(ctx->Db().Apri("SELECT COUNT(*) FROM " + tabella).Campo(0).toInt(), 0);
+        }
+        ctx->Db().Esegui("INSERT INTO DDOCB (IDDOC, PARTE, COMPRESSO, DATI) VALUES (1, 0, 0, ?)",
+                         {QByteArray("\0\xff", 2)});
+        QCOMPARE(ctx->Db().Apri("SELECT DATI FROM DDOCB").Campo(0).toByteArray(),
+                 QByteArray("\0\xff", 2));
     }
 
     // Un database di una versione precedente riceve al primo avvio gli stati membri e le

@@ -1,15 +1,19 @@
 // velta-cli salva e ripristina: uscita, stato, file esistenti, e il ripristino interrotto a
 // caso che lascia sempre i dati di prima o quelli del file, mai un misto.
 #include "backup/scrittura.h"
+#include "dati/improntatabella.h"
 #include "dati/recordset.h"
+#include "dati/schema.h"
 #include "generatore.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -26,6 +30,39 @@ QString CopiaDiOggi(const BancaDatiProva& db) {
 }
 
 } // namespace
+
+// Ogni tabella del programma, con le sue righe: per dire se due archivi sono uguali.
+QStringList Tabelle(Connessione& c) {
+    QStringList impronte;
+    for (const Tabella& t : Schema::Tabelle()) {
+        const ImprontaTabella i = ImprontaDi(c, t);
+        impronte << t.nome + " " + QString::number(i.righe) + " " + i.somma;
+    }
+    return impronte;
+}
+
+QStringList Tabelle(const QString& database) {
+    std::unique_ptr<Connessione> c(Connessione::ApriSqlite(database));
+    return Tabelle(*c);
+}
+
+// I file nella cartella del database oltre al database: provvisori lasciati.
+QStringList Estranei(const BancaDatiProva& db) {
+    QStringList estranei = QDir(db.programma().CartellaDatabase()).entryList(QDir::Files);
+    estranei.removeAll("VELTA.sqlite");
+    estranei.removeAll("VELTA.sqlite-journal");
+    return estranei;
+}
+
+// Un archivio con qualcosa in ogni parte: soggetto, beneficiari, storico, registro con il file.
+void RiempiArchivio(BancaDatiProva& db, int righe) {
+    GeneraBeneficiari(db.c(), Ocod, righe, true);
+    db.Chiudi();
+    const EsitoComando e =
+        EseguiComando(db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008",
+                                      "--file", db.cartella() + "/c.TXT"});
+    QVERIFY2(e.stato == 0, qPrintable(e.errori));
+}
 
 class TestBackupComandi : public QObject {
     Q_OBJECT
@@ -64,6 +101,140 @@ private slots:
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
         std::unique_ptr<Connessione> copia(Connessione::ApriSqlite(file));
         QCOMPARE(copia->Apri("SELECT COUNT(*) FROM DANA").Campo(0).toInt(), 2);
+    }
+
+    // Tutto l'archivio salvato mentre un altro processo lo legge, poi cambiato e ripristinato:
+    // le tabelle tornano com'erano, e la copia di sicurezza ha l'archivio sostituito. Una copia
+    // danneggiata, o che non è un archivio, non cambia nulla; nemmeno un archivio aperto.
+    void salvaERipristinaArchivio() {
+        BancaDatiProva db("sqlite", &SenzaRiferimenti);
+        RiempiArchivio(db, 50);
+        const QString database = db.programma().Database();
+        const QStringList salvato = Tabelle(db.c());
+        QProcess lettore;
+        lettore.start("sqlite3", {database});
+        QVERIFY(lettore.waitForStarted());
+        lettore.write("BEGIN;\nSELECT COUNT(*) FROM DANA;\n");
+        QVERIFY(lettore.waitForReadyRead(10000));
+        QCOMPARE(lettore.readAllStandardOutput().trimmed(), QByteArray("50"));
+        const QString copia = db.cartella() + "/archivio.sqlite";
+        EsitoComando e = EseguiComando(db.cartella(), {"salva-archivio", "--file", copia});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        lettore.write("COMMIT;\n.quit\n");
+        QVERIFY(lettore.waitForFinished(10000));
+
+        db.c().Esegui("DELETE FROM DANA WHERE APROG > 10");
+        db.c().Esegui("DELETE FROM DCOMB");
+        const QStringList cambiato = Tabelle(db.c());
+        e = EseguiComando(db.cartella(), {"ripristina-archivio", "--file", copia});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("DANA             50\n") &&
+                     e.uscita.contains("per sostituirlo con questa copia aggiungere --sostituisci"),
+                 qPrintable(e.uscita));
+        QCOMPARE(Tabelle(db.c()), cambiato);
+        // Aperto qui (anche una finestra di VELTA lo tiene aperto così): non si sostituisce.
+        e = EseguiComando(db.cartella(), {"ripristina-archivio", "--file", copia, "--sostituisci"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.errori.contains("è aperto da un altro programma VELTA"), qPrintable(e.errori));
+        QCOMPARE(Tabelle(db.c()), cambiato);
+        db.Chiudi();
+
+        e = EseguiComando(db.cartella(), {"ripristina-archivio", "--file", copia, "--sostituisci"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QCOMPARE(Tabelle(database), salvato);
+        const QString sicurezza =
+            e.uscita.section("Copia di sicurezza dell'archivio sostituito: ", 1)
+                .section('\n', 0, 0);
+        QVERIFY2(QFileInfo(sicurezza).isFile(), qPrintable(e.uscita));
+        QCOMPARE(QFileInfo(sicurezza).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(database).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(Tabelle(sicurezza), cambiato);
+        QCOMPARE(Estranei(db), QStringList());
+
+        // Una pagina nel mezzo rovinata; un database di un altro programma.
+        QByteArray rovinato = ContenutoDelFile(copia);
+        rovinato.replace(rovinato.size() / 2, 4096, QByteArray(4096, '\x5a'));
+        const QString guasto = db.cartella() + "/guasto.sqlite";
+        QFile f(guasto);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(rovinato) == rovinato.size());
+        f.close();
+        const QString estraneo = db.cartella() + "/altro.sqlite";
+        {
+            std::unique_ptr<Connessione> altro(Connessione::ApriSqlite(estraneo, true));
+            altro->Esegui("CREATE TABLE CLIENTI (NOME TEXT)");
+        }
+        const QByteArray prima = ContenutoDelFile(database);
+        for (const auto& [file, detto] :
+             {std::pair{guasto, QString("non si può ripristinare")},
+              std::pair{estraneo, QString("non è un archivio di VELTA")}}) {
+            e = EseguiComando(db.cartella(),
+                              {"ripristina-archivio", "--file", file, "--sostituisci"});
+            QCOMPARE(e.stato, 1);
+            QVERIFY2(e.errori.contains(detto) && e.errori.contains("Nulla è stato cambiato"),
+                     qPrintable(e.errori));
+            QCOMPARE(ContenutoDelFile(database), prima);
+            QCOMPARE(Estranei(db), QStringList());
+        }
+    }
+
+    // salva-archivio e ripristina-archivio fermati a caso: l'archivio resta quello di prima,
+    // intero (o, per il ripristino finito, quello nuovo intero); la copia salvata c'è intera o
+    // non c'è; il prossimo avvio toglie i provvisori.
+    void archivioInterrottoACaso() {
+        const QString programma = qEnvironmentVariable("VELTA_CLI");
+        if (programma.isEmpty())
+            QSKIP("VELTA_CLI non indicato");
+        constexpr int Prove = 10;
+        BancaDatiProva db("sqlite", &SenzaRiferimenti);
+        RiempiArchivio(db, 3000);
+        const QString database = db.programma().Database();
+        const QString copia = db.cartella() + "/archivio.sqlite";
+        QVERIFY(EseguiComando(db.cartella(), {"salva-archivio", "--file", copia}).stato == 0);
+        const QStringList salvato = Tabelle(copia);
+        db.c().Esegui("DELETE FROM DANA WHERE APROG > 1000");
+        db.Chiudi();
+        const QStringList vecchio = Tabelle(database);
+        const QString intatto = db.cartella() + "/intatto.sqlite";
+        QVERIFY(QFile::copy(database, intatto));
+        const QString nuova = db.cartella() + "/nuova.sqlite";
+        const QList<QStringList> lavori{
+            {"--cartella", db.cartella(), "salva-archivio", "--file", nuova},
+            {"--cartella", db.cartella(), "ripristina-archivio", "--file", copia, "--sostituisci"}};
+        for (const QStringList& lavoro : lavori) {
+            QElapsedTimer tempo;
+            tempo.start();
+            QProcess intero;
+            intero.start(programma, lavoro);
+            QVERIFY(intero.waitForFinished(120000));
+            QVERIFY2(intero.exitCode() == 0, intero.readAllStandardError().constData());
+            const qint64 durata = tempo.elapsed();
+            int finiti = 0;
+            for (int prova = 0; prova < Prove; ++prova) {
+                QFile::remove(nuova);
+                QFile::remove(database);
+                QVERIFY(QFile::copy(intatto, database));
+                QProcess p;
+                p.start(programma, lavoro);
+                QVERIFY(p.waitForStarted());
+                QThread::msleep(QRandomGenerator::global()->bounded(quint32(durata * 11 / 10 + 1)));
+                ::kill(pid_t(p.processId()), SIGKILL);
+                p.waitForFinished();
+                const QStringList ora = Tabelle(database);
+                QVERIFY2(ora == vecchio ||
+                             (lavoro.at(2) == "ripristina-archivio" && ora == salvato),
+                         qPrintable(QString("%1, prova %2").arg(lavoro.at(2)).arg(prova)));
+                if (QFile::exists(nuova))
+                    QCOMPARE(Tabelle(nuova), vecchio);
+                finiti += ora == salvato || QFile::exists(nuova);
+                const EsitoComando e = EseguiComando(db.cartella(), {"comunicazioni"});
+                QVERIFY2(e.stato == 0, qPrintable(e.errori));
+                QVERIFY2(Estranei(db).isEmpty() &&
+                             QDir(db.cartella()).entryList({"*.provvisorio-*"}).isEmpty(),
+                         qPrintable(Estranei(db).join(", ") + "\n" + e.uscita));
+            }
+            qInfo("%s: %d interruzioni, %d a lavoro finito", qPrintable(lavoro.at(2)), Prove,
+                  finiti);
+        }
     }
 
     void salvaERipristina_data() { Prova::RighePerMotore(); }

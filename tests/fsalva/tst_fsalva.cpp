@@ -96,6 +96,34 @@ private slots:
         QTest::newRow("salva") << "salva";
         QTest::newRow("ripristina") << "ripristina";
     }
+    // Tutto l'archivio dal menu: la copia controllata nel file scelto, uguale all'archivio; un
+    // file che c'è resta se alla domanda si risponde No. Sul server si spiega pg_dump.
+    void salvaTuttoLArchivio() {
+        const QString file = Percorso("archivio.sqlite");
+        dialoghi->DaiFile(file);
+        fa->Menu("salvaarchivio")->trigger();
+        QTRY_VERIFY(QFile::exists(file));
+        QTRY_COMPARE(dialoghi->mostrati.size(), 1);
+        QVERIFY2(
+            dialoghi->mostrati.at(0).testo.startsWith("Archivio salvato e controllato:\n" + file),
+            qPrintable(dialoghi->mostrati.at(0).testo));
+        QCOMPARE(Fotografia(*std::unique_ptr<Connessione>(Connessione::ApriSqlite(file))),
+                 Fotografia(db->c()));
+        const QByteArray salvato = ContenutoDelFile(file);
+        db->c().Esegui("DELETE FROM DANA");
+        dialoghi->DaiFile(file);
+        dialoghi->Rispondi(Risposta::No);
+        fa->Menu("salvaarchivio")->trigger();
+        QTRY_COMPARE(dialoghi->mostrati.size(), 2);
+        QVERIFY(dialoghi->mostrati.at(1).testo.contains("esiste già"));
+        QCOMPARE(ContenutoDelFile(file), salvato);
+
+        ctx->programma.clientServer = true;
+        fa->Menu("salvaarchivio")->trigger();
+        QTRY_COMPARE(dialoghi->mostrati.size(), 3);
+        QVERIFY(dialoghi->mostrati.at(2).testo.contains("pg_dump -Fc"));
+    }
+
     void sceltaAnnullata() {
         QFETCH(QString, voce);
         dialoghi->DaiFile("");
