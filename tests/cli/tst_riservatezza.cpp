@@ -130,7 +130,8 @@ private slots:
 
     // Tutto il lavoro dal primo avvio, con velta-cli: la cartella del programma nella casa
     // dell'utente, il database, le esportazioni, la comunicazione, la distinta, il backup e
-    // il ripristino (con la copia di sicurezza), e il trasferimento se c'è il server.
+    // il ripristino (con la copia di sicurezza), quelli di tutto l'archivio, e il
+    // trasferimento se c'è il server.
     void tuttoQuelloCheSiCreaEPrivato() {
         const QString casa = lavoro.path() + "/casa", fuori = lavoro.path() + "/uscita";
         // La cartella dei file prodotti è dell'utente, già privata.
@@ -163,6 +164,9 @@ private slots:
                         fuori + "/storico.pdf"}));
         QVERIFY(esegui({"salva", "--soggetto", "B2", "--file", fuori + "/b2.DRS"}));
         QVERIFY(esegui({"ripristina", "--file", fuori + "/b2.DRS"}));
+        QVERIFY(esegui({"salva-archivio", "--file", fuori + "/archivio.sqlite"}));
+        QVERIFY(
+            esegui({"ripristina-archivio", "--file", fuori + "/archivio.sqlite", "--sostituisci"}));
         if (Prova::Motori().contains("postgresql")) {
             ScriviFile(cartella.Configurazione(),
                        ("[opzioni]\nTipoDb=M\nServer_Utente=" + Prova::UtentePg() +
@@ -178,7 +182,8 @@ private slots:
              {cartella.Configurazione(), cartella.Database(), cartella.Controllo(), cartella.Log()})
             QVERIFY2(QFile::exists(file), qPrintable(file));
         QCOMPARE(QDir(cartella.Radice()).entryList({"BFRR_B2_*.COR"}).size(), 1);
-        QCOMPARE(QDir(fuori).entryList(QDir::Files).size(), 5);
+        QCOMPARE(QDir(cartella.Radice()).entryList({"VELTA_prima_del_ripristino_*"}).size(), 1);
+        QCOMPARE(QDir(fuori).entryList(QDir::Files).size(), 6);
         const QStringList aperti = NonPrivati(casa + "/.local") + NonPrivati(fuori);
         QVERIFY2(aperti.isEmpty(), qPrintable(aperti.join('\n')));
     }

@@ -258,8 +258,8 @@ private slots:
         for (QAction* a : funzioni->actions())
             if (!a->isSeparator())
                 lettere << QKeySequence::mnemonic(a->text()).toString();
-        QCOMPARE(lettere, (QStringList{"Alt+S", "Alt+R", "Alt+I", "Alt+T", "Alt+E", "Alt+V",
-                                       "Alt+C", "Alt+L", "Alt+D"}));
+        QCOMPARE(lettere, (QStringList{"Alt+S", "Alt+R", "Alt+A", "Alt+I", "Alt+T", "Alt+E",
+                                       "Alt+V", "Alt+C", "Alt+L", "Alt+D"}));
     }
 
     // L'importazione vuole un soggetto corrente e nessun inserimento a metà: la voce si
