@@ -1,6 +1,8 @@
 #include "principale/fa.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "base/errore.h"
+#include "comunicazione/invio.h"
 #include "elenchi/prospettolista.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -127,6 +130,19 @@ FA::FA(ContestoFinestre& contesto, QWidget* padre)
     sotto->setAttribute(Qt::WA_DeleteOnClose);
     sotto->move(0, 0);
     sotto->show();
+    RicordaInvii();
+}
+
+void FA::RicordaInvii() {
+    if (!ctx.HaDb())
+        return;
+    try {
+        if (const QString promemoria = PromemoriaInvio(ctx.Db()); !promemoria.isEmpty())
+            statusBar()->showMessage(promemoria);
+    } catch (const ErroreVelta& e) {
+        statusBar()->showMessage("Impossibile controllare gli invii del registro: " +
+                                 e.messaggio());
+    }
 }
 
 FA::~FA() = default;
