@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -133,16 +134,24 @@ FA::FA(ContestoFinestre& contesto, QWidget* padre)
     RicordaInvii();
 }
 
+// In un'etichetta della barra: i suggerimenti dei menu non la cancellano.
 void FA::RicordaInvii() {
     if (!ctx.HaDb())
         return;
+    QString promemoria;
     try {
-        if (const QString promemoria = PromemoriaInvio(ctx.Db()); !promemoria.isEmpty())
-            statusBar()->showMessage(promemoria);
+        promemoria = PromemoriaInvio(ctx.Db());
     } catch (const ErroreVelta& e) {
-        statusBar()->showMessage("Impossibile controllare gli invii del registro: " +
-                                 e.messaggio());
+        promemoria = "Impossibile controllare gli invii del registro: " + e.messaggio();
     }
+    if (promemoria.isEmpty())
+        return;
+    auto* etichetta = new QLabel(promemoria, this);
+    etichetta->setObjectName("PromemoriaInvio");
+    etichetta->setToolTip(promemoria);
+    // Un testo lungo non allarga la finestra: intero nel suggerimento.
+    etichetta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(etichetta, 1);
 }
 
 FA::~FA() = default;

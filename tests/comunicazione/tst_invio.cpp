@@ -6,6 +6,7 @@
 #include "comunicazione/invio.h"
 #include "comunicazione/registrocom.h"
 #include "comunicazione/riselezione.h"
+#include "comunicazione/verifica.h"
 #include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
@@ -192,12 +193,15 @@ private slots:
         const int id = CreaComunicazioneDiProva();
         Rifiutata([&] { RiselezionaScartata(c, id); }, "è \"completata\"");
         SegnaInviata(c, id, Invio(), Oggi);
-        SegnaEsito(c, id, {"scartata", Oggi, ""}, Oggi);
         const QString primo = Ocod + "-2014-00001", secondo = Ocod + "-2014-00002";
+        QVERIFY(LeggiIdentificativiNoti(c, Ocod).Contiene(primo));
+        SegnaEsito(c, id, {"scartata", Oggi, ""}, Oggi);
         QCOMPARE(Stato(c, 1), "0|1|Prima Comunicazione|0|" + primo);
         QCOMPARE(Stato(c, 2), "0|2|Correzione dati già inviati|0|" + secondo);
         const QString fuori = Stato(c, 3);
 
+        // Lo storico porta gli identificativi scartati, ma una correzione non li può citare.
+        QVERIFY(!LeggiIdentificativiNoti(c, Ocod).Contiene(primo));
         EsitoSelezione esito = RiselezionaScartata(c, id);
         QCOMPARE(esito.incluse, 2);
         QCOMPARE(esito.nonTrovate, 0);

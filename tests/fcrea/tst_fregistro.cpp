@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -239,7 +238,7 @@ private slots:
     // segnate inviate.
     void promemoriaNellaBarraDiStato() {
         Prepara();
-        QCOMPARE(fa->statusBar()->currentMessage(),
+        QCOMPARE(Figlio<QLabel>(fa.get(), "PromemoriaInvio")->text(),
                  "La comunicazione 1 (soggetto " + A +
                      ", anno 2008) è stata creata il 20/04/2009 e non risulta inviata (e "
                      "un'altra come lei): segnarla come inviata nel Registro comunicazioni.");
@@ -302,11 +301,16 @@ private slots:
                         ->text()
                         .startsWith("La comunicazione 4 è stata scartata: le sue 1 righe vanno "
                                     "inviate di nuovo"));
+            QCOMPARE(dialoghi->mostrati.last().testo,
+                     QString("Comunicazione 4: Righe incluse di nuovo: 1."));
             Figlio<QComboBox>(f, "StatoScelto")->setCurrentText("scartata");
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"4"}));
+            // La distinta resta quella della comunicazione creata.
+            dialoghi->DaiFile(cartella.filePath("distinta.pdf"));
+            Figlio<QPushButton>(f, "DistintaPdf")->click();
+            QCOMPARE(dialoghi->mostrati.last().testo,
+                     "Distinta salvata in " + cartella.filePath("distinta.pdf"));
         });
-        QCOMPARE(dialoghi->mostrati.last().testo,
-                 QString("Comunicazione 4: Righe incluse di nuovo: 1."));
         RecordSet righe =
             db->c().Apri("SELECT ADACO, ADACOT, ADACOD FROM DANA WHERE OCOD=? AND APROG=1", {A});
         QCOMPARE(righe.Campo(0).toString() + righe.Campo(1).toString() + righe.Campo(2).toString(),
