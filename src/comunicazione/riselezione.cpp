@@ -10,13 +10,15 @@
 namespace RC = RegistroComunicazioni;
 
 QString IstruzioniScartata(const VoceRegistro& v) {
-    return QString("La comunicazione %1 è stata scartata: le sue %2 righe vanno inviate di "
-                   "nuovo come prima comunicazione (le correzioni di nuovo come correzioni). "
-                   "Per includerle nella prossima comunicazione: \"Riseleziona le righe\" nel "
-                   "Registro comunicazioni, oppure velta-cli registro --registro %1 "
-                   "--riseleziona.")
+    const QString righe = v.Record() == 1
+                              ? QString("la sua riga va inviata")
+                              : QString("le sue %1 righe vanno inviate").arg(v.Record());
+    return QString("La comunicazione %1 è stata scartata: %2 di nuovo come prima comunicazione "
+                   "(le correzioni di nuovo come correzioni). Per includerle nella prossima "
+                   "comunicazione: \"Riseleziona le righe\" nel Registro comunicazioni, oppure "
+                   "velta-cli registro --registro %1 --riseleziona.")
         .arg(v.id)
-        .arg(v.Record());
+        .arg(righe);
 }
 
 EsitoSelezione RiselezionaScartata(Connessione& c, int id) {

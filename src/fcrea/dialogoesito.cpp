@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,13 +44,16 @@ DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito
     data->addWidget(bottoneCalendario);
     auto* campi = new QFormLayout;
     campi->addRow("&Esito:", elencoEsiti);
-    campi->addRow("&Data dell'esito:", data);
+    auto* etichettaData = new QLabel("&Data dell'esito:", this);
+    etichettaData->setBuddy(casellaData);
+    campi->addRow(etichettaData, data);
     campi->addRow("&Nota:", casellaNota);
     auto* v = new QVBoxLayout(this);
     v->addLayout(campi);
     v->addWidget(bottoni);
     PreparaCampi(this);
     bottoneCalendario->setAutoDefault(false);
+    bottoni->button(QDialogButtonBox::Cancel)->setText("Annulla");
 
     connect(bottoneCalendario, &QPushButton::clicked, this,
             [this] { ApriCalendario(casellaData); });

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,7 +55,9 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
     data->addWidget(casellaData);
     data->addWidget(bottoneCalendario);
     auto* campi = new QFormLayout;
-    campi->addRow("&Data dell'invio:", data);
+    auto* etichettaData = new QLabel("&Data dell'invio:", this);
+    etichettaData->setBuddy(casellaData);
+    campi->addRow(etichettaData, data);
     campi->addRow("&Protocollo:", casellaProtocollo);
     campi->addRow("&Canale:", elencoCanali);
     campi->addRow("&Nota:", casellaNota);
@@ -63,6 +66,7 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
     v->addWidget(bottoni);
     PreparaCampi(this);
     bottoneCalendario->setAutoDefault(false);
+    bottoni->button(QDialogButtonBox::Cancel)->setText("Annulla");
 
     connect(bottoneCalendario, &QPushButton::clicked, this,
             [this] { ApriCalendario(casellaData); });

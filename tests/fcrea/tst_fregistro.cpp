@@ -299,8 +299,8 @@ private slots:
             QVERIFY(Figlio<QLabel>(f, "Avviso")->isVisible());
             QVERIFY(Figlio<QLabel>(f, "Avviso")
                         ->text()
-                        .startsWith("La comunicazione 4 è stata scartata: le sue 1 righe vanno "
-                                    "inviate di nuovo"));
+                        .startsWith("La comunicazione 4 è stata scartata: la sua riga va inviata "
+                                    "di nuovo come prima comunicazione"));
             QCOMPARE(dialoghi->mostrati.last().testo,
                      QString("Comunicazione 4: Righe incluse di nuovo: 1."));
             Figlio<QComboBox>(f, "StatoScelto")->setCurrentText("scartata");
