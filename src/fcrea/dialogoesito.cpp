@@ -13,14 +13,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito& iniziale,
                            Registra azione, QWidget* padre)
     : QDialog(padre), elencoEsiti(new QComboBox(this)), casellaData(new QLineEdit(this)),
-      bottoneCalendario(new QPushButton("Calendario", this)), casellaNota(new QPlainTextEdit(this)),
+      bottoneCalendario(new QPushButton("Calendario", this)), casellaNota(new QLineEdit(this)),
       bottoni(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
       ctx(contesto), registra(std::move(azione)) {
     setObjectName("DialogoEsito");
@@ -35,9 +34,8 @@ DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito
         elencoEsiti->setCurrentText(iniziale.esito);
     casellaData->setText(iniziale.data.toString("dd/MM/yyyy"));
     casellaData->setMaxLength(10);
-    casellaNota->setPlainText(iniziale.nota);
-    casellaNota->setTabChangesFocus(true);
-    casellaNota->setMaximumHeight(casellaNota->fontMetrics().lineSpacing() * 5);
+    casellaNota->setText(iniziale.nota);
+    casellaNota->setMaxLength(1000);
 
     auto* data = new QHBoxLayout;
     data->addWidget(casellaData);
@@ -63,7 +61,7 @@ DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito
 
 DatiEsito DialogoEsito::Dati() const {
     return {elencoEsiti->currentText(), DataDellaCasella(casellaData, "dell'esito"),
-            casellaNota->toPlainText()};
+            casellaNota->text()};
 }
 
 void DialogoEsito::Conferma() {

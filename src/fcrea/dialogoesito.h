@@ -9,7 +9,6 @@ class ContestoFinestre;
 class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // "Esito…": accolta o scartata, la data e una nota. OK chiama registra; se rifiuta, il
@@ -19,7 +18,7 @@ class DialogoEsito : public QDialog {
     QComboBox* elencoEsiti;
     QLineEdit* casellaData;
     QPushButton* bottoneCalendario;
-    QPlainTextEdit* casellaNota;
+    QLineEdit* casellaNota;
     QDialogButtonBox* bottoni;
 
 public:

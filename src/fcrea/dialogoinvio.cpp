@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,7 +28,7 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
     : QDialog(padre), casellaData(new QLineEdit(this)),
       bottoneCalendario(new QPushButton("Calendario", this)),
       casellaProtocollo(new QLineEdit(this)), elencoCanali(new QComboBox(this)),
-      casellaNota(new QPlainTextEdit(this)),
+      casellaNota(new QLineEdit(this)),
       bottoni(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
       ctx(contesto), registra(std::move(azione)) {
     setObjectName("DialogoInvio");
@@ -47,9 +46,8 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
     casellaProtocollo->setPlaceholderText("il protocollo della ricevuta dell'Agenzia");
     elencoCanali->addItems(CanaliInvio());
     elencoCanali->setCurrentText(iniziale.canale);
-    casellaNota->setPlainText(iniziale.nota);
-    casellaNota->setTabChangesFocus(true);
-    casellaNota->setMaximumHeight(casellaNota->fontMetrics().lineSpacing() * 5);
+    casellaNota->setText(iniziale.nota);
+    casellaNota->setMaxLength(1000);
 
     auto* data = new QHBoxLayout;
     data->addWidget(casellaData);
@@ -76,7 +74,7 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
 
 DatiInvio DialogoInvio::Dati() const {
     return {DataDellaCasella(casellaData, "dell'invio"), casellaProtocollo->text().trimmed(),
-            elencoCanali->currentText(), casellaNota->toPlainText()};
+            elencoCanali->currentText(), casellaNota->text()};
 }
 
 void DialogoInvio::Conferma() {

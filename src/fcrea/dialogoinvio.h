@@ -9,7 +9,6 @@ class ContestoFinestre;
 class QComboBox;
 class QDialogButtonBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // "Segna come inviata…": data dell'invio, protocollo della ricevuta, canale e nota. OK chiama
@@ -20,7 +19,7 @@ class DialogoInvio : public QDialog {
     QPushButton* bottoneCalendario;
     QLineEdit* casellaProtocollo;
     QComboBox* elencoCanali;
-    QPlainTextEdit* casellaNota;
+    QLineEdit* casellaNota;
     QDialogButtonBox* bottoni;
 
 public:
