@@ -242,6 +242,9 @@ private slots:
                  "La comunicazione 1 (soggetto " + A +
                      ", anno 2008) è stata creata il 20/04/2009 e non risulta inviata (e "
                      "un'altra come lei): segnarla come inviata nel Registro comunicazioni.");
+        db->c().Esegui("UPDATE DCOM SET STATO='inviata'");
+        const FA dopo(*ctx);
+        QVERIFY(!dopo.findChild<QLabel*>("PromemoriaInvio"));
     }
 
     // Segnata inviata e poi scartata dalla finestra, con i suoi dialoghi: un dato rifiutato
