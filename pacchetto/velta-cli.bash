@@ -7,10 +7,11 @@
 declare -gA _velta_cli_opzioni=(
     [crea-database]=""
     [comunicazione]="--soggetto --anno --file --sovrascrivi"
-    [comunicazioni]="--soggetto"
+    [comunicazioni]="--soggetto --stato"
     [distinta]="--registro --file --sovrascrivi"
     [esporta]="--soggetto --archivio --file --sovrascrivi"
     [importa]="--soggetto --file --includi --anche-doppi"
+    [registro]="--registro --inviata --protocollo --canale --nota --esito --data --riseleziona"
     [ricrea]="--registro --file --sovrascrivi"
     [seleziona]="--soggetto --tutti --prog --alterna --tipo"
     [deseleziona]="--soggetto --tutti --prog"
@@ -34,8 +35,12 @@ _velta_cli_valori() {
             mapfile -t COMPREPLY < <(compgen -f -- "$parola") ;;
         --archivio) mapfile -t COMPREPLY < <(compgen -W "beneficiari prossima storico" -- "$parola") ;;
         --tipo) mapfile -t COMPREPLY < <(compgen -W "prima correzione" -- "$parola") ;;
+        --canale) mapfile -t COMPREPLY < <(compgen -W "ENTRATEL FILEINTERNET" -- "$parola") ;;
+        --esito) mapfile -t COMPREPLY < <(compgen -W "accolta scartata" -- "$parola") ;;
+        --stato)
+            mapfile -t COMPREPLY < <(compgen -W "completata inviata accolta scartata interrotta" -- "$parola") ;;
         --verso) mapfile -t COMPREPLY < <(compgen -W "server file" -- "$parola") ;;
-        --soggetto | --anno | --registro | --prog) COMPREPLY=() ;;
+        --soggetto | --anno | --registro | --prog | --inviata | --protocollo | --nota | --data) COMPREPLY=() ;;
         *) return 1 ;;
     esac
     return 0

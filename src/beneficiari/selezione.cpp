@@ -181,6 +181,40 @@ EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi
     });
 }
 
+EsitoSelezione RiproponiIdentificativi(Connessione& c, const QString& ocod,
+                                       const QHash<QString, QString>& identificativi) {
+    const QString correggi =
+        "UPDATE DANA SET ADACO='1', ADACOT='2', ADACOD=?, IDREC=? WHERE OCOD=? AND APROG=?";
+    int trovate = 0;
+    EsitoSelezione esito =
+        Esegui(c, ocod, std::nullopt, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
+            const auto trovato = identificativi.constFind(r.scheda.IDREC.trimmed());
+            if (trovato == identificativi.cend())
+                return;
+            ++trovate;
+            const int aprog = r.scheda.APROG;
+            if (r.segnalata) {
+                ++e.giaSegnalate;
+                return;
+            }
+            const QString& corretto = trovato.value();
+            RigaScelta riga = r;
+            riga.scheda.IDREC = corretto.isEmpty() ? r.scheda.IDREC : corretto;
+            if (!Passa(riga, corretto.isEmpty() ? Prima : Correzione)) {
+                m.Aggiungi(Segnala, {ocod, aprog});
+                ++e.segnalate;
+                return;
+            }
+            if (corretto.isEmpty())
+                m.Aggiungi(Includi, {"1", Prima, ocod, aprog});
+            else
+                m.Aggiungi(correggi, {Correzione, corretto, ocod, aprog});
+            ++e.incluse;
+        });
+    esito.nonTrovate = qMax(0, int(identificativi.size()) - trovate);
+    return esito;
+}
+
 QString RiepilogoSelezione(const EsitoSelezione& esito) {
     return QString("Incluse %1, tolte %2, segnalate %3, lasciate %4")
         .arg(esito.incluse)

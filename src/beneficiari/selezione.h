@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -44,6 +45,15 @@ EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi&
 // "Cambia tipo comunicazione": ogni riga scelta entra con il tipo della voce (1 prima
 // comunicazione, 2 correzione) e AERR secondo il controllo silenzioso. In una transazione.
 EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce);
+
+// Le righe di un file scartato, da inviare di nuovo: per identificativo (senza spazi finali)
+// quello che il record correggeva, vuoto per una prima comunicazione. Ogni riga di DANA con
+// uno di quegli identificativi entra come prima comunicazione o, se il record era una
+// correzione, di nuovo come correzione dell'identificativo di prima (IDREC torna a quello);
+// le righe già segnalate restano come sono, quelle che non passano il controllo silenzioso
+// si segnalano. nonTrovate: identificativi senza riga. In una transazione.
+EsitoSelezione RiproponiIdentificativi(Connessione& c, const QString& ocod,
+                                       const QHash<QString, QString>& identificativi);
 
 // Il riepilogo della finestra: "Incluse N, tolte N, segnalate N, lasciate N".
 QString RiepilogoSelezione(const EsitoSelezione& esito);

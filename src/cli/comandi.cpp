@@ -53,9 +53,10 @@ const std::map<QString, VoceComando>& Comandi() {
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               ComunicazioniComando(cartella, opzioni, uscita);
           },
-          "[--soggetto OCOD]\n"
+          "[--soggetto OCOD] [--stato STATO]\n"
           "                   il registro delle comunicazioni create: numero, data, soggetto,\n"
-          "                   anno, record, importi per valuta, file e stato"}},
+          "                   anno, record, importi per valuta, file e stato, poi l'invio e\n"
+          "                   l'esito; con --stato solo quelle in quello stato"}},
         {"distinta",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               DistintaComando(cartella, opzioni, uscita);
@@ -85,6 +86,19 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   averlo controllato tutto; con --includi ogni riga entra nella\n"
           "                   prossima comunicazione se è completa, altrimenti è segnalata;\n"
           "                   senza --anche-doppi un file con righe già presenti è rifiutato"}},
+        {"registro",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              RegistroComando(cartella, opzioni, uscita);
+          },
+          "--registro N [--inviata DATA --protocollo P [--canale ENTRATEL|FILEINTERNET]\n"
+          "                   [--nota T] | --esito accolta|scartata [--data DATA] [--nota T] |\n"
+          "                   --riseleziona]\n"
+          "                   mostra la comunicazione N del registro con il suo invio e il\n"
+          "                   suo esito; con --inviata la segna inviata (data gg/mm/aaaa e\n"
+          "                   protocollo della ricevuta), con --esito ne registra l'esito\n"
+          "                   (data di oggi senza --data), con --riseleziona include di\n"
+          "                   nuovo nella prossima comunicazione le righe di una\n"
+          "                   comunicazione scartata"}},
         {"ricrea",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               RicreaComando(cartella, opzioni, uscita);

@@ -28,6 +28,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 
@@ -245,6 +246,16 @@ void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
     }
 }
 
+// Gli identificativi dati dalle comunicazioni scartate del soggetto.
+QSet<QString> IdentificativiScartati(Connessione& c, const QString& ocod) {
+    QSet<QString> identificativi;
+    for (const VoceRegistro& v :
+         RegistroComunicazioni::Leggi(c, ocod, RegistroComunicazioni::Scartata))
+        for (int n = qMax(v.primo, 1); n <= qMin(v.ultimo, NumeroMassimo); ++n)
+            identificativi.insert(Identificativo(v.ocod, v.anno, n).trimmed());
+    return identificativi;
+}
+
 } // namespace
 
 int ContaDaComunicare(Connessione& c, const QString& ocod) {
@@ -260,12 +271,18 @@ int ContaEsclusePerErrori(Connessione& c, const QString& ocod) {
 }
 
 int ContaPrimeGiaComunicate(Connessione& c, const QString& ocod) {
-    return c
-        .Apri("SELECT COUNT(*) FROM DANA WHERE " + Segnate +
-                  " AND OCOD=? AND COALESCE(ADACOT, '')<>'2' AND TRIM(COALESCE(IDREC, ''))<>''",
-              {ocod})
-        .Campo(0)
-        .toInt();
+    const QString dove =
+        " FROM DANA WHERE " + Segnate +
+        " AND OCOD=? AND COALESCE(ADACOT, '')<>'2' AND TRIM(COALESCE(IDREC, ''))<>''";
+    // Le righe di una comunicazione scartata vanno di nuovo come prime: non sono reinvii.
+    const QSet<QString> scartati = IdentificativiScartati(c, ocod);
+    if (scartati.isEmpty())
+        return c.Apri("SELECT COUNT(*)" + dove, {ocod}).Campo(0).toInt();
+    int quante = 0;
+    for (Lettore righe(c, "SELECT IDREC" + dove, {ocod}); righe.Avanti();)
+        if (!scartati.contains(righe.Valore(0).toString().trimmed()))
+            ++quante;
+    return quante;
 }
 
 QString NomeFileProposto(const QString& ocod, const QString& anno) {

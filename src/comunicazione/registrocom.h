@@ -33,6 +33,15 @@ inline const QString InPreparazione = QStringLiteral("in preparazione");
 inline const QString InCorso = QStringLiteral("in corso");
 inline const QString Completata = QStringLiteral("completata");
 inline const QString Interrotta = QStringLiteral("interrotta");
+// Dopo la creazione: l'invio e il suo esito.
+inline const QString Inviata = QStringLiteral("inviata");
+inline const QString Accolta = QStringLiteral("accolta");
+inline const QString Scartata = QStringLiteral("scartata");
+
+// Il file della comunicazione è stato fatto: completata, inviata, accolta o scartata.
+inline bool Creata(const QString& stato) {
+    return stato == Completata || stato == Inviata || stato == Accolta || stato == Scartata;
+}
 
 // Prima della creazione, in una transazione sua: la voce "in preparazione" con il file e il
 // suo nome provvisorio, perché un processo fermato prima della conferma lasci traccia del

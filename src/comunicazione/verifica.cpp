@@ -377,9 +377,13 @@ std::optional<std::pair<QString, int>> AnnoENumero(const QString& identificativo
 } // namespace
 
 bool IdentificativiNoti::Contiene(const QString& identificativo) const {
+    const auto an = AnnoENumero(identificativo, ocod);
+    // Lo storico porta anche gli identificativi di una comunicazione scartata: non valgono.
+    for (const Registrata& r : registrate)
+        if (an && r.scartata && r.Comprende(an->first, an->second))
+            return false;
     if (storico.contains(identificativo))
         return true;
-    const auto an = AnnoENumero(identificativo, ocod);
     if (!an)
         return false;
     for (const Registrata& r : registrate)
@@ -431,7 +435,8 @@ IdentificativiNoti LeggiIdentificativiNoti(Connessione& c, const QString& ocod) 
     for (const VoceRegistro& v : RegistroComunicazioni::Leggi(c, ocod))
         if (v.stato != RegistroComunicazioni::InPreparazione && v.primo > 0)
             noti.registrate.append({v.id, v.anno, v.primo, v.ultimo, v.sha256,
-                                    v.stato != RegistroComunicazioni::Interrotta});
+                                    v.stato != RegistroComunicazioni::Interrotta,
+                                    v.stato == RegistroComunicazioni::Scartata});
     return noti;
 }
 

@@ -33,7 +33,8 @@ struct IdentificativiNoti {
         QString anno;
         int primo = 0, ultimo = 0;
         QString sha256;
-        bool inviata = false; // completata o in corso: il file è partito o sta per partire
+        bool inviata = false;  // completata o in corso: il file è partito o sta per partire
+        bool scartata = false; // i suoi identificativi non sono arrivati all'Agenzia
         bool Comprende(const QString& a, int numero) const {
             return a == anno && numero >= primo && numero <= ultimo;
         }

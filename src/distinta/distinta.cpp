@@ -159,7 +159,7 @@ Distinta LeggiDistinta(Connessione& c, int registro) {
     const std::optional<VoceRegistro> voce = RegistroComunicazioni::Voce(c, registro);
     if (!voce)
         throw ErroreVelta(QString("La comunicazione %1 non è nel registro.").arg(registro));
-    if (voce->stato != RegistroComunicazioni::Completata)
+    if (!RegistroComunicazioni::Creata(voce->stato))
         throw ErroreVelta(QString("La comunicazione %1 è \"%2\": la distinta si prepara solo "
                                   "per una comunicazione completata.")
                               .arg(registro)

@@ -6,18 +6,26 @@
 
 class ContestoFinestre;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTreeView;
 
-// Il registro delle comunicazioni create, in sola lettura: del soggetto corrente o di tutti.
+// Il registro delle comunicazioni create: del soggetto corrente o di tutti, per anno e per
+// stato; l'invio e l'esito di ogni comunicazione.
 class FRegistro : public QDialog {
     Q_OBJECT
     // I controlli, in ordine di costruzione.
     QTreeView* elencoVoci;
     QCheckBox* casellinaTutti;
+    QComboBox* sceltaAnno;
+    QComboBox* sceltaStato;
     QLabel* etichettaRiepilogo;
+    QLabel* etichettaAvviso;
+    QPushButton* bottoneInviata;
+    QPushButton* bottoneEsito;
+    QPushButton* bottoneRiseleziona;
     QPushButton* bottoneDistinta;
     QPushButton* bottoneDistintaPdf;
     QPushButton* bottoneChiudi;
@@ -33,7 +41,9 @@ public:
         Correzione,
         Importi,
         File,
-        Stato
+        Stato,
+        Inviata,
+        Protocollo
     };
 
     FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& soggetto,
@@ -54,6 +64,18 @@ private:
     // Quanto serve per vedere tutto, entro lo schermo.
     QSize DimensioneIniziale() const;
     void CambiaFiltro(bool tutti);
+    // Anno e stato: filtri sulle voci lette.
+    void PreparaFiltri();
+    void ScegliAnni(const QStringList& anni);
+    bool Filtrata(const QString& anno, const QString& stato) const;
+    void CambiaAnnoOStato();
+    // L'invio e l'esito della voce corrente.
+    void PreparaInvio();
+    QString StatoCorrente() const;
+    void AbilitaInvio();
+    void SegnaInviata();
+    void RegistraEsito();
+    void Riseleziona();
     // Il numero della voce corrente, 0 senza voce; i pulsanti della distinta secondo lo stato.
     int VoceCorrente() const;
     void AbilitaDistinta();

@@ -1,6 +1,8 @@
 #include "principale/fa.h"
 
 #include "avvio/cartellaprogramma.h"
+#include "base/errore.h"
+#include "comunicazione/invio.h"
 #include "elenchi/prospettolista.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
@@ -18,11 +20,13 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -127,6 +131,27 @@ FA::FA(ContestoFinestre& contesto, QWidget* padre)
     sotto->setAttribute(Qt::WA_DeleteOnClose);
     sotto->move(0, 0);
     sotto->show();
+    RicordaInvii();
+}
+
+// In un'etichetta della barra: i suggerimenti dei menu non la cancellano.
+void FA::RicordaInvii() {
+    if (!ctx.HaDb())
+        return;
+    QString promemoria;
+    try {
+        promemoria = PromemoriaInvio(ctx.Db());
+    } catch (const ErroreVelta& e) {
+        promemoria = "Impossibile controllare gli invii del registro: " + e.messaggio();
+    }
+    if (promemoria.isEmpty())
+        return;
+    auto* etichetta = new QLabel(promemoria, this);
+    etichetta->setObjectName("PromemoriaInvio");
+    etichetta->setToolTip(promemoria);
+    // Un testo lungo non allarga la finestra: intero nel suggerimento.
+    etichetta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(etichetta, 1);
 }
 
 FA::~FA() = default;

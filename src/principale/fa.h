@@ -87,6 +87,8 @@ private:
     bool MostraSoggetti(const QString& daScegliere);
     void ChiudiFinestraCorrente();
     void ApriDialogoRegistrato(const QString& nome);
+    // All'apertura, nella barra di stato: le comunicazioni mai segnate inviate.
+    void RicordaInvii();
     QString NomeProposto(const QString& estensione) const;
 
     ContestoFinestre& ctx;

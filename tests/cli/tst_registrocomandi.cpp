@@ -1,5 +1,6 @@
-// velta-cli comunicazioni e ricrea: il registro elencato, il file riscritto da quello
-// conservato nel registro o rifatto dallo storico.
+// velta-cli comunicazioni, registro e ricrea: il registro elencato, l'invio e l'esito di una
+// comunicazione, il file riscritto da quello conservato nel registro o rifatto dallo storico.
+#include "dati/recordset.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"
@@ -100,6 +101,83 @@ private slots:
         QCOMPARE(e.stato, 1);
         QVERIFY2(e.errori.contains("non è quello registrato"), qPrintable(e.errori));
         QVERIFY(!QFile::exists(copia + "2"));
+    }
+
+    // Segnata inviata e scartata da riga di comando, elencata per stato con l'invio in fondo,
+    // le sue righe di nuovo nella prossima comunicazione con --riseleziona.
+    void invioEdEsito_data() { Prova::RighePerMotore(); }
+    void invioEdEsito() {
+        QFETCH(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        InserisciSoggetto(db.c(), Ocod);
+        InserisciBeneficiario(db.c(), Ocod, 1, {{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}});
+        const QString file = db.cartella() + "/c.TXT";
+        EsitoComando e = EseguiComando(
+            db.cartella(), {"comunicazione", "--soggetto", Ocod, "--anno", "2008", "--file", file});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("Stato: completata\nInvio: non registrato\n"),
+                 qPrintable(e.uscita));
+
+        // Righe di comando sbagliate: stato 2; passaggi impossibili: stato 1.
+        QCOMPARE(EseguiComando(db.cartella(), {"registro", "--registro", "1", "--protocollo", "P"})
+                     .stato,
+                 2);
+        QCOMPARE(EseguiComando(db.cartella(), {"registro", "--registro", "1", "--inviata", oggi,
+                                               "--protocollo", "P", "--esito", "accolta"})
+                     .stato,
+                 2);
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--esito", "accolta"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.errori.contains("non è stata segnata inviata"), qPrintable(e.errori));
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--inviata", oggi});
+        QCOMPARE(e.stato, 2);
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--inviata", "31/02/2015",
+                                          "--protocollo", "P"});
+        QCOMPARE(e.stato, 1);
+        QVERIFY2(e.errori.contains("Data non valida"), qPrintable(e.errori));
+
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--inviata", oggi,
+                                          "--protocollo", "17020112345", "--canale", "fileinternet",
+                                          "--nota", "inviata da Mario"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("Comunicazione 1 segnata come inviata.\n"),
+                 qPrintable(e.uscita));
+        QVERIFY(e.uscita.contains("Invio: " + oggi +
+                                  ", protocollo 17020112345, canale FILEINTERNET\n"
+                                  "Nota dell'invio: inviata da Mario\nEsito: non registrato\n"));
+
+        e = EseguiComando(db.cartella(), {"comunicazioni", "--stato", "inviata"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.trimmed().endsWith(file + "  inviata  inviata il " + oggi +
+                                             ", protocollo 17020112345 (FILEINTERNET)"),
+                 qPrintable(e.uscita));
+        QCOMPARE(EseguiComando(db.cartella(), {"comunicazioni", "--stato", "completata"}).uscita,
+                 QString("Nessuna comunicazione registrata.\n"));
+        QCOMPARE(EseguiComando(db.cartella(), {"comunicazioni", "--stato", "spedita"}).stato, 2);
+
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--esito", "scartata",
+                                          "--nota", "file non conforme"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.contains("Esito: scartata il " + oggi +
+                                   "\nNota dell'esito: file non "
+                                   "conforme\nLa comunicazione 1 è stata scartata"),
+                 qPrintable(e.uscita));
+        QVERIFY(e.uscita.contains("velta-cli registro --registro 1 --riseleziona"));
+        QVERIFY(EseguiComando(db.cartella(), {"comunicazioni"})
+                    .uscita.trimmed()
+                    .endsWith("scartata il " + oggi));
+
+        e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--riseleziona"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY2(e.uscita.startsWith("Comunicazione 1: Righe incluse di nuovo: 1.\n"),
+                 qPrintable(e.uscita));
+        RecordSet r = db.c().Apri("SELECT ADACO, ADACOT, ADACOD FROM DANA WHERE OCOD=?", {Ocod});
+        QCOMPARE(r.Campo(0).toString() + r.Campo(1).toString() + r.Campo(2).toString(),
+                 QString("11Prima Comunicazione"));
     }
 
     // Una testa registrata guasta (la "A" finale cambiata), senza il file conservato: né ricrea

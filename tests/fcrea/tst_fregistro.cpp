@@ -1,6 +1,9 @@
 // Il registro delle comunicazioni aperto dal menu Funzioni della finestra principale.
 #include "comunicazione/creazione.h"
 #include "dati/contesto.h"
+#include "dati/recordset.h"
+#include "fcrea/dialogoesito.h"
+#include "fcrea/dialogoinvio.h"
 #include "fcrea/fcrea.h"
 #include "fcrea/fregistro.h"
 #include "interfaccia/contestofinestre.h"
@@ -15,9 +18,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -129,8 +135,9 @@ private slots:
                               ->model()
                               ->headerData(c, Qt::Horizontal)
                               .toString();
-            QCOMPARE(titoli, (QStringList{"N.", "Data", "Soggetto", "Anno", "Record", "Prima",
-                                          "Correzione", "Importi", "File", "Stato"}));
+            QCOMPARE(titoli,
+                     (QStringList{"N.", "Data", "Soggetto", "Anno", "Record", "Prima", "Correzione",
+                                  "Importi", "File", "Stato", "Inviata", "Protocollo"}));
             QVERIFY(Figlio<QCheckBox>(f, "Tutti")->isEnabled() &&
                     !Figlio<QCheckBox>(f, "Tutti")->isChecked());
             QCOMPARE(Figlio<QLabel>(f, "Riepilogo")->text(),
@@ -138,10 +145,11 @@ private slots:
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3", "1"}));
             QCOMPARE(Riga(f, 0),
                      (QStringList{"3", "10/03/2010 16:45", A, "2009", "1", "1", "0", "EUR 0,25",
-                                  "/archivio/CDR" + A + "_2009.TXT", "in corso"}));
-            QCOMPARE(Riga(f, 1), (QStringList{"1", "20/04/2009 09:05", A, "2008", "1.200", "1.118",
-                                              "82", "EUR 1.500,00; USD 20,00",
-                                              "/archivio/CDR" + A + "_2008.TXT", "completata"}));
+                                  "/archivio/CDR" + A + "_2009.TXT", "in corso", "", ""}));
+            QCOMPARE(Riga(f, 1),
+                     (QStringList{"1", "20/04/2009 09:05", A, "2008", "1.200", "1.118", "82",
+                                  "EUR 1.500,00; USD 20,00", "/archivio/CDR" + A + "_2008.TXT",
+                                  "completata", "", ""}));
             const QModelIndex cella =
                 Figlio<QTreeView>(f, "Elenco")->model()->index(0, FRegistro::Importi);
             QVERIFY(!(Figlio<QTreeView>(f, "Elenco")->model()->flags(cella) & Qt::ItemIsEditable));
@@ -204,6 +212,114 @@ private slots:
         });
     }
 
+    // Filtri per anno e per stato, anche insieme a "Tutti i soggetti".
+    void filtri() {
+        Prepara();
+        DalMenu([](FRegistro* f) {
+            auto* anno = Figlio<QComboBox>(f, "Anno");
+            auto* stato = Figlio<QComboBox>(f, "StatoScelto");
+            Figlio<QCheckBox>(f, "Tutti")->click();
+            QCOMPARE(anno->count(), 3); // tutti, 2009, 2008
+            anno->setCurrentText("2008");
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"2", "1"}));
+            stato->setCurrentText("in corso");
+            QCOMPARE(f->Righe(), 0);
+            QCOMPARE(Figlio<QLabel>(f, "Riepilogo")->text(),
+                     QString("Tutti i soggetti: nessuna comunicazione"));
+            anno->setCurrentIndex(0);
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"3"}));
+            stato->setCurrentText("completata");
+            Figlio<QCheckBox>(f, "Tutti")->click();
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"1"}));
+        });
+    }
+
+    // All'avvio la barra di stato ricorda le comunicazioni create da più di 30 giorni e mai
+    // segnate inviate.
+    void promemoriaNellaBarraDiStato() {
+        Prepara();
+        QCOMPARE(Figlio<QLabel>(fa.get(), "PromemoriaInvio")->text(),
+                 "La comunicazione 1 (soggetto " + A +
+                     ", anno 2008) è stata creata il 20/04/2009 e non risulta inviata (e "
+                     "un'altra come lei): segnarla come inviata nel Registro comunicazioni.");
+        db->c().Esegui("UPDATE DCOM SET STATO='inviata'");
+        const FA dopo(*ctx);
+        QVERIFY(!dopo.findChild<QLabel*>("PromemoriaInvio"));
+    }
+
+    // Segnata inviata e poi scartata dalla finestra, con i suoi dialoghi: un dato rifiutato
+    // lascia il dialogo aperto; le righe della scartata tornano nella prossima comunicazione.
+    void invioEdEsito_data() { Prova::RighePerMotore(); }
+    void invioEdEsito() {
+        QFETCH(QString, motore);
+        Prepara(motore);
+        QTemporaryDir cartella;
+        InserisciBeneficiario(db->c(), A, 1, {{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}});
+        RichiestaComunicazione r;
+        r.ocod = A;
+        r.anno = "2008";
+        r.percorso = cartella.filePath("CDR.TXT");
+        r.fileLog = db->programma().Log();
+        CreaComunicazione(db->c(), r);
+        const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
+        DalMenu([&](FRegistro* f) {
+            QCOMPARE(f->Testo(0, FRegistro::Numero), "4");
+            auto abilitati = [f] {
+                return QList<bool>{Figlio<QPushButton>(f, "SegnaInviata")->isEnabled(),
+                                   Figlio<QPushButton>(f, "Esito")->isEnabled(),
+                                   Figlio<QPushButton>(f, "Riseleziona")->isEnabled()};
+            };
+            QCOMPARE(abilitati(), (QList<bool>{true, false, false}));
+            ApriEUsa<DialogoInvio>(
+                [f] { Figlio<QPushButton>(f, "SegnaInviata")->click(); },
+                [&](DialogoInvio* d) {
+                    QCOMPARE(Figlio<QLineEdit>(d, "Data")->text(), oggi);
+                    auto ok = Figlio<QDialogButtonBox>(d, "Bottoni")->button(QDialogButtonBox::Ok);
+                    ok->click();
+                    QVERIFY(d->isVisible());
+                    QVERIFY2(dialoghi->mostrati.last().testo.contains(
+                                 "Indicare il protocollo della ricevuta dell'invio."),
+                             qPrintable(dialoghi->mostrati.last().testo));
+                    QTest::keyClicks(Figlio<QLineEdit>(d, "Protocollo"), "17020112345");
+                    Figlio<QComboBox>(d, "Canale")->setCurrentText("FILEINTERNET");
+                    ok->click();
+                    QVERIFY(!d->isVisible());
+                });
+            QCOMPARE(f->Testo(0, FRegistro::Stato), "inviata");
+            QCOMPARE(f->Testo(0, FRegistro::Inviata), oggi);
+            QCOMPARE(f->Testo(0, FRegistro::Protocollo), "17020112345");
+            QCOMPARE(abilitati(), (QList<bool>{true, true, false}));
+
+            dialoghi->Rispondi(Risposta::Si); // "Includerle ora?"
+            ApriEUsa<DialogoEsito>(
+                [f] { Figlio<QPushButton>(f, "Esito")->click(); },
+                [&](DialogoEsito* d) {
+                    Figlio<QComboBox>(d, "Esito")->setCurrentText("scartata");
+                    Figlio<QDialogButtonBox>(d, "Bottoni")->button(QDialogButtonBox::Ok)->click();
+                });
+            QCOMPARE(f->Testo(0, FRegistro::Stato), "scartata");
+            QCOMPARE(abilitati(), (QList<bool>{false, true, true}));
+            QVERIFY(Figlio<QLabel>(f, "Avviso")->isVisible());
+            QVERIFY(Figlio<QLabel>(f, "Avviso")
+                        ->text()
+                        .startsWith("La comunicazione 4 è stata scartata: la sua riga va inviata "
+                                    "di nuovo come prima comunicazione"));
+            QCOMPARE(dialoghi->mostrati.last().testo,
+                     QString("Comunicazione 4: Righe incluse di nuovo: 1."));
+            Figlio<QComboBox>(f, "StatoScelto")->setCurrentText("scartata");
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"4"}));
+            // La distinta resta quella della comunicazione creata.
+            dialoghi->DaiFile(cartella.filePath("distinta.pdf"));
+            Figlio<QPushButton>(f, "DistintaPdf")->click();
+            QCOMPARE(dialoghi->mostrati.last().testo,
+                     "Distinta salvata in " + cartella.filePath("distinta.pdf"));
+        });
+        RecordSet righe =
+            db->c().Apri("SELECT ADACO, ADACOT, ADACOD FROM DANA WHERE OCOD=? AND APROG=1", {A});
+        QCOMPARE(righe.Campo(0).toString() + righe.Campo(1).toString() + righe.Campo(2).toString(),
+                 QString("11Prima Comunicazione"));
+    }
+
     // Tutte le colonne, lo stato compreso, entrano in uno schermo da 1280×720 anche con un
     // percorso lungo e molte valute: il percorso si accorcia, il resto resta intero.
     void tutteLeColonneEntrano() {
@@ -223,8 +339,8 @@ private slots:
                 f->resize(larghezza, 600);
                 QApplication::processEvents();
                 QHeaderView* h = elenco->header();
-                const int destra =
-                    h->sectionViewportPosition(FRegistro::Stato) + h->sectionSize(FRegistro::Stato);
+                const int destra = h->sectionViewportPosition(FRegistro::Protocollo) +
+                                   h->sectionSize(FRegistro::Protocollo);
                 QVERIFY2(
                     destra <= elenco->viewport()->width(),
                     qPrintable(QString("%1 > %2").arg(destra).arg(elenco->viewport()->width())));
@@ -338,7 +454,7 @@ private slots:
                      qPrintable(riga[FRegistro::Data]));
             QCOMPARE(riga.mid(FRegistro::Soggetto),
                      (QStringList{A, QString::number(QDate::currentDate().year() - 1), "1", "1",
-                                  "0", "EUR 1.500,00", percorso, "completata"}));
+                                  "0", "EUR 1.500,00", percorso, "completata", "", ""}));
         });
     }
 

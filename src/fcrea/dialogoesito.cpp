@@ -1,0 +1,70 @@
+#include "fcrea/dialogoesito.h"
+
+#include "comunicazione/registrocom.h"
+#include "fcrea/dialogoinvio.h"
+#include "interfaccia/campi.h"
+#include "interfaccia/confine.h"
+#include "interfaccia/moduli.h"
+#include "scelte/aperture.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito& iniziale,
+                           Registra azione, QWidget* padre)
+    : QDialog(padre), elencoEsiti(new QComboBox(this)), casellaData(new QLineEdit(this)),
+      bottoneCalendario(new QPushButton("Calendario", this)), casellaNota(new QLineEdit(this)),
+      bottoni(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)),
+      ctx(contesto), registra(std::move(azione)) {
+    setObjectName("DialogoEsito");
+    Nomina({{elencoEsiti, "Esito"},
+            {casellaData, "Data"},
+            {bottoneCalendario, "Calendario"},
+            {casellaNota, "Nota"},
+            {bottoni, "Bottoni"}});
+    setWindowTitle(QString("Esito della comunicazione %1").arg(voce));
+    elencoEsiti->addItems({RegistroComunicazioni::Accolta, RegistroComunicazioni::Scartata});
+    if (!iniziale.esito.isEmpty())
+        elencoEsiti->setCurrentText(iniziale.esito);
+    casellaData->setText(iniziale.data.toString("dd/MM/yyyy"));
+    casellaData->setMaxLength(10);
+    casellaNota->setText(iniziale.nota);
+    casellaNota->setMaxLength(1000);
+
+    auto* data = new QHBoxLayout;
+    data->addWidget(casellaData);
+    data->addWidget(bottoneCalendario);
+    auto* campi = new QFormLayout;
+    campi->addRow("&Esito:", elencoEsiti);
+    auto* etichettaData = new QLabel("&Data dell'esito:", this);
+    etichettaData->setBuddy(casellaData);
+    campi->addRow(etichettaData, data);
+    campi->addRow("&Nota:", casellaNota);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(campi);
+    v->addWidget(bottoni);
+    PreparaCampi(this);
+    bottoneCalendario->setAutoDefault(false);
+    bottoni->button(QDialogButtonBox::Cancel)->setText("Annulla");
+
+    connect(bottoneCalendario, &QPushButton::clicked, this,
+            [this] { ApriCalendario(casellaData); });
+    connect(bottoni, &QDialogButtonBox::accepted, this, &DialogoEsito::Conferma);
+    connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+DatiEsito DialogoEsito::Dati() const {
+    return {elencoEsiti->currentText(), DataDellaCasella(casellaData, "dell'esito"),
+            casellaNota->text()};
+}
+
+void DialogoEsito::Conferma() {
+    if (AzioneProtetta(ctx, this, "L'esito non è stato registrato.", [this] { registra(Dati()); }))
+        accept();
+}
