@@ -9,6 +9,7 @@ declare -gA _velta_cli_opzioni=(
     [comunicazione]="--soggetto --anno --file --sovrascrivi"
     [comunicazioni]="--soggetto"
     [distinta]="--registro --file --sovrascrivi"
+    [documenti]="--soggetto --aggiungi --registro --nota --estrai --file --sovrascrivi --elimina"
     [esporta]="--soggetto --archivio --file --sovrascrivi"
     [importa]="--soggetto --file --includi --anche-doppi"
     [ricrea]="--registro --file --sovrascrivi"
@@ -28,13 +29,13 @@ _velta_cli_valori() {
         --cartella)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$parola") ;;
-        --file)
+        --file | --aggiungi)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$parola") ;;
         --archivio) mapfile -t COMPREPLY < <(compgen -W "beneficiari prossima storico" -- "$parola") ;;
         --tipo) mapfile -t COMPREPLY < <(compgen -W "prima correzione" -- "$parola") ;;
         --verso) mapfile -t COMPREPLY < <(compgen -W "server file" -- "$parola") ;;
-        --soggetto | --anno | --registro | --prog) COMPREPLY=() ;;
+        --soggetto | --anno | --registro | --prog | --nota | --estrai | --elimina) COMPREPLY=() ;;
         *) return 1 ;;
     esac
     return 0

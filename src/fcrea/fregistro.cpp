@@ -3,6 +3,7 @@
 
 #include "comunicazione/registrocom.h"
 #include "distinta/distinta.h"
+#include "fcrea/fdocumenti.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
@@ -121,6 +122,7 @@ FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrent
     sotto->addStretch();
     sotto->addWidget(bottoneDistinta);
     sotto->addWidget(bottoneDistintaPdf);
+    sotto->addWidget(PulsanteDocumenti());
     sotto->addWidget(bottoneChiudi);
     auto* v = new QVBoxLayout(this);
     v->addWidget(etichettaRiepilogo);
@@ -292,4 +294,29 @@ void FRegistro::DistintaInPdf() {
         Messaggi(ctx).Informa(this, "Distinta", "Distinta salvata in " + percorso,
                               Icona::Informazione);
     });
+}
+
+QPushButton* FRegistro::PulsanteDocumenti() {
+    bottoneDocumenti = new QPushButton("D&ocumenti…", this);
+    bottoneDocumenti->setObjectName("Documenti");
+    bottoneDocumenti->setAutoDefault(false);
+    bottoneDocumenti->setToolTip("I documenti della comunicazione scelta (ricevuta, distinta "
+                                 "firmata...)");
+    bottoneDocumenti->setEnabled(false);
+    connect(elencoVoci->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { bottoneDocumenti->setEnabled(VoceCorrente() != 0); });
+    connect(bottoneDocumenti, &QPushButton::clicked, this, &FRegistro::MostraDocumenti);
+    return bottoneDocumenti;
+}
+
+void FRegistro::MostraDocumenti() {
+    const int voce = VoceCorrente();
+    if (voce == 0)
+        return;
+    const QString ocod = modello->index(elencoVoci->currentIndex().row(), Soggetto).data().toString();
+    FDocumenti documenti(ctx, {ocod, ocod == soggetto.codice ? soggetto.nome : QString()}, voce,
+                         this);
+    if (AzioneProtetta(ctx, this, "Impossibile leggere i documenti della comunicazione.",
+                       [&documenti] { documenti.Carica(); }))
+        documenti.exec();
 }

@@ -59,6 +59,9 @@ private:
     void AbilitaDistinta();
     void MostraDistinta();
     void DistintaInPdf();
+    // I documenti della comunicazione corrente, nella finestra dei documenti.
+    QPushButton* PulsanteDocumenti();
+    void MostraDocumenti();
 
     ContestoFinestre& ctx;
     const SoggettoCorrente soggetto;
@@ -66,4 +69,5 @@ private:
     // La larghezza dell'elenco con ogni colonna intera, percorso compreso.
     int larghezzaNaturale = 0;
     bool dimensionata = false;
+    QPushButton* bottoneDocumenti = nullptr;
 };
