@@ -190,7 +190,7 @@ void FA::CreaMenu() {
     connect(voce(funzioni, "registro", "Registro &comunicazioni", "CREAC"), &QAction::triggered,
             this, [this] { ApriDialogoRegistrato("FRegistro"); });
     QAction* documenti = voce(funzioni, "documenti", "D&ocumenti del soggetto…", "");
-    documenti->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    documenti->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
     connect(documenti, &QAction::triggered, this, [this] { ApriDialogoRegistrato("FDocumenti"); });
     // Il passaggio dell'archivio dal file di una postazione al server, e ritorno.
     funzioni->addSeparator();

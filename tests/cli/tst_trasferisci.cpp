@@ -72,6 +72,46 @@ QString ConfigurazioneDiProva() {
     return Configurazione.arg(Prova::UtentePg(), Prova::PasswordPg());
 }
 
+// Due documenti del soggetto: uno di più pezzi, in parte comprimibile, e uno piccolo.
+QByteArray Documento(int n) {
+    if (n == 2)
+        return "Ricevuta: protocollo 09043012345678-000001\n";
+    QByteArray dati = "%PDF-1.7\n";
+    for (int i = 0; dati.size() < 2500 * 1024; ++i)
+        dati += i % 4 ? QByteArray("BT (riga ") + QByteArray::number(i) + ") Tj ET\n"
+                      : QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512)
+                            .repeated(3);
+    return dati;
+}
+
+void AggiungiDocumenti(const BancaDatiProva& db) {
+    for (int n : {1, 2}) {
+        const QString percorso = db.cartella() + QString("/documento%1.pdf").arg(n);
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(Documento(n)) > 0);
+        f.close();
+        // Il primo è la ricevuta della comunicazione n. 1.
+        QStringList argomenti{"documenti", "--soggetto", Ocod, "--aggiungi", percorso};
+        if (n == 1)
+            argomenti << "--registro" << "1" << "--nota" << "ricevuta è firmata";
+        const EsitoComando e = EseguiComando(db.cartella(), argomenti);
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY(QFile::remove(percorso));
+    }
+}
+
+// I documenti estratti dall'archivio in uso sono quelli aggiunti, byte per byte.
+void ControllaDocumenti(const BancaDatiProva& db) {
+    for (int n : {1, 2}) {
+        const QString percorso = db.cartella() + QString("/estratto%1.pdf").arg(n);
+        const EsitoComando e =
+            EseguiComando(db.cartella(), {"documenti", "--soggetto", Ocod, "--estrai",
+                                          QString::number(n), "--file", percorso, "--sovrascrivi"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QCOMPARE(ContenutoDelFile(percorso), Documento(n));
+    }
+}
+
 // L'archivio di una postazione: due soggetti, beneficiari con accenti, apostrofi, virgolette,
 // testi vuoti e Null, date zero e Null, importi con i decimali; una comunicazione creata (storico,
 // contatore, registro con una correzione); codici e comuni.
@@ -114,46 +154,6 @@ void PreparaArchivio(BancaDatiProva& db) {
                            {"ADACO", "0"}});
     db.Chiudi();
     AggiungiDocumenti(db);
-}
-
-// Due documenti del soggetto: uno di più pezzi, in parte comprimibile, e uno piccolo.
-QByteArray Documento(int n) {
-    if (n == 2)
-        return "Ricevuta: protocollo 09043012345678-000001\n";
-    QByteArray dati = "%PDF-1.7\n";
-    for (int i = 0; dati.size() < 2500 * 1024; ++i)
-        dati += i % 4 ? QByteArray("BT (riga ") + QByteArray::number(i) + ") Tj ET\n"
-                      : QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512)
-                            .repeated(3);
-    return dati;
-}
-
-void AggiungiDocumenti(const BancaDatiProva& db) {
-    for (int n : {1, 2}) {
-        const QString percorso = db.cartella() + QString("/documento%1.pdf").arg(n);
-        QFile f(percorso);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(Documento(n)) > 0);
-        f.close();
-        // Il primo è la ricevuta della comunicazione n. 1.
-        QStringList argomenti{"documenti", "--soggetto", Ocod, "--aggiungi", percorso};
-        if (n == 1)
-            argomenti << "--registro" << "1" << "--nota" << "ricevuta è firmata";
-        const EsitoComando e = EseguiComando(db.cartella(), argomenti);
-        QVERIFY2(e.stato == 0, qPrintable(e.errori));
-        QVERIFY(QFile::remove(percorso));
-    }
-}
-
-// I documenti estratti dall'archivio in uso sono quelli aggiunti, byte per byte.
-void ControllaDocumenti(const BancaDatiProva& db) {
-    for (int n : {1, 2}) {
-        const QString percorso = db.cartella() + QString("/estratto%1.pdf").arg(n);
-        const EsitoComando e =
-            EseguiComando(db.cartella(), {"documenti", "--soggetto", Ocod, "--estrai",
-                                          QString::number(n), "--file", percorso, "--sovrascrivi"});
-        QVERIFY2(e.stato == 0, qPrintable(e.errori));
-        QCOMPARE(ContenutoDelFile(percorso), Documento(n));
-    }
 }
 
 QString Esegui(const BancaDatiProva& db, const QStringList& argomenti, int statoAtteso) {

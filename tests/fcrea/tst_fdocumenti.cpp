@@ -61,7 +61,7 @@ QByteArray Grande() {
     return dati.left(10 * 1024 * 1024);
 }
 
-QStringList Colonna(const FDocumenti* f, int colonna) {
+QStringList Valori(const FDocumenti* f, int colonna) {
     QStringList testi;
     for (int r = 0; r < f->Righe(); ++r)
         testi << f->Testo(r, colonna);
@@ -70,7 +70,7 @@ QStringList Colonna(const FDocumenti* f, int colonna) {
 
 void Scegli(FDocumenti* f, const QString& nome) {
     QTreeView* elenco = Figlio<QTreeView>(f, "Elenco");
-    const int riga = Colonna(f, FDocumenti::Nome).indexOf(nome);
+    const int riga = Valori(f, FDocumenti::Nome).indexOf(nome);
     QVERIFY2(riga >= 0, qPrintable(nome));
     elenco->setCurrentIndex(elenco->model()->index(riga, 0));
 }
@@ -153,7 +153,12 @@ private slots:
         const QString ricevuta = Scrivi(dir, "ricevuta.txt", "Protocollo 09043012345678\n");
         const QString distinta = Scrivi(dir, "distinta.pdf", grande);
         const QString foto = Scrivi(dir, "firma.png", "\x89PNG\r\n\x1a\n");
-        QCOMPARE(fa->Menu("documenti")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+        // Ctrl+D no: su X11 è anche "Elimina" (QKeySequence::Delete).
+        const QKeySequence tasti(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
+        QCOMPARE(fa->Menu("documenti")->shortcut(), tasti);
+        for (const QAction* a : fa->findChildren<QAction*>())
+            QVERIFY2(a == fa->Menu("documenti") || !a->shortcuts().contains(tasti),
+                     qPrintable(a->text()));
         DalMenu([&](FDocumenti* f) {
             QVERIFY(f->windowTitle().contains(A));
             QVERIFY(Figlio<QLabel>(f, "Limite")->text().contains("al massimo 50 MB"));
@@ -163,13 +168,13 @@ private slots:
 
             dialoghi->DaiFile(ricevuta);
             Figlio<QPushButton>(f, "Aggiungi")->click();
-            QCOMPARE(Colonna(f, FDocumenti::Nome), QStringList{"ricevuta.txt"});
+            QCOMPARE(Valori(f, FDocumenti::Nome), QStringList{"ricevuta.txt"});
             Lascia(f, {distinta, foto});
             QTRY_COMPARE(f->Righe(), 3);
             QCOMPARE(Conta("DDOC"), 3);
             QVERIFY(dialoghi->mostrati.isEmpty());
             Scegli(f, "distinta.pdf");
-            const int riga = Colonna(f, FDocumenti::Nome).indexOf("distinta.pdf");
+            const int riga = Valori(f, FDocumenti::Nome).indexOf("distinta.pdf");
             QCOMPARE(f->Testo(riga, FDocumenti::Tipo), QString("application/pdf"));
             QCOMPARE(f->Testo(riga, FDocumenti::Dimensione), QString("10,0 MB"));
             QCOMPARE(f->Testo(riga, FDocumenti::Comunicazione), QString());
@@ -195,11 +200,11 @@ private slots:
             QComboBox* comunicazione = Figlio<QComboBox>(f, "Comunicazione");
             comunicazione->setCurrentIndex(1);
             emit comunicazione->activated(1);
-            QCOMPARE(f->Testo(Colonna(f, FDocumenti::Nome).indexOf("distinta.pdf"),
+            QCOMPARE(f->Testo(Valori(f, FDocumenti::Nome).indexOf("distinta.pdf"),
                               FDocumenti::Comunicazione),
                      QString("1"));
             auto* modello = Figlio<QTreeView>(f, "Elenco")->model();
-            modello->setData(modello->index(Colonna(f, FDocumenti::Nome).indexOf("distinta.pdf"),
+            modello->setData(modello->index(Valori(f, FDocumenti::Nome).indexOf("distinta.pdf"),
                                             FDocumenti::Nota),
                              "firmata dal direttore");
             QTRY_COMPARE(LeggiDocumenti(db->c(), A, 1).constFirst().nota,
@@ -230,7 +235,7 @@ private slots:
         ApriEUsa<FRegistro>([this] { fa->Menu("registro")->trigger(); }, [&](FRegistro* r) {
             ApriEUsa<FDocumenti>([r] { Figlio<QPushButton>(r, "Documenti")->click(); },
                                  [&](FDocumenti* f) {
-                                     QCOMPARE(Colonna(f, FDocumenti::Nome),
+                                     QCOMPARE(Valori(f, FDocumenti::Nome),
                                               QStringList{"distinta.pdf"});
                                      Scegli(f, "distinta.pdf");
                                      Figlio<QPushButton>(f, "Apri")->click();
