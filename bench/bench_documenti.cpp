@@ -57,7 +57,7 @@ QStringList PreparaFile(const QString& cartella, int quanti, qint64 byte) {
 }
 
 struct Risultato {
-    double aggiunta = 0, estrazione = 0, cp = 0;
+    double aggiunta = 0, estrazione = 0, cp = 0, cpSync = 0;
     qint64 conservati = 0;
 };
 
@@ -87,6 +87,12 @@ Risultato Misura(Connessione& c, const QString& cartella, const QStringList& fil
     const QString copie = cartella + "/copie";
     QDir().mkpath(copie);
     r.cp = Misure::ComandoMigliore(3, "cp", QStringList(file) << copie);
+    // Il programma porta sul disco ogni file che scrive (e il database alla conferma): cp
+    // seguito da sync degli stessi file è il confronto alla pari.
+    r.cpSync = Misure::ComandoMigliore(
+        3, "sh",
+        QStringList{"-c", "d=$1; shift; cp -- \"$@\" \"$d\" && sync -- \"$d\"/*", "sh", copie} +
+            file);
     return r;
 }
 
@@ -107,8 +113,8 @@ int main(int argc, char* argv[]) {
                    "archivio SQLite\n")
                .arg(mega);
     for (int quanti : {qMin(20, n), n}) {
-        const Risultato r = Misura(*c, dir.path() + QString("/prova%1").arg(quanti),
-                                   tutti.mid(0, quanti));
+        const Risultato r =
+            Misura(*c, dir.path() + QString("/prova%1").arg(quanti), tutti.mid(0, quanti));
         out << QString("%1 documenti (%2 MB, conservati %3 MB)\n")
                    .arg(quanti)
                    .arg(quanti * mega)
@@ -116,6 +122,8 @@ int main(int argc, char* argv[]) {
         // "shell": cp degli stessi file in una cartella.
         out << Misure::Confronto("aggiunta (shell: cp)", r.aggiunta, r.cp);
         out << Misure::Confronto("estrazione (shell: cp)", r.estrazione, r.cp);
+        out << Misure::Confronto("aggiunta (shell: cp e sync)", r.aggiunta, r.cpSync);
+        out << Misure::Confronto("estrazione (shell: cp e sync)", r.estrazione, r.cpSync);
         out << QString("  memoria di picco del processo: %1 MB\n")
                    .arg(Misure::PiccoMemoriaMB(), 0, 'f', 1);
         out.flush();

@@ -8,6 +8,7 @@
 #include "soggetti/soggetti.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +28,13 @@ Documento DocumentoDelSoggetto(Connessione& c, int id, const QString& ocod) {
     return *d;
 }
 
+// Un testo letto dal database, senza caratteri di controllo che il terminale eseguirebbe.
+QString Stampabile(QString testo) {
+    static const QRegularExpression controllo("[\\x00-\\x1f\\x7f-\\x9f]");
+    testo.replace(controllo, " ");
+    return testo.simplified();
+}
+
 void Elenca(Connessione& c, const QString& ocod, QTextStream& uscita) {
     const QList<Documento> documenti = LeggiDocumenti(c, ocod);
     if (documenti.isEmpty())
@@ -36,13 +44,12 @@ void Elenca(Connessione& c, const QString& ocod, QTextStream& uscita) {
                       .arg(d.id)
                       .arg(d.aggiunto.left(16).replace('T', ' '))
                       .arg(d.dimensione)
-                      .arg(d.tipo, NomeFileSicuro(d.nome),
-                           d.idreg ? QString::number(d.idreg) : QString("nessuna"), d.postazione,
-                           d.nota.simplified());
+                      .arg(Stampabile(d.tipo), NomeFileSicuro(d.nome),
+                           d.idreg ? QString::number(d.idreg) : QString("nessuna"),
+                           Stampabile(d.postazione), Stampabile(d.nota));
 }
 
-void Aggiungi(Connessione& c, const QString& ocod, const FileDaAggiungere& f,
-              QTextStream& uscita) {
+void Aggiungi(Connessione& c, const QString& ocod, const FileDaAggiungere& f, QTextStream& uscita) {
     const int id = AggiungiDocumento(c, ocod, f);
     uscita << "Documento " << id << " aggiunto al soggetto " << ocod << ": "
            << QFileInfo(f.percorso).fileName() << "\n";
@@ -52,16 +59,17 @@ void Aggiungi(Connessione& c, const QString& ocod, const FileDaAggiungere& f,
 
 void DocumentiComando(const CartellaProgramma& cartella, const QStringList& argomenti,
                       QTextStream& uscita) {
-    const Opzioni opzioni(argomenti,
-                          {"--soggetto", "--aggiungi", "--registro", "--nota", "--estrai",
-                           "--file", "--elimina"},
-                          {"--sovrascrivi"});
+    const Opzioni opzioni(
+        argomenti,
+        {"--soggetto", "--aggiungi", "--registro", "--nota", "--estrai", "--file", "--elimina"},
+        {"--sovrascrivi"});
     const QString ocod = opzioni.Obbligatoria("--soggetto");
     int azioni = 0;
     for (const char* azione : {"--aggiungi", "--estrai", "--elimina"})
         azioni += opzioni.Presente(azione) ? 1 : 0;
     if (azioni > 1)
-        throw RigaDiComandoSbagliata("--aggiungi, --estrai ed --elimina vanno usate una per volta.");
+        throw RigaDiComandoSbagliata(
+            "--aggiungi, --estrai ed --elimina vanno usate una per volta.");
     if ((opzioni.Presente("--registro") || opzioni.Presente("--nota")) &&
         !opzioni.Presente("--aggiungi"))
         throw RigaDiComandoSbagliata("--registro e --nota valgono solo con --aggiungi.");

@@ -30,7 +30,8 @@ std::unique_ptr<QTemporaryDir>& Cartella() {
 QTemporaryDir& CartellaDelleCopie() {
     std::unique_ptr<QTemporaryDir>& cartella = Cartella();
     if (!cartella) {
-        auto nuova = std::make_unique<QTemporaryDir>(QDir::temp().filePath("velta-documenti-XXXXXX"));
+        auto nuova =
+            std::make_unique<QTemporaryDir>(QDir::temp().filePath("velta-documenti-XXXXXX"));
         if (!nuova->isValid())
             throw ErroreVelta("Impossibile creare la cartella provvisoria dei documenti: " +
                               nuova->errorString());

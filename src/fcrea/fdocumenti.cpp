@@ -78,12 +78,11 @@ QString DescrizioneVoce(const VoceRegistro& v) {
 
 FDocumenti::FDocumenti(ContestoFinestre& contesto, const SoggettoCorrente& corrente,
                        std::optional<int> idreg, QWidget* padre)
-    : QDialog(padre),
-      etichettaLimite(new QLabel(
-          QString("Si possono aggiungere file di al massimo %1 MB ciascuno, anche "
-                  "trascinandoli su questa finestra.")
-              .arg(DimensioneMassimaDocumento / (1024 * 1024)),
-          this)),
+    : QDialog(padre), etichettaLimite(new QLabel(
+                          QString("Si possono aggiungere file di al massimo %1 MB ciascuno, anche "
+                                  "trascinandoli su questa finestra.")
+                              .arg(DimensioneMassimaDocumento / (1024 * 1024)),
+                          this)),
       elencoDocumenti(new QTreeView(this)), sceltaComunicazione(new QComboBox(this)),
       bottoneAggiungi(new QPushButton("&Aggiungi…", this)),
       bottoneApri(new QPushButton("A&pri", this)),
@@ -215,7 +214,8 @@ void FDocumenti::AggiornaScelte() {
                                                       sceltaComunicazione})
         w->setEnabled(scelto);
     const QSignalBlocker blocco(sceltaComunicazione);
-    const int idreg = scelto ? modello->item(corrente.row(), Comunicazione)->data(Qt::UserRole).toInt() : 0;
+    const int idreg =
+        scelto ? modello->item(corrente.row(), Comunicazione)->data(Qt::UserRole).toInt() : 0;
     sceltaComunicazione->setCurrentIndex(qMax(0, sceltaComunicazione->findData(idreg)));
 }
 
@@ -239,14 +239,14 @@ bool FDocumenti::AggiungiFile(const QStringList& percorsi) {
         return false;
     RichiestaLavoro lavoro;
     lavoro.titolo = "Documenti";
-    lavoro.testo = file.size() == 1 ? QString("Aggiunta del documento in corso…")
-                                    : QString("Aggiunta di %1 documenti in corso…").arg(file.size());
+    lavoro.testo = file.size() == 1
+                       ? QString("Aggiunta del documento in corso…")
+                       : QString("Aggiunta di %1 documenti in corso…").arg(file.size());
     lavoro.cosa = cosa;
     const QString ocod = soggetto.codice;
     const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
-        AggiungiDocumenti(*c, ocod, file, [&l](qint64 fatti, qint64 totale) {
-            l.Avanza(fatti, totale);
-        });
+        AggiungiDocumenti(*c, ocod, file,
+                          [&l](qint64 fatti, qint64 totale) { l.Avanza(fatti, totale); });
     });
     AzioneProtetta(ctx, this, "Impossibile rileggere i documenti.", [this] { CaricaDocumenti(); });
     return riuscito;
@@ -254,8 +254,8 @@ bool FDocumenti::AggiungiFile(const QStringList& percorsi) {
 
 void FDocumenti::dragEnterEvent(QDragEnterEvent* evento) {
     const QList<QUrl> indirizzi = evento->mimeData()->urls();
-    if (!indirizzi.isEmpty() &&
-        std::all_of(indirizzi.cbegin(), indirizzi.cend(), [](const QUrl& u) { return u.isLocalFile(); }))
+    if (!indirizzi.isEmpty() && std::all_of(indirizzi.cbegin(), indirizzi.cend(),
+                                            [](const QUrl& u) { return u.isLocalFile(); }))
         evento->acceptProposedAction();
 }
 
@@ -268,8 +268,8 @@ void FDocumenti::dropEvent(QDropEvent* evento) {
         return;
     evento->acceptProposedAction();
     // Il lavoro parte dopo il rilascio: chi trascina non resta in attesa.
-    QMetaObject::invokeMethod(this, [this, percorsi] { AggiungiFile(percorsi); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, percorsi] { AggiungiFile(percorsi); }, Qt::QueuedConnection);
 }
 
 void FDocumenti::Apri() {

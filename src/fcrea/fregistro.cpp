@@ -313,7 +313,8 @@ void FRegistro::MostraDocumenti() {
     const int voce = VoceCorrente();
     if (voce == 0)
         return;
-    const QString ocod = modello->index(elencoVoci->currentIndex().row(), Soggetto).data().toString();
+    const QString ocod =
+        modello->index(elencoVoci->currentIndex().row(), Soggetto).data().toString();
     FDocumenti documenti(ctx, {ocod, ocod == soggetto.codice ? soggetto.nome : QString()}, voce,
                          this);
     if (AzioneProtetta(ctx, this, "Impossibile leggere i documenti della comunicazione.",

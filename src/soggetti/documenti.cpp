@@ -47,8 +47,8 @@ QString Mega(qint64 byte) {
 
 void ControllaNota(const QString& nota) {
     if (nota.size() > NotaMassima)
-        throw ErroreVelta(QString("La nota è troppo lunga: al massimo %1 caratteri.")
-                              .arg(NotaMassima));
+        throw ErroreVelta(
+            QString("La nota è troppo lunga: al massimo %1 caratteri.").arg(NotaMassima));
 }
 
 // La comunicazione deve esserci nel registro ed essere dello stesso soggetto.
@@ -76,8 +76,8 @@ LetturaContenuto ConservaFile(Connessione& c, int id, const QString& percorso,
                               const std::function<void(qint64)>& letti) {
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        throw ErroreVelta(SpiegaErroreFile("Impossibile leggere il file", percorso,
-                                           file.errorString()));
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile leggere il file", percorso, file.errorString()));
     ScritturaContenuto scrittura(c, Contenuti::Documenti(), id);
     ImprontaSha256 impronta;
     QByteArray pezzo(BytePerLettura, Qt::Uninitialized);
@@ -85,8 +85,8 @@ LetturaContenuto ConservaFile(Connessione& c, int id, const QString& percorso,
     for (;;) {
         const qint64 n = file.read(pezzo.data(), pezzo.size());
         if (n < 0)
-            throw ErroreVelta(SpiegaErroreFile("Impossibile leggere il file", percorso,
-                                               file.errorString()));
+            throw ErroreVelta(
+                SpiegaErroreFile("Impossibile leggere il file", percorso, file.errorString()));
         if (n == 0)
             break;
         letto.byte += n;
@@ -151,8 +151,8 @@ void ControllaFileDocumento(const QString& percorso) {
                                    Mega(DimensioneMassimaDocumento)));
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        throw ErroreVelta(SpiegaErroreFile("Impossibile leggere il file", percorso,
-                                           file.errorString()));
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile leggere il file", percorso, file.errorString()));
 }
 
 QList<int> AggiungiDocumenti(Connessione& c, const QString& ocod,
@@ -193,8 +193,7 @@ QList<Documento> LeggiDocumenti(Connessione& c, const QString& ocod, std::option
         parametri << *idreg;
     }
     QList<Documento> documenti;
-    for (RecordSet r = c.Apri(sql + " ORDER BY IDDOC DESC", parametri); !r.Fine();
-         r.Successivo())
+    for (RecordSet r = c.Apri(sql + " ORDER BY IDDOC DESC", parametri); !r.Fine(); r.Successivo())
         documenti << DaRiga(r);
     return documenti;
 }

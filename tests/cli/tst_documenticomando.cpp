@@ -85,11 +85,12 @@ private slots:
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<QString>("motivo");
         QTest::newRow("senza soggetto") << QStringList{"documenti"} << "--soggetto";
-        QTest::newRow("due azioni") << QStringList{"documenti", "--soggetto", A, "--aggiungi", "x",
-                                                   "--elimina", "1"}
-                                    << "una per volta";
+        QTest::newRow("due azioni")
+            << QStringList{"documenti", "--soggetto", A, "--aggiungi", "x", "--elimina", "1"}
+            << "una per volta";
         QTest::newRow("registro senza aggiungi")
-            << QStringList{"documenti", "--soggetto", A, "--registro", "1"} << "solo con --aggiungi";
+            << QStringList{"documenti", "--soggetto", A, "--registro", "1"}
+            << "solo con --aggiungi";
         QTest::newRow("estrai senza file")
             << QStringList{"documenti", "--soggetto", A, "--estrai", "1"} << "vanno insieme";
         QTest::newRow("numero non valido")
@@ -111,8 +112,8 @@ private slots:
         QFile f(db.cartella() + "/enorme.bin");
         QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(50 * 1024 * 1024 + 1));
         f.close();
-        const EsitoComando e =
-            EseguiComando(db.cartella(), {"documenti", "--soggetto", A, "--aggiungi", f.fileName()});
+        const EsitoComando e = EseguiComando(
+            db.cartella(), {"documenti", "--soggetto", A, "--aggiungi", f.fileName()});
         QCOMPARE(e.stato, 1);
         QVERIFY2(e.errori.contains("al massimo 50 MB"), qPrintable(e.errori));
         QCOMPARE(db.c().Apri("SELECT COUNT(*) FROM DDOC").Campo(0).toInt(), 0);

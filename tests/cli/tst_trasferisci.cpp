@@ -93,7 +93,10 @@ void AggiungiDocumenti(const BancaDatiProva& db) {
         // Il primo è la ricevuta della comunicazione n. 1.
         QStringList argomenti{"documenti", "--soggetto", Ocod, "--aggiungi", percorso};
         if (n == 1)
-            argomenti << "--registro" << "1" << "--nota" << "ricevuta è firmata";
+            argomenti << "--registro"
+                      << "1"
+                      << "--nota"
+                      << "ricevuta è firmata";
         const EsitoComando e = EseguiComando(db.cartella(), argomenti);
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
         QVERIFY(QFile::remove(percorso));

@@ -219,11 +219,9 @@ private slots:
             dialoghi->Rispondi(Risposta::Si);
             Figlio<QPushButton>(f, "Elimina")->click();
             QCOMPARE(f->Righe(), 2);
-            QCOMPARE(db->c()
-                         .Apri("SELECT COUNT(*) FROM DDOC WHERE NOME='firma.png'")
-                         .Campo(0)
-                         .toInt(),
-                     0);
+            QCOMPARE(
+                db->c().Apri("SELECT COUNT(*) FROM DDOC WHERE NOME='firma.png'").Campo(0).toInt(),
+                0);
 
             // All'uscita le copie se ne vanno.
             TogliCopieProvvisorie();
@@ -232,17 +230,19 @@ private slots:
         });
 
         // Dal registro: i documenti della comunicazione 1, che si aprono.
-        ApriEUsa<FRegistro>([this] { fa->Menu("registro")->trigger(); }, [&](FRegistro* r) {
-            ApriEUsa<FDocumenti>([r] { Figlio<QPushButton>(r, "Documenti")->click(); },
-                                 [&](FDocumenti* f) {
-                                     QCOMPARE(Valori(f, FDocumenti::Nome),
-                                              QStringList{"distinta.pdf"});
-                                     Scegli(f, "distinta.pdf");
-                                     Figlio<QPushButton>(f, "Apri")->click();
-                                     QCOMPARE(apertura.aperti.size(), 2);
-                                     QCOMPARE(Leggi(apertura.aperti.constLast()), grande);
-                                 });
-        });
+        ApriEUsa<FRegistro>([this] { fa->Menu("registro")->trigger(); },
+                            [&](FRegistro* r) {
+                                ApriEUsa<FDocumenti>(
+                                    [r] { Figlio<QPushButton>(r, "Documenti")->click(); },
+                                    [&](FDocumenti* f) {
+                                        QCOMPARE(Valori(f, FDocumenti::Nome),
+                                                 QStringList{"distinta.pdf"});
+                                        Scegli(f, "distinta.pdf");
+                                        Figlio<QPushButton>(f, "Apri")->click();
+                                        QCOMPARE(apertura.aperti.size(), 2);
+                                        QCOMPARE(Leggi(apertura.aperti.constLast()), grande);
+                                    });
+                            });
     }
 
     // Un file oltre il limite è rifiutato con un messaggio chiaro e niente è scritto; un

@@ -94,13 +94,12 @@ private slots:
         const QString pdf = Scrivi(dir, "distinta firmata.pdf", grande);
         const QString txt = Scrivi(dir, "ricevuta.txt", ricevuta);
         qint64 ultimo = 0, totale = 0;
-        const QList<int> nuovi =
-            AggiungiDocumenti(c, A, {{pdf, "firmata", 1}, {txt, QString(), 0}},
-                              [&](qint64 fatti, qint64 tutti) {
-                                  QVERIFY(fatti > ultimo);
-                                  ultimo = fatti;
-                                  totale = tutti;
-                              });
+        const QList<int> nuovi = AggiungiDocumenti(c, A, {{pdf, "firmata", 1}, {txt, QString(), 0}},
+                                                   [&](qint64 fatti, qint64 tutti) {
+                                                       QVERIFY(fatti > ultimo);
+                                                       ultimo = fatti;
+                                                       totale = tutti;
+                                                   });
         QCOMPARE(nuovi, (QList<int>{1, 2}));
         QCOMPARE(ultimo, grande.size() + ricevuta.size());
         QCOMPARE(totale, ultimo);
@@ -118,10 +117,11 @@ private slots:
         QCOMPARE(d.postazione, QuestaPostazione());
         QCOMPARE(d.nota, QString("firmata"));
         QCOMPARE(d.idreg, 1);
-        QCOMPARE(d.sha256, QString(QCryptographicHash::hash(grande, QCryptographicHash::Sha256)
-                                       .toHex()));
-        QVERIFY(QDateTime::fromString(d.aggiunto, Qt::ISODate).secsTo(QDateTime::currentDateTime()) <
-                60);
+        QCOMPARE(d.sha256,
+                 QString(QCryptographicHash::hash(grande, QCryptographicHash::Sha256).toHex()));
+        QVERIFY(
+            QDateTime::fromString(d.aggiunto, Qt::ISODate).secsTo(QDateTime::currentDateTime()) <
+            60);
         QCOMPARE(documenti.at(0).tipo, QString("text/plain"));
         QCOMPARE(LeggiDocumenti(c, A, 1).size(), 1);
         QCOMPARE(LeggiDocumenti(c, A, 0).constFirst().nome, QString("ricevuta.txt"));
@@ -150,7 +150,8 @@ private slots:
             const auto riga = [&](const char* caso, const char* messaggio) {
                 QTest::addRow("%s-%s", qPrintable(m), caso) << m << caso << messaggio;
             };
-            riga("troppo grande", "è di 51 MB: si possono aggiungere documenti di al massimo 50 MB");
+            riga("troppo grande",
+                 "è di 51 MB: si possono aggiungere documenti di al massimo 50 MB");
             riga("cartella", "è una cartella");
             riga("mancante", "non esiste");
             riga("illeggibile", "Impossibile leggere il file");
@@ -210,11 +211,11 @@ private slots:
         Prepara(c);
         const QString pdf = Scrivi(dir, "lungo.pdf", ContenutoDocumento(3 * 1024 * 1024, 2));
         struct Fermato {};
-        QVERIFY_THROWS_EXCEPTION(Fermato, AggiungiDocumenti(c, A, {{pdf, QString(), 0}},
-                                                            [](qint64 fatti, qint64) {
-                                                                if (fatti > 1024 * 1024)
-                                                                    throw Fermato{};
-                                                            }));
+        QVERIFY_THROWS_EXCEPTION(
+            Fermato, AggiungiDocumenti(c, A, {{pdf, QString(), 0}}, [](qint64 fatti, qint64) {
+                if (fatti > 1024 * 1024)
+                    throw Fermato{};
+            }));
         QCOMPARE(Conta(c, "DDOC"), 0);
         QCOMPARE(Conta(c, "DDOCB"), 0);
     }
@@ -292,7 +293,9 @@ private slots:
                                   << "passwd";
         QTest::newRow("windows") << "C:\\Documenti\\firma.p7m"
                                  << "firma.p7m";
-        QTest::newRow("controllo") << QString("a\nb\x01" "c.txt") << "abc.txt";
+        QTest::newRow("controllo") << QString("a\nb\x01"
+                                              "c.txt")
+                                   << "abc.txt";
         QTest::newRow("punti") << ".."
                                << "documento";
         QTest::newRow("vuoto") << "/"

@@ -57,7 +57,7 @@ void BloccaCancellazioni(Connessione& c, const QString& tabella) {
 
 void SbloccaCancellazioni(Connessione& c, const QString& tabella) {
     c.Esegui(c.dialetto().motore() == Motore::SQLite ? QString("DROP TRIGGER blocca")
-                                                      : "DROP TRIGGER blocca ON " + tabella);
+                                                     : "DROP TRIGGER blocca ON " + tabella);
 }
 
 } // namespace
