@@ -60,13 +60,12 @@ QList<QStandardItem*> Riga(const Documento& d) {
     QStandardItem* nota = CellaTesto(d.nota);
     nota->setEditable(true);
     nota->setToolTip(d.nota);
-    return {nome,
-            CellaTesto(d.tipo),
+    return {nome, CellaTesto(d.tipo),
             Cella(Italiano().formattedDataSize(d.dimensione, 1, QLocale::DataSizeTraditionalFormat),
                   d.dimensione, Qt::AlignRight),
-            Cella(DataOra(d.aggiunto), d.aggiunto),
-            CellaTesto(d.postazione),
-            nota,
+            // Nello stesso secondo, in ordine di aggiunta.
+            Cella(DataOra(d.aggiunto), d.aggiunto + QString("#%1").arg(d.id, 10, 10, QChar('0'))),
+            CellaTesto(d.postazione), nota,
             Cella(d.idreg ? QString::number(d.idreg) : QString(), d.idreg, Qt::AlignRight)};
 }
 
@@ -117,6 +116,8 @@ FDocumenti::FDocumenti(ContestoFinestre& contesto, const SoggettoCorrente& corre
                                      QAbstractItemView::EditKeyPressed |
                                      QAbstractItemView::SelectedClicked);
     elencoDocumenti->setTextElideMode(Qt::ElideMiddle);
+    elencoDocumenti->header()->setStretchLastSection(false);
+    elencoDocumenti->header()->setSectionResizeMode(Nota, QHeaderView::Stretch);
     elencoDocumenti->header()->setSortIndicator(Aggiunto, Qt::DescendingOrder);
     elencoDocumenti->setSortingEnabled(true);
     elencoDocumenti->setMinimumSize(PixelDaTwips(9000, this), PixelDaTwips(3000, this));
@@ -178,7 +179,8 @@ void FDocumenti::CaricaDocumenti() {
     elencoDocumenti->sortByColumn(elencoDocumenti->header()->sortIndicatorSection(),
                                   elencoDocumenti->header()->sortIndicatorOrder());
     for (int c = 0; c < modello->columnCount(); ++c)
-        elencoDocumenti->resizeColumnToContents(c);
+        if (c != Nota)
+            elencoDocumenti->resizeColumnToContents(c);
     int riga = 0;
     for (int r = 0; r < modello->rowCount(); ++r)
         if (modello->item(r, Nome)->data(RuoloNumero).toInt() == prima)
