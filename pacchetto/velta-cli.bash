@@ -9,6 +9,7 @@ declare -gA _velta_cli_opzioni=(
     [comunicazione]="--soggetto --anno --file --sovrascrivi"
     [comunicazioni]="--soggetto --stato"
     [distinta]="--registro --file --sovrascrivi"
+    [documenti]="--soggetto --aggiungi --registro --nota --estrai --file --sovrascrivi --elimina"
     [esporta]="--soggetto --archivio --file --sovrascrivi"
     [importa]="--soggetto --file --includi --anche-doppi"
     [registro]="--registro --inviata --protocollo --canale --nota --esito --data --riseleziona"
@@ -30,7 +31,7 @@ _velta_cli_valori() {
         --cartella)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$parola") ;;
-        --file)
+        --file | --aggiungi)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$parola") ;;
         --archivio) mapfile -t COMPREPLY < <(compgen -W "beneficiari prossima storico" -- "$parola") ;;
@@ -40,7 +41,7 @@ _velta_cli_valori() {
         --stato)
             mapfile -t COMPREPLY < <(compgen -W "completata inviata accolta scartata interrotta" -- "$parola") ;;
         --verso) mapfile -t COMPREPLY < <(compgen -W "server file" -- "$parola") ;;
-        --soggetto | --anno | --registro | --prog | --inviata | --protocollo | --nota | --data) COMPREPLY=() ;;
+        --soggetto | --anno | --registro | --prog | --inviata | --protocollo | --nota | --data | --estrai | --elimina) COMPREPLY=() ;;
         *) return 1 ;;
     esac
     return 0

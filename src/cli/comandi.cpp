@@ -7,6 +7,7 @@
 #include "cli/backupcomandi.h"
 #include "cli/comunicazionecomando.h"
 #include "cli/creadatabasecomando.h"
+#include "cli/documenticomando.h"
 #include "cli/importacomando.h"
 #include "cli/opzioni.h"
 #include "cli/registrocomandi.h"
@@ -67,6 +68,16 @@ const std::map<QString, VoceComando>& Comandi() {
           "                   record per tipo, importi per valuta, un rigo per record e lo\n"
           "                   spazio per la firma",
           true}},
+        {"documenti",
+         {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
+              DocumentiComando(cartella, opzioni, uscita);
+          },
+          "--soggetto OCOD [--aggiungi FILE [--registro N] [--nota TESTO] |\n"
+          "                   --estrai ID --file PERCORSO [--sovrascrivi] | --elimina ID]\n"
+          "                   i documenti del soggetto conservati nell'archivio: l'elenco;\n"
+          "                   --aggiungi ne aggiunge uno (al massimo 50 MB), legato alla\n"
+          "                   comunicazione N del registro se indicata; --estrai lo scrive\n"
+          "                   nel file; --elimina lo toglie"}},
         {"esporta",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               EsportaComando(cartella, opzioni, uscita);

@@ -7,6 +7,7 @@
 #include "distinta/distinta.h"
 #include "fcrea/dialogoesito.h"
 #include "fcrea/dialogoinvio.h"
+#include "fcrea/fdocumenti.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
@@ -158,6 +159,7 @@ FRegistro::FRegistro(ContestoFinestre& contesto, const SoggettoCorrente& corrent
     sotto->addStretch();
     sotto->addWidget(bottoneDistinta);
     sotto->addWidget(bottoneDistintaPdf);
+    sotto->addWidget(PulsanteDocumenti());
     sotto->addWidget(bottoneChiudi);
     auto* v = new QVBoxLayout(this);
     v->addLayout(sopra);
@@ -494,4 +496,30 @@ void FRegistro::Riseleziona() {
     Messaggi(ctx).Informa(this, "Riseleziona le righe",
                           QString("Comunicazione %1: %2").arg(id).arg(RiepilogoRiselezione(esito)),
                           Icona::Informazione);
+}
+
+QPushButton* FRegistro::PulsanteDocumenti() {
+    bottoneDocumenti = new QPushButton("D&ocumenti…", this);
+    bottoneDocumenti->setObjectName("Documenti");
+    bottoneDocumenti->setAutoDefault(false);
+    bottoneDocumenti->setToolTip("I documenti della comunicazione scelta (ricevuta, distinta "
+                                 "firmata...)");
+    bottoneDocumenti->setEnabled(false);
+    connect(elencoVoci->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { bottoneDocumenti->setEnabled(VoceCorrente() != 0); });
+    connect(bottoneDocumenti, &QPushButton::clicked, this, &FRegistro::MostraDocumenti);
+    return bottoneDocumenti;
+}
+
+void FRegistro::MostraDocumenti() {
+    const int voce = VoceCorrente();
+    if (voce == 0)
+        return;
+    const QString ocod =
+        modello->index(elencoVoci->currentIndex().row(), Soggetto).data().toString();
+    FDocumenti documenti(ctx, {ocod, ocod == soggetto.codice ? soggetto.nome : QString()}, voce,
+                         this);
+    if (AzioneProtetta(ctx, this, "Impossibile leggere i documenti della comunicazione.",
+                       [&documenti] { documenti.Carica(); }))
+        documenti.exec();
 }

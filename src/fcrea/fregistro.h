@@ -81,6 +81,9 @@ private:
     void AbilitaDistinta();
     void MostraDistinta();
     void DistintaInPdf();
+    // I documenti della comunicazione corrente, nella finestra dei documenti.
+    QPushButton* PulsanteDocumenti();
+    void MostraDocumenti();
 
     ContestoFinestre& ctx;
     const SoggettoCorrente soggetto;
@@ -88,4 +91,5 @@ private:
     // La larghezza dell'elenco con ogni colonna intera, percorso compreso.
     int larghezzaNaturale = 0;
     bool dimensionata = false;
+    QPushButton* bottoneDocumenti = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "interfaccia/seguidisposizione.h"
 #include "regole/codicefiscale.h"
 #include "scelte/aperture.h"
+#include "soggetti/documenti.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -521,6 +522,21 @@ bool FOPC::CodiceAccettato(const QString& codice) {
     return false;
 }
 
+namespace {
+
+// La seconda domanda, con il numero dei documenti che se ne vanno con il soggetto.
+QString DomandaEliminazione(int documenti) {
+    QString testo = "Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E "
+                    "TUTTE LE COMUNICAZIONI di questo intermediario.";
+    if (documenti == 1)
+        testo += " Sarà eliminato anche 1 documento.";
+    else if (documenti > 1)
+        testo += QString(" Saranno eliminati anche %1 documenti.").arg(documenti);
+    return testo + " Confermi?";
+}
+
+} // namespace
+
 void FOPC::Elimina() {
     // Si elimina solo il soggetto che il dettaglio mostra: dopo "Aggiungi" il soggetto
     // corrente di prima non è più sullo schermo.
@@ -534,10 +550,12 @@ void FOPC::Elimina() {
     if (Messaggi(ctx).Chiedi(this, titolo, "Confermi l'Eliminazione di questo Soggetto Obbligato?",
                              Icona::Informazione, Risposta::No) != Risposta::Si)
         return;
-    if (Messaggi(ctx).Chiedi(this, titolo,
-                             "Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E "
-                             "TUTTE LE COMUNICAZIONI di questo intermediario. Confermi?",
-                             Icona::Informazione, Risposta::No) != Risposta::Si)
+    int documenti = 0;
+    if (!Protetta("Il soggetto obbligato non è stato eliminato.",
+                  [&] { documenti = ContaDocumenti(ctx.Db(), corrente.codice); }))
+        return;
+    if (Messaggi(ctx).Chiedi(this, titolo, DomandaEliminazione(documenti), Icona::Informazione,
+                             Risposta::No) != Risposta::Si)
         return;
     if (!Protetta("Il soggetto obbligato non è stato eliminato.",
                   [this] { EliminaSoggetto(ctx.Db(), corrente.codice); }))

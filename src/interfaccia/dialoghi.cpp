@@ -69,6 +69,10 @@ public:
                          const QString& filtro) override {
         return QFileDialog::getOpenFileName(padre, titolo, cartella, filtro);
     }
+    QStringList FileDaAprireMolti(QWidget* padre, const QString& titolo, const QString& cartella,
+                                  const QString& filtro) override {
+        return QFileDialog::getOpenFileNames(padre, titolo, cartella, filtro);
+    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class ContestoFinestre;
@@ -32,6 +33,12 @@ public:
                                   const QString& filtro) = 0;
     virtual QString FileDaAprire(QWidget* padre, const QString& titolo, const QString& cartella,
                                  const QString& filtro) = 0;
+    // Uno o più file; senza un dialogo proprio, uno per volta con FileDaAprire.
+    virtual QStringList FileDaAprireMolti(QWidget* padre, const QString& titolo,
+                                          const QString& cartella, const QString& filtro) {
+        const QString scelto = FileDaAprire(padre, titolo, cartella, filtro);
+        return scelto.isEmpty() ? QStringList() : QStringList{scelto};
+    }
 };
 
 // I dialoghi di Qt.

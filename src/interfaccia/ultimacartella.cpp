@@ -24,3 +24,14 @@ QString FileNellUltimaCartella::FileDaAprire(QWidget* padre, const QString& tito
     RicordaCartella(titolo, scelto);
     return scelto;
 }
+
+QStringList FileNellUltimaCartella::FileDaAprireMolti(QWidget* padre, const QString& titolo,
+                                                      const QString& cartella,
+                                                      const QString& filtro) {
+    const QString ultima = UltimaCartella(titolo);
+    const QStringList scelti =
+        vero->FileDaAprireMolti(padre, titolo, ultima.isEmpty() ? cartella : ultima, filtro);
+    if (!scelti.isEmpty())
+        RicordaCartella(titolo, scelti.constFirst());
+    return scelti;
+}

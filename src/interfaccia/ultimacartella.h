@@ -13,6 +13,8 @@ public:
                           const QString& filtro) override;
     QString FileDaAprire(QWidget* padre, const QString& titolo, const QString& cartella,
                          const QString& filtro) override;
+    QStringList FileDaAprireMolti(QWidget* padre, const QString& titolo, const QString& cartella,
+                                  const QString& filtro) override;
 
 private:
     ServizioFile* vero = nullptr;

@@ -216,6 +216,9 @@ void FA::CreaMenu() {
     connect(funzioni, &QMenu::aboutToShow, this, &FA::AbilitaImportazione);
     connect(voce(funzioni, "registro", "Registro &comunicazioni", "CREAC"), &QAction::triggered,
             this, [this] { ApriDialogoRegistrato("FRegistro"); });
+    QAction* documenti = voce(funzioni, "documenti", "D&ocumenti del soggetto…", "");
+    documenti->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
+    connect(documenti, &QAction::triggered, this, [this] { ApriDialogoRegistrato("FDocumenti"); });
     // Il passaggio dell'archivio dal file di una postazione al server, e ritorno.
     funzioni->addSeparator();
     connect(voce(funzioni, "alserver", "Trasferisci archivio a&l server…", ""), &QAction::triggered,
@@ -269,6 +272,7 @@ void FA::AbilitaRegistrate() {
         menu.value(voce)->setEnabled(dialoghi.contains("FSalva"));
     menu.value("registro")->setEnabled(dialoghi.contains("FRegistro"));
     menu.value("salvaarchivio")->setEnabled(dialoghi.contains("FSalvaArchivio"));
+    menu.value("documenti")->setEnabled(dialoghi.contains("FDocumenti"));
     menu.value("alserver")->setEnabled(dialoghi.contains("FTrasferisciServer"));
     menu.value("dalserver")->setEnabled(dialoghi.contains("FTrasferisciFile"));
     AbilitaImportazione();

@@ -3,12 +3,14 @@
 #include "fanap/fanap.h"
 #include "fanap/fimporta.h"
 #include "fcrea/fcrea.h"
+#include "fcrea/fdocumenti.h"
 #include "fcrea/fregistro.h"
 #include "fopc/fopc.h"
 #include "fsalva/fsalva.h"
 #include "fsalva/salvaarchivio.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
+#include "interfaccia/dialoghi.h"
 #include "principale/fa.h"
 #include "principale/ftrasferisci.h"
 
@@ -46,6 +48,18 @@ void RegistraFinestre(ContestoFinestre& ctx, FA& principale) {
         if (AzioneProtetta(ctx, padre, "Impossibile aprire il registro delle comunicazioni.",
                            [&registro] { registro.Carica(); }))
             registro.exec();
+    });
+    principale.RegistraDialogo("FDocumenti", [&ctx, &principale](QWidget* padre) {
+        if (principale.Soggetto().Vuoto()) {
+            Messaggi(ctx).Informa(padre, "Documenti",
+                                  "Scegliere prima un soggetto obbligato nell'elenco.",
+                                  Icona::Informazione);
+            return;
+        }
+        FDocumenti documenti(ctx, principale.Soggetto(), std::nullopt, padre);
+        if (AzioneProtetta(ctx, padre, "Impossibile leggere i documenti del soggetto.",
+                           [&documenti] { documenti.Carica(); }))
+            documenti.exec();
     });
     // Il trasferimento dell'archivio al server, o dal server in un file.
     const auto trasferimento = [&ctx](Verso verso) {

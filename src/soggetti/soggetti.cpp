@@ -4,6 +4,7 @@
 #include "base/valori.h"
 #include "dati/connessione.h"
 #include "dati/recordset.h"
+#include "soggetti/documenti.h"
 
 namespace {
 
@@ -127,5 +128,6 @@ void EliminaSoggetto(Connessione& c, const QString& ocod) {
     Transazione t(c);
     for (const char* tabella : {"DOPE", "DANA", "DSTO"})
         c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
+    EliminaDocumentiDelSoggetto(c, ocod);
     t.Conferma();
 }

@@ -36,6 +36,7 @@ EsitoControllo ControllaCodiceLibero(Connessione& c, const QString& codice,
 // è stato letto. Nulla è scritto se il codice è di un altro soggetto (ControllaCodiceLibero).
 EsitoControllo SalvaSoggetto(Connessione& c, const Soggetto& soggetto,
                              const std::optional<QString>& codiceLetto = std::nullopt);
-// Cancella il soggetto con i suoi beneficiari e il suo storico, tutto o niente.
+// Cancella il soggetto con i suoi beneficiari, il suo storico e i suoi documenti, tutto o
+// niente.
 // Il contatore degli identificativi resta.
 void EliminaSoggetto(Connessione& c, const QString& ocod);

@@ -8,6 +8,7 @@
 #include "supporto/rigadicomando.h"
 #include "supporto/righeprova.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,49 @@ QString ConfigurazioneDiProva() {
     return Configurazione.arg(Prova::UtentePg(), Prova::PasswordPg());
 }
 
+// Due documenti del soggetto: uno di più pezzi, in parte comprimibile, e uno piccolo.
+QByteArray Documento(int n) {
+    if (n == 2)
+        return "Ricevuta: protocollo 09043012345678-000001\n";
+    QByteArray dati = "%PDF-1.7\n";
+    for (int i = 0; dati.size() < 2500 * 1024; ++i)
+        dati += i % 4 ? QByteArray("BT (riga ") + QByteArray::number(i) + ") Tj ET\n"
+                      : QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512)
+                            .repeated(3);
+    return dati;
+}
+
+void AggiungiDocumenti(const BancaDatiProva& db) {
+    for (int n : {1, 2}) {
+        const QString percorso = db.cartella() + QString("/documento%1.pdf").arg(n);
+        QFile f(percorso);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(Documento(n)) > 0);
+        f.close();
+        // Il primo è la ricevuta della comunicazione n. 1.
+        QStringList argomenti{"documenti", "--soggetto", Ocod, "--aggiungi", percorso};
+        if (n == 1)
+            argomenti << "--registro"
+                      << "1"
+                      << "--nota"
+                      << "ricevuta è firmata";
+        const EsitoComando e = EseguiComando(db.cartella(), argomenti);
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QVERIFY(QFile::remove(percorso));
+    }
+}
+
+// I documenti estratti dall'archivio in uso sono quelli aggiunti, byte per byte.
+void ControllaDocumenti(const BancaDatiProva& db) {
+    for (int n : {1, 2}) {
+        const QString percorso = db.cartella() + QString("/estratto%1.pdf").arg(n);
+        const EsitoComando e =
+            EseguiComando(db.cartella(), {"documenti", "--soggetto", Ocod, "--estrai",
+                                          QString::number(n), "--file", percorso, "--sovrascrivi"});
+        QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        QCOMPARE(ContenutoDelFile(percorso), Documento(n));
+    }
+}
+
 // L'archivio di una postazione: due soggetti, beneficiari con accenti, apostrofi, virgolette,
 // testi vuoti e Null, date zero e Null, importi con i decimali; una comunicazione creata (storico,
 // contatore, registro con una correzione); codici e comuni.
@@ -112,6 +156,7 @@ void PreparaArchivio(BancaDatiProva& db) {
                            {"DCIMPO", 1e15 + 0.25},
                            {"ADACO", "0"}});
     db.Chiudi();
+    AggiungiDocumenti(db);
 }
 
 QString Esegui(const BancaDatiProva& db, const QStringList& argomenti, int statoAtteso) {
@@ -165,6 +210,7 @@ private slots:
         QVERIFY(uscita.contains("DOPE                  2             2  uguale\n"));
         QVERIFY(uscita.contains("Configurazione: TipoDb=S."));
         QCOMPARE(ContenutoDelDatabase(Database()), originale);
+        ControllaDocumenti(*db); // dal server
         // Solo TipoDb è cambiato, il resto della configurazione è com'era, byte per byte.
         QCOMPARE(ContenutoDelFile(db->programma().Configurazione()),
                  ConfigurazioneDiProva().replace("TipoDb = M", "TipoDb = S").toLatin1());
@@ -185,6 +231,12 @@ private slots:
         QVERIFY(QFile::rename(Database(), db->cartella() + "/originale.sqlite"));
         Esegui(*db, {"--verso", "file"}, 0);
         QCOMPARE(ContenutoDelDatabase(Database()), originale);
+        {
+            // Il file tornato dal server, in uso sulla postazione.
+            BancaDatiProva sulFile("sqlite");
+            QVERIFY(QFile::copy(Database(), sulFile.programma().Database()));
+            ControllaDocumenti(sulFile);
+        }
         QCOMPARE(FileNellaCartella(*db), QStringList{"VELTA.sqlite"});
 
         // Sul server la comunicazione dopo continua il contatore (00002) e il registro (n. 1).

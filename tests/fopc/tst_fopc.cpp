@@ -609,7 +609,9 @@ private slots:
         QCOMPARE(dialoghi->mostrati[0].titolo, QString("Richiesta conferma"));
         QCOMPARE(dialoghi->mostrati[0].icona, Icona::Informazione);
         QCOMPARE(dialoghi->mostrati[0].predefinita, Risposta::No);
-        QVERIFY(dialoghi->mostrati[2].testo.startsWith("Con questa Eliminazione"));
+        QCOMPARE(dialoghi->mostrati[2].testo,
+                 QString("Con questa Eliminazione verranno cancellate TUTTI I BENEFICIARI E TUTTE "
+                         "LE COMUNICAZIONI di questo intermediario. Confermi?"));
 
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
@@ -619,9 +621,17 @@ private slots:
         QCOMPARE(fa->Soggetto().codice, QString("B2"));
         QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 1);
 
+        // I documenti del soggetto, contati nella seconda domanda, se ne vanno con lui.
+        for (int id : {1, 2})
+            db->c().Esegui("INSERT INTO DDOC (IDDOC, OCOD, NOME, DIMENSIONE, IDREG) "
+                           "VALUES (?, 'B2', 'ricevuta.pdf', 0, 0)",
+                           {id});
         dialoghi->Rispondi(Risposta::Si);
         dialoghi->Rispondi(Risposta::Si);
         fa->AzioneTB2(Tasto::Elimina)->trigger();
+        QVERIFY(dialoghi->mostrati.constLast().testo.endsWith(
+            "intermediario. Saranno eliminati anche 2 documenti. Confermi?"));
+        QCOMPARE(Conta("DDOC"), 0);
         QCOMPARE(Figlio<ListaVista>(f, "LVOpe")->Righe(), 0);
         QVERIFY(fa->Soggetto().codice.isEmpty());
         QVERIFY(Figlio<QLineEdit>(f, "topiva")->isEnabled() &&

@@ -259,7 +259,7 @@ private slots:
             if (!a->isSeparator())
                 lettere << QKeySequence::mnemonic(a->text()).toString();
         QCOMPARE(lettere, (QStringList{"Alt+S", "Alt+R", "Alt+A", "Alt+I", "Alt+T", "Alt+E",
-                                       "Alt+V", "Alt+C", "Alt+L", "Alt+D"}));
+                                       "Alt+V", "Alt+C", "Alt+O", "Alt+L", "Alt+D"}));
     }
 
     // L'importazione vuole un soggetto corrente e nessun inserimento a metà: la voce si

@@ -1,9 +1,12 @@
 #include "base/errore.h"
 #include "dati/recordset.h"
+#include "soggetti/documenti.h"
 #include "soggetti/soggetti.h"
 #include "supporto/bancadatiprova.h"
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -39,17 +42,22 @@ int Conta(Connessione& c, const QString& tabella) {
     return c.Apri("SELECT COUNT(*) FROM " + tabella).Campo(0).toInt();
 }
 
-// Un errore del database a metà cancellazione: lo storico non si lascia cancellare.
-void BloccaCancellazioniStorico(Connessione& c) {
+// Un errore del database a metà cancellazione: la tabella non si lascia cancellare.
+void BloccaCancellazioni(Connessione& c, const QString& tabella) {
     if (c.dialetto().motore() == Motore::SQLite) {
-        c.Esegui("CREATE TRIGGER blocca BEFORE DELETE ON DSTO "
-                 "BEGIN SELECT RAISE(ABORT, 'cancellazione bloccata'); END");
+        c.Esegui("CREATE TRIGGER blocca BEFORE DELETE ON " + tabella +
+                 " BEGIN SELECT RAISE(ABORT, 'cancellazione bloccata'); END");
     } else {
         c.Esegui("CREATE OR REPLACE FUNCTION blocca() RETURNS trigger AS $$ BEGIN "
                  "RAISE EXCEPTION 'cancellazione bloccata'; END $$ LANGUAGE plpgsql");
-        c.Esegui(
-            "CREATE TRIGGER blocca BEFORE DELETE ON DSTO FOR EACH ROW EXECUTE FUNCTION blocca()");
+        c.Esegui("CREATE TRIGGER blocca BEFORE DELETE ON " + tabella +
+                 " FOR EACH ROW EXECUTE FUNCTION blocca()");
     }
+}
+
+void SbloccaCancellazioni(Connessione& c, const QString& tabella) {
+    c.Esegui(c.dialetto().motore() == Motore::SQLite ? QString("DROP TRIGGER blocca")
+                                                     : "DROP TRIGGER blocca ON " + tabella);
 }
 
 } // namespace
@@ -237,6 +245,13 @@ private slots:
             c.Esegui("INSERT INTO DANA (OCOD, APROG) VALUES (?, 1), (?, 2)", {ocod, ocod});
             c.Esegui("INSERT INTO DSTO (OCOD, APROG, UCANNO) VALUES (?, 1, '2008')", {ocod});
         }
+        // Un documento per soggetto, di due pezzi.
+        QTemporaryDir cartella;
+        QFile file(cartella.filePath("ricevuta.bin"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(1536 * 1024, 'r')) > 0);
+        file.close();
+        for (const QString& ocod : {QString("A"), QString("B")})
+            AggiungiDocumento(c, ocod, {file.fileName(), QString(), 0});
         c.Esegui("INSERT INTO DTAB (TIPO, COD, DES) VALUES ('IDFUNI', 'A', '00007')");
         EliminaSoggetto(c, "A");
         QCOMPARE(Conta(c, "DOPE"), 1);
@@ -244,13 +259,22 @@ private slots:
         QCOMPARE(Conta(c, "DSTO"), 1);
         QCOMPARE(c.Apri("SELECT COUNT(*) FROM DANA WHERE OCOD = 'A'").Campo(0).toInt(), 0);
         QCOMPARE(Conta(c, "DTAB"), 1);
+        QCOMPARE(ContaDocumenti(c, "A"), 0);
+        QCOMPARE(ContaDocumenti(c, "B"), 1);
+        QCOMPARE(Conta(c, "DDOCB"), 2);
 
-        BloccaCancellazioniStorico(c);
-        QVERIFY_THROWS_EXCEPTION(ErroreVelta, EliminaSoggetto(c, "B"));
-        QVERIFY(!c.InTransazione());
-        QCOMPARE(Conta(c, "DOPE"), 1);
-        QCOMPARE(Conta(c, "DANA"), 2);
-        QCOMPARE(Conta(c, "DSTO"), 1);
+        // Un errore sulle ultime tabelle (i documenti) lascia anche le prime come erano.
+        for (const char* tabella : {"DSTO", "DDOC"}) {
+            BloccaCancellazioni(c, tabella);
+            QVERIFY_THROWS_EXCEPTION(ErroreVelta, EliminaSoggetto(c, "B"));
+            QVERIFY(!c.InTransazione());
+            QCOMPARE(Conta(c, "DOPE"), 1);
+            QCOMPARE(Conta(c, "DANA"), 2);
+            QCOMPARE(Conta(c, "DSTO"), 1);
+            QCOMPARE(Conta(c, "DDOC"), 1);
+            QCOMPARE(Conta(c, "DDOCB"), 2);
+            SbloccaCancellazioni(c, tabella);
+        }
     }
 };
 
