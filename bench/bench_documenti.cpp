@@ -3,7 +3,9 @@
 // vedere che la memoria non cresce con il numero dei documenti.
 // I file sono come dei PDF con immagini: metà testo di pagina (si comprime), metà byte a
 // caso (immagini e caratteri già compressi), a blocchi di 4 KB alternati.
-// Uso: bench_documenti [N] [MB per documento]
+// Con --compressi i file sono tutti byte a caso, come un PDF con i flussi già compressi: il
+// programma li conserva senza comprimerli.
+// Uso: bench_documenti [N] [MB per documento] [--compressi]
 #include "misure.h"
 
 #include "dati/connessione.h"
@@ -24,6 +26,8 @@ namespace {
 
 const QString Ocod = "01234567890";
 
+bool compressi = false;
+
 QByteArray ComeUnPdf(qint64 byte, quint32 seme) {
     QRandomGenerator caso(seme);
     QByteArray dati = "%PDF-1.7\n";
@@ -35,7 +39,8 @@ QByteArray ComeUnPdf(qint64 byte, quint32 seme) {
                      " Td (Beneficiario " + QByteArray::number(caso.bounded(100000)) +
                      " - interessi EUR " + QByteArray::number(caso.bounded(1000000) / 100.0) +
                      ") Tj ET\n";
-        dati += testo.left(4096);
+        if (!compressi)
+            dati += testo.left(4096);
         QByteArray immagine(4096, Qt::Uninitialized);
         caso.fillRange(reinterpret_cast<quint32*>(immagine.data()), immagine.size() / 4);
         dati += immagine;
@@ -100,8 +105,10 @@ Risultato Misura(Connessione& c, const QString& cartella, const QStringList& fil
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? atoi(argv[1]) : 100;
-    const qint64 mega = argc > 2 ? atoi(argv[2]) : 1;
+    QStringList argomenti = app.arguments().mid(1);
+    compressi = argomenti.removeAll("--compressi") > 0;
+    const int n = argomenti.size() > 0 ? argomenti.at(0).toInt() : 100;
+    const qint64 mega = argomenti.size() > 1 ? argomenti.at(1).toInt() : 1;
     QTextStream out(stdout);
     QTemporaryDir dir;
     std::unique_ptr<Connessione> c(Connessione::ApriSqlite(dir.path() + "/VELTA.sqlite", true));
@@ -109,8 +116,10 @@ int main(int argc, char* argv[]) {
     c->Esegui("INSERT INTO DOPE (OCOD, ODES) VALUES (?, 'BANCA')", {Ocod});
     const QStringList tutti = PreparaFile(dir.path() + "/file", n, mega * 1024 * 1024);
 
-    out << QString("Documenti di %1 MB come PDF con immagini (metà testo, metà byte a caso), "
-                   "archivio SQLite\n")
+    out << QString(compressi ? "Documenti di %1 MB come PDF già compressi (byte a caso), archivio "
+                               "SQLite\n"
+                             : "Documenti di %1 MB come PDF con immagini (metà testo, metà byte a "
+                               "caso), archivio SQLite\n")
                .arg(mega);
     for (int quanti : {qMin(20, n), n}) {
         const Risultato r =

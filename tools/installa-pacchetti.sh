@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACCHETTI=(g++ cmake make qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6svg6
-    qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev fonts-dejavu-core unixodbc unixodbc-dev
-    odbc-postgresql postgresql)
+    qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev zlib1g-dev fonts-dejavu-core
+    unixodbc unixodbc-dev odbc-postgresql postgresql)
 # Con --prove anche quello che serve alle prove del programma vero sotto X e al controllo
 # del pacchetto Debian (tools/verifica-pacchetto.sh), e python3-stdnum con cui la prova dei
 # codici fiscali esteri confronta le loro forme.

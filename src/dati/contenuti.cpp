@@ -5,6 +5,9 @@
 #include "dati/connessione.h"
 #include "dati/recordset.h"
 
+#include <QtEndian>
+#include <zlib.h>
+
 namespace {
 
 constexpr qsizetype BytePerPezzo = 1024 * 1024;
@@ -16,10 +19,31 @@ constexpr double RiduzioneUtile = 0.9;
 // comunque a qualche centesimo, e la creazione non rallenta.
 constexpr int Livello = 1;
 
-bool ConvieneComprimere(const QByteArray& pezzo) {
+// Nella forma di qCompress (la lunghezza in quattro byte, poi il flusso zlib), che
+// qUncompress rilegge, ma con la strategia scelta: qCompress non la lascia scegliere.
+QByteArray Comprimi(QByteArrayView dati, int strategia) {
+    const uLong massimo = compressBound(uLong(dati.size()));
+    QByteArray uscita(qsizetype(4 + massimo), Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(dati.size()), uscita.data());
+    z_stream z{};
+    if (deflateInit2(&z, Livello, Z_DEFLATED, MAX_WBITS, 8, strategia) != Z_OK)
+        throw ErroreVelta("Impossibile comprimere il contenuto: memoria insufficiente.");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dati.data()));
+    z.avail_in = uInt(dati.size());
+    z.next_out = reinterpret_cast<Bytef*>(uscita.data() + 4);
+    z.avail_out = uInt(massimo);
+    const int esito = deflate(&z, Z_FINISH);
+    uscita.resize(qsizetype(4 + z.total_out));
+    deflateEnd(&z);
+    if (esito != Z_STREAM_END)
+        throw ErroreVelta("Impossibile comprimere il contenuto.");
+    return uscita;
+}
+
+bool ConvieneComprimere(const QByteArray& pezzo, int strategia) {
     if (pezzo.size() <= Campione)
         return true;
-    const QByteArray prova = qCompress(pezzo.left(Campione), Livello);
+    const QByteArray prova = Comprimi(QByteArrayView(pezzo).first(Campione), strategia);
     return prova.size() < RiduzioneUtile * Campione;
 }
 
@@ -32,12 +56,12 @@ QString Colonne(const DoveContenuti& dove) {
 namespace Contenuti {
 
 const DoveContenuti& FileComunicazioni() {
-    static const DoveContenuti dove{"DCOMB", "IDREG"};
+    static const DoveContenuti dove{"DCOMB", "IDREG", Z_RLE};
     return dove;
 }
 
 const DoveContenuti& Documenti() {
-    static const DoveContenuti dove{"DDOCB", "IDDOC"};
+    static const DoveContenuti dove{"DDOCB", "IDDOC", Z_DEFAULT_STRATEGY};
     return dove;
 }
 
@@ -67,8 +91,8 @@ void ScritturaContenuto::Completa() {
 void ScritturaContenuto::ScriviPezzo() {
     QByteArray dati;
     int compresso = 0;
-    if (ConvieneComprimere(pezzo)) {
-        dati = qCompress(pezzo, Livello);
+    if (ConvieneComprimere(pezzo, dove.strategia)) {
+        dati = Comprimi(pezzo, dove.strategia);
         compresso = dati.size() < pezzo.size() ? 1 : 0;
     }
     if (!compresso)

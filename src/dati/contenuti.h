@@ -12,6 +12,7 @@ class Connessione;
 struct DoveContenuti {
     QString tabella;
     QString chiave;
+    int strategia; // la strategia di zlib adatta al genere di contenuto
 };
 
 namespace Contenuti {
