@@ -115,9 +115,10 @@ const std::map<QString, VoceComando>& Comandi() {
               RicreaComando(cartella, opzioni, uscita);
           },
           "--registro N --file PERCORSO [--sovrascrivi]\n"
-          "                   rifà dallo storico il file della comunicazione N del registro,\n"
-          "                   uguale all'originale salvo la data di creazione, se lo storico\n"
-          "                   ha ancora tutte le sue righe"}},
+          "                   riscrive byte per byte il file della comunicazione N dalla\n"
+          "                   copia conservata nel registro; per le comunicazioni di una\n"
+          "                   versione precedente lo rifà dallo storico, uguale salvo la\n"
+          "                   data di creazione, se lo storico ha ancora tutte le sue righe"}},
         {"seleziona",
          {[](const CartellaProgramma& cartella, const QStringList& opzioni, QTextStream& uscita) {
               SelezionaComando(cartella, opzioni, uscita);

@@ -9,7 +9,8 @@ class Connessione;
 
 // Porta al suo posto il file di una comunicazione registrata "in corso" e la segna
 // "completata": il file è già al suo posto (con la sua impronta), o lo è il provvisorio,
-// oppure si rifà dallo storico. Restituisce che cosa ha fatto, per dirlo all'utente.
+// oppure si riscrive da quello conservato nel registro (o si rifà dallo storico per le
+// comunicazioni di prima). Restituisce che cosa ha fatto, per dirlo all'utente.
 // ErroreVelta se il file non si può completare: la voce diventa "interrotta".
 QString CompletaComunicazione(Connessione& c, const VoceRegistro& voce);
 

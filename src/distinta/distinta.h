@@ -25,7 +25,8 @@ struct Distinta {
 };
 
 // Legge i record dal file della comunicazione se ha ancora l'impronta registrata, altrimenti
-// li rifà dallo storico. ErroreVelta se la voce non c'è, non è completata o non si legge.
+// dal file conservato nel registro o, per le comunicazioni di prima, li rifà dallo storico.
+// ErroreVelta se la voce non c'è, non è stata creata o non si legge.
 Distinta LeggiDistinta(Connessione& c, int registro);
 
 // Il prospetto da stampare o da scrivere in PDF; la distinta deve restare viva finché serve.
