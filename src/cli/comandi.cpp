@@ -211,7 +211,7 @@ void Aiuto(QTextStream& uscita) {
            << "  --version            la versione\n\n"
            << "Comandi (le opzioni anche nella forma --opzione=valore):\n";
     for (const auto& [nome, voce] : Comandi())
-        uscita << "  " << nome.leftJustified(17) << voce.descrizione << "\n";
+        uscita << "  " << (nome + QLatin1Char(' ')).leftJustified(17) << voce.descrizione << "\n";
     uscita
         << "\nStato di uscita: 0 se il comando riesce, altrimenti 1 con un messaggio; 2 per una\n"
         << "riga di comando sbagliata e, per verifica, per un file che non si legge.\n";
