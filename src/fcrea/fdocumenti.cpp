@@ -1,4 +1,5 @@
 #include "fcrea/fdocumenti.h"
+#include "fcrea/celle.h"
 
 #include "base/errore.h"
 #include "base/formati.h"
@@ -33,24 +34,6 @@ namespace {
 const QStringList Titoli{"Nome",       "Tipo", "Dimensione",   "Aggiunto",
                          "Postazione", "Nota", "Comunicazione"};
 constexpr int RuoloNumero = Qt::UserRole + 1;
-
-QStandardItem* Cella(const QString& testo, const QVariant& chiave,
-                     Qt::Alignment allineamento = Qt::AlignLeft) {
-    auto* cella = new QStandardItem(testo);
-    cella->setData(chiave, Qt::UserRole);
-    cella->setTextAlignment(allineamento | Qt::AlignVCenter);
-    cella->setEditable(false);
-    return cella;
-}
-
-QStandardItem* CellaTesto(const QString& testo) {
-    return Cella(testo, testo.toCaseFolded());
-}
-
-QString DataOra(const QString& testo) {
-    const QDateTime quando = QDateTime::fromString(testo, Qt::ISODate);
-    return quando.isValid() ? quando.toString("dd/MM/yyyy hh:mm") : testo;
-}
 
 QList<QStandardItem*> Riga(const Documento& d) {
     // Il nome conservato si mostra senza cartelle né caratteri di controllo.

@@ -1,4 +1,5 @@
 #include "fcrea/fregistro.h"
+#include "fcrea/celle.h"
 #include "interfaccia/moduli.h"
 
 #include "comunicazione/invio.h"
@@ -43,30 +44,6 @@ const QStringList Titoli{"N.",         "Data",    "Soggetto", "Anno",  "Record",
 
 const QString TuttiGliAnni = "Tutti gli anni";
 const QString TuttiGliStati = "Tutti gli stati";
-
-// Mostra il testo, ordina per chiave (numeri come numeri, testi senza maiuscole).
-QStandardItem* Cella(const QString& testo, const QVariant& chiave,
-                     Qt::Alignment allineamento = Qt::AlignLeft) {
-    auto* cella = new QStandardItem(testo);
-    cella->setData(chiave, Qt::UserRole);
-    cella->setTextAlignment(allineamento | Qt::AlignVCenter);
-    cella->setEditable(false);
-    return cella;
-}
-
-QStandardItem* CellaTesto(const QString& testo) {
-    return Cella(testo, testo.toCaseFolded());
-}
-
-QStandardItem* CellaNumero(int n) {
-    return Cella(Italiano().toString(n), n, Qt::AlignRight);
-}
-
-// aaaa-mm-ggThh:mm:ss come gg/mm/aaaa hh:mm; un testo che non è una data resta com'è.
-QString DataOra(const QString& creata) {
-    const QDateTime quando = QDateTime::fromString(creata, Qt::ISODate);
-    return quando.isValid() ? quando.toString("dd/MM/yyyy hh:mm") : creata;
-}
 
 // Data e protocollo dell'invio; l'invio e l'esito interi, con le note, nel suggerimento.
 QList<QStandardItem*> CelleInvio(const std::optional<InvioRegistrato>& invio) {
