@@ -13,8 +13,23 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Il percorso raggiunge il file dell'archivio (anche per un altro nome o un collegamento).
+bool ArchivioStesso(const QString& percorso, const QString& database) {
+    const QString stesso = QFileInfo(database).canonicalFilePath();
+    return !stesso.isEmpty() && QFileInfo(percorso).canonicalFilePath() == stesso;
+}
+
+} // namespace
+
 void SalvaArchivioSqlite(const QString& database, const QString& percorso,
                          const AvanzamentoArchivio& avanzamento) {
+    // Sostituito, lascerebbe chi lavora su un file tolto: le sue modifiche andrebbero perse.
+    if (ArchivioStesso(percorso, database))
+        throw ErroreVelta("Il file " + percorso +
+                          " è l'archivio stesso: la copia va in un altro file. Nulla è stato "
+                          "cambiato.");
     FileCompleto copia(percorso, "Impossibile salvare l'archivio");
     CopiaDatabaseSqlite(database, copia.PercorsoProvvisorio(), avanzamento);
     copia.Completa();
@@ -59,7 +74,7 @@ EsitoRipristinoArchivio RipristinaArchivioSqlite(const RipristinoArchivio& r,
     const QString copia = QFileInfo(r.copia).absoluteFilePath();
     if (!QFileInfo(copia).isFile())
         throw ErroreVelta("Il file " + copia + " non esiste: nulla è stato cambiato.");
-    if (QFileInfo(copia) == QFileInfo(r.database))
+    if (ArchivioStesso(copia, r.database))
         throw ErroreVelta("Il file da ripristinare è l'archivio stesso: nulla è stato cambiato.");
     FileCompleto nuovo(r.database, "Impossibile ripristinare l'archivio");
     try {

@@ -385,7 +385,8 @@ void FRegistro::PreparaInvio() {
     etichettaAvviso->setVisible(false);
     connect(bottoneInviata, &QPushButton::clicked, this, &FRegistro::SegnaInviata);
     connect(bottoneEsito, &QPushButton::clicked, this, &FRegistro::RegistraEsito);
-    connect(bottoneRiseleziona, &QPushButton::clicked, this, &FRegistro::Riseleziona);
+    connect(bottoneRiseleziona, &QPushButton::clicked, this,
+            [this] { Riseleziona(VoceCorrente()); });
 }
 
 QString FRegistro::StatoCorrente() const {
@@ -451,17 +452,24 @@ void FRegistro::RegistraEsito() {
     if (dialogo.exec() != QDialog::Accepted)
         return;
     CambiaAnnoOStato();
-    if (esito != RegistroComunicazioni::Scartata)
-        return;
-    // Scartata: le righe vanno di nuovo; si offre di includerle subito.
-    if (Messaggi(ctx).Chiedi(this, "Comunicazione scartata",
-                             etichettaAvviso->text() + "\n\nIncluderle ora?", Icona::Domanda,
-                             Risposta::Si) == Risposta::Si)
-        Riseleziona();
+    if (esito == RegistroComunicazioni::Scartata)
+        ProponiRiselezione(id);
 }
 
-void FRegistro::Riseleziona() {
-    const int id = VoceCorrente();
+// Scartata: le righe vanno di nuovo; si offre di includerle subito. La voce è quella dell'esito,
+// anche se un filtro l'ha tolta dall'elenco.
+void FRegistro::ProponiRiselezione(int id) {
+    const QString domanda =
+        QString("La comunicazione %1 è stata scartata: le sue righe vanno inviate di nuovo, come "
+                "prima comunicazione (le correzioni di nuovo come correzioni).\n\n"
+                "Includerle ora nella prossima comunicazione?")
+            .arg(id);
+    if (Messaggi(ctx).Chiedi(this, "Comunicazione scartata", domanda, Icona::Domanda,
+                             Risposta::Si) == Risposta::Si)
+        Riseleziona(id);
+}
+
+void FRegistro::Riseleziona(int id) {
     EsitoSelezione esito;
     RichiestaLavoro lavoro;
     lavoro.titolo = "Riseleziona le righe";

@@ -75,7 +75,8 @@ private:
     void AbilitaInvio();
     void SegnaInviata();
     void RegistraEsito();
-    void Riseleziona();
+    void ProponiRiselezione(int id);
+    void Riseleziona(int id);
     // Il numero della voce corrente, 0 senza voce; i pulsanti della distinta secondo lo stato.
     int VoceCorrente() const;
     void AbilitaDistinta();

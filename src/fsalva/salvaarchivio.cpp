@@ -60,6 +60,7 @@ void SalvaTuttoLArchivio(ContestoFinestre& ctx, QWidget* padre) {
     Messaggi(ctx).Informa(padre, Titolo,
                           "Archivio salvato e controllato:\n" + percorso +
                               "\n\nPer rimetterlo al posto dell'archivio, a programma chiuso:\n"
-                              "velta-cli ripristina-archivio --file FILE --sostituisci",
+                              "velta-cli ripristina-archivio --file \"" +
+                              percorso + "\" --sostituisci",
                           Icona::Informazione);
 }

@@ -120,6 +120,19 @@ private slots:
         const QString copia = db.cartella() + "/archivio.sqlite";
         EsitoComando e = EseguiComando(db.cartella(), {"salva-archivio", "--file", copia});
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
+        // L'archivio stesso come destinazione (anche per un altro nome che lo raggiunge): il
+        // file aperto da chi lavora non si sostituisce.
+        const QByteArray inUso = ContenutoDelFile(database);
+        QVERIFY(QFile::link(database, db.cartella() + "/collegamento.sqlite"));
+        for (const QString& stesso :
+             {database, db.cartella() + "/DataBase/../DataBase/VELTA.sqlite",
+              db.cartella() + "/collegamento.sqlite"}) {
+            e = EseguiComando(db.cartella(), {"salva-archivio", "--file", stesso, "--sovrascrivi"});
+            QCOMPARE(e.stato, 1);
+            QVERIFY2(e.errori.contains("è l'archivio stesso"), qPrintable(e.errori));
+            QCOMPARE(ContenutoDelFile(database), inUso);
+        }
+        QCOMPARE(Estranei(db), QStringList());
         lettore.write("COMMIT;\n.quit\n");
         QVERIFY(lettore.waitForFinished(10000));
 

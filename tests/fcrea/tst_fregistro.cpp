@@ -1,5 +1,6 @@
 // Il registro delle comunicazioni aperto dal menu Funzioni della finestra principale.
 #include "comunicazione/creazione.h"
+#include "comunicazione/invio.h"
 #include "dati/contesto.h"
 #include "dati/recordset.h"
 #include "fcrea/dialogoesito.h"
@@ -245,6 +246,41 @@ private slots:
         db->c().Esegui("UPDATE DCOM SET STATO='inviata'");
         const FA dopo(*ctx);
         QVERIFY(!dopo.findChild<QLabel*>("PromemoriaInvio"));
+    }
+
+    // Scartata mentre l'elenco mostra solo le inviate: la riga sparisce dall'elenco, ma la
+    // domanda e la nuova selezione restano della comunicazione scartata.
+    void scartataConIlFiltro() {
+        Prepara("sqlite");
+        QTemporaryDir cartella;
+        InserisciBeneficiario(db->c(), A, 1, {{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}});
+        RichiestaComunicazione r;
+        r.ocod = A;
+        r.anno = "2008";
+        r.percorso = cartella.filePath("CDR.TXT");
+        r.fileLog = db->programma().Log();
+        CreaComunicazione(db->c(), r);
+        SegnaInviata(db->c(), 4, {QDate::currentDate(), "17020112345", "ENTRATEL", QString()});
+        DalMenu([&](FRegistro* f) {
+            Figlio<QComboBox>(f, "StatoScelto")->setCurrentText("inviata");
+            QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"4"}));
+            dialoghi->Rispondi(Risposta::Si);
+            ApriEUsa<DialogoEsito>(
+                [f] { Figlio<QPushButton>(f, "Esito")->click(); },
+                [&](DialogoEsito* d) {
+                    Figlio<QComboBox>(d, "Esito")->setCurrentText("scartata");
+                    Figlio<QDialogButtonBox>(d, "Bottoni")->button(QDialogButtonBox::Ok)->click();
+                });
+            QCOMPARE(Valori(f, FRegistro::Numero), QStringList());
+            QVERIFY(dialoghi->mostrati.size() >= 2);
+            const QString domanda = dialoghi->mostrati.at(dialoghi->mostrati.size() - 2).testo;
+            QVERIFY2(domanda.contains("La comunicazione 4 è stata scartata"), qPrintable(domanda));
+            QVERIFY2(dialoghi->mostrati.last().testo.startsWith("Comunicazione 4: "),
+                     qPrintable(dialoghi->mostrati.last().testo));
+        });
+        RecordSet righe =
+            db->c().Apri("SELECT ADACO, ADACOT FROM DANA WHERE OCOD=? AND APROG=1", {A});
+        QCOMPARE(righe.Campo(0).toString() + righe.Campo(1).toString(), QString("11"));
     }
 
     // Segnata inviata e poi scartata dalla finestra, con i suoi dialoghi: un dato rifiutato
