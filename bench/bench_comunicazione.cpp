@@ -64,7 +64,8 @@ void CostoDelFileConservato(Connessione& c, const QString& file, double creazion
     });
     const qint64 conservati = ByteConservati(c, Contenuti::FileComunicazioni(), 1);
     out << QString("  file conservato nel database: %1 byte per un file di %2 (%3 %); "
-                   "conservarlo costa %4 ms, %5 % della creazione\n")
+                   "conservarlo da solo costa %4 ms, %5 % della creazione (nella creazione la "
+                   "compressione va su un altro filo)\n")
                .arg(conservati)
                .arg(byte.size())
                .arg(100.0 * double(conservati) / double(byte.size()), 0, 'f', 2)

@@ -47,6 +47,13 @@ bool ConvieneComprimere(const QByteArray& pezzo, int strategia) {
     return prova.size() < RiduzioneUtile * Campione;
 }
 
+ScritturaContenuto::PezzoPronto Prepara(const QByteArray& pezzo, int strategia) {
+    if (ConvieneComprimere(pezzo, strategia))
+        if (QByteArray compresso = Comprimi(pezzo, strategia); compresso.size() < pezzo.size())
+            return {compresso, 1};
+    return {pezzo, 0};
+}
+
 QString Colonne(const DoveContenuti& dove) {
     return dove.chiave + ", PARTE, COMPRESSO, DATI";
 }
@@ -86,21 +93,23 @@ void ScritturaContenuto::Aggiungi(QByteArrayView nuovi) {
 void ScritturaContenuto::Completa() {
     if (!pezzo.isEmpty())
         ScriviPezzo();
+    ScriviPronto();
 }
 
 void ScritturaContenuto::ScriviPezzo() {
-    QByteArray dati;
-    int compresso = 0;
-    if (ConvieneComprimere(pezzo, dove.strategia)) {
-        dati = Comprimi(pezzo, dove.strategia);
-        compresso = dati.size() < pezzo.size() ? 1 : 0;
-    }
-    if (!compresso)
-        dati = pezzo;
+    ScriviPronto();
+    inPreparazione = std::async(std::launch::async, Prepara, pezzo, dove.strategia);
+    pezzo = QByteArray();
+    pezzo.reserve(BytePerPezzo);
+}
+
+void ScritturaContenuto::ScriviPronto() {
+    if (!inPreparazione.valid())
+        return;
+    const PezzoPronto pronto = inPreparazione.get();
     c.Esegui("INSERT INTO " + dove.tabella + " (" + Colonne(dove) + ") VALUES (?, ?, ?, ?)",
-             {id, parte++, compresso, dati});
-    conservati += dati.size();
-    pezzo.resize(0);
+             {id, parte++, pronto.compresso, pronto.dati});
+    conservati += pronto.dati.size();
 }
 
 LetturaContenuto LeggiContenuto(Connessione& c, const DoveContenuti& dove, int id,

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <functional>
+#include <future>
 
 class Connessione;
 
@@ -25,6 +26,8 @@ const DoveContenuti& Documenti();
 // Un contenuto (il file di una comunicazione, un documento) scritto nel database a pezzi di
 // un mega, ognuno compresso quando la compressione lo riduce davvero: la memoria resta la
 // stessa qualunque sia il file. Va usato dentro la transazione di chi registra il contenuto.
+// Un pezzo si comprime su un altro filo mentre chi scrive prepara il seguente; nel database
+// lo scrive sempre il filo della connessione.
 class ScritturaContenuto {
 public:
     ScritturaContenuto(Connessione& c, const DoveContenuti& dove, int id);
@@ -34,13 +37,20 @@ public:
     qint64 Byte() const { return byte; }
     qint64 Conservati() const { return conservati; }
 
+    struct PezzoPronto {
+        QByteArray dati;
+        int compresso = 0;
+    };
+
 private:
     void ScriviPezzo();
+    void ScriviPronto();
 
     Connessione& c;
     const DoveContenuti& dove;
     int id;
     QByteArray pezzo;
+    std::future<PezzoPronto> inPreparazione;
     int parte = 0;
     qint64 byte = 0, conservati = 0;
 };
