@@ -29,19 +29,16 @@ QDate DataDellaCasella(const QLineEdit* casella, const QString& cosa) {
 bool RegistraDalDialogo(ContestoFinestre& contesto, QDialog* dialogo, const QString& cosa,
                         const std::function<void()>& registra,
                         const std::map<DatoInvio, QWidget*>& campi) {
-    QWidget* campo = nullptr;
-    const bool registrato = AzioneProtetta(contesto, dialogo, cosa, [&] {
+    return AzioneProtetta(contesto, dialogo, cosa, [&] {
         try {
             registra();
         } catch (const ErroreDatoInvio& e) {
-            if (const auto trovato = campi.find(e.quale); trovato != campi.end())
-                campo = trovato->second;
+            // Il fuoco prima del messaggio, a finestra attiva: i colori dei campi seguono.
+            if (const auto campo = campi.find(e.quale); campo != campi.end())
+                campo->second->setFocus();
             throw;
         }
     });
-    if (campo)
-        campo->setFocus();
-    return registrato;
 }
 
 DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio& iniziale,

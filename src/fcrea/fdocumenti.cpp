@@ -163,6 +163,16 @@ void FDocumenti::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
 }
 
+// Un nome più lungo allarga la finestra aperta, senza mai stringerla.
+void FDocumenti::Allarga() {
+    const int voluta =
+        DimensioneConElenco(this, LarghezzaColonneIntere(elencoDocumenti), height()).width();
+    if (!isVisible() || voluta <= width())
+        return;
+    resize(voluta, height());
+    CentraSullaMadre(this);
+}
+
 void FDocumenti::CaricaDocumenti(const QList<int>& nuovi) {
     const int prima = DocumentoCorrente();
     const QList<Documento> documenti = LeggiDocumenti(ctx.Db(), soggetto.codice, comunicazione);
@@ -186,6 +196,7 @@ void FDocumenti::CaricaDocumenti(const QList<int>& nuovi) {
     if (modello->rowCount() > 0)
         elencoDocumenti->setCurrentIndex(modello->index(riga, Nome));
     AggiornaScelte();
+    Allarga();
 }
 
 int FDocumenti::Righe() const {

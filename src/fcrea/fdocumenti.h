@@ -51,6 +51,7 @@ private:
     void CaricaComunicazioni();
     // Il corrente resta, o diventa il primo dei nuovi.
     void CaricaDocumenti(const QList<int>& nuovi = {});
+    void Allarga();
     int DocumentoCorrente() const;
     QString NomeCorrente() const;
     void AggiornaScelte();

@@ -292,8 +292,7 @@ private slots:
     // La finestra si apre sopra la principale, al centro, con ogni colonna intera.
     void misureEPosto() {
         Prepara("sqlite");
-        const QString ricevuta = Scrivi(dir, "ricevuta.txt", "ok");
-        AggiungiDocumento(db->c(), A, {ricevuta, "firmata dal direttore", 1});
+        AggiungiDocumento(db->c(), A, {Scrivi(dir, "r.txt", "ok"), "firmata e timbrata", 1});
         const QRect schermo = fa->screen()->availableGeometry();
         fa->setGeometry(schermo.left(), schermo.top() + schermo.height() / 3, schermo.width(),
                         schermo.height() * 2 / 3);
@@ -309,13 +308,24 @@ private slots:
             QVERIFY2(qAbs(scarto.y()) <= 2, qPrintable(QString::number(scarto.y())));
             auto* elenco = Figlio<QTreeView>(f, "Elenco");
             const QHeaderView* h = elenco->header();
-            for (int c = 0; c < h->count(); ++c)
-                QVERIFY2(h->sectionSize(c) >=
-                             qMax(h->sectionSizeHint(c),
-                                  static_cast<QAbstractItemView*>(elenco)->sizeHintForColumn(c)),
-                         qPrintable(QString::number(c)));
-            QVERIFY(h->sectionViewportPosition(h->count() - 1) + h->sectionSize(h->count() - 1) <=
-                    elenco->viewport()->width());
+            const auto intere = [&] {
+                for (int c = 0; c < h->count(); ++c)
+                    QVERIFY2(
+                        h->sectionSize(c) >=
+                            qMax(h->sectionSizeHint(c),
+                                 static_cast<QAbstractItemView*>(elenco)->sizeHintForColumn(c)),
+                        qPrintable(QString::number(c)));
+                QVERIFY(h->sectionViewportPosition(h->count() - 1) +
+                            h->sectionSize(h->count() - 1) <=
+                        elenco->viewport()->width());
+            };
+            intere();
+            const int prima = f->width();
+            // Un nome più lungo allarga la finestra.
+            QVERIFY(f->AggiungiFile({Scrivi(dir, "ricevuta.txt", "x")}));
+            QApplication::processEvents();
+            QVERIFY(f->width() > prima);
+            intere();
         });
     }
 
