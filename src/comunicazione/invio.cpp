@@ -42,32 +42,36 @@ StatoVoce LeggiStato(Connessione& c, int id) {
     return {r.Campo("STATO").toString(), creata};
 }
 
-void ControllaTesto(const QString& testo, const QString& cosa, int massimo) {
+void ControllaTesto(const QString& testo, DatoInvio dato, const QString& cosa, int massimo) {
     if (testo.size() > massimo)
-        throw ErroreVelta(QString("%1: al più %2 caratteri.").arg(cosa).arg(massimo));
+        throw ErroreDatoInvio(dato, QString("%1: al più %2 caratteri.").arg(cosa).arg(massimo));
     if (const QString p = ProblemaCaratteri(testo); !p.isEmpty())
-        throw ErroreVelta(cosa + ": " + p + ".");
+        throw ErroreDatoInvio(dato, cosa + ": " + p + ".");
 }
 
 void ControllaData(const QDate& data, const QString& cosa, const QDate& minima,
                    const QString& quale, const QDate& oggi) {
     if (!data.isValid())
-        throw ErroreVelta("Indicare la data " + cosa + ".");
+        throw ErroreDatoInvio(DatoInvio::Data, "Indicare la data " + cosa + ".");
     if (data > oggi)
-        throw ErroreVelta("La data " + cosa + " (" + Giorno(data) + ") è nel futuro.");
+        throw ErroreDatoInvio(DatoInvio::Data,
+                              "La data " + cosa + " (" + Giorno(data) + ") è nel futuro.");
     if (data < minima)
-        throw ErroreVelta("La data " + cosa + " (" + Giorno(data) + ") viene prima " + quale +
-                          " (" + Giorno(minima) + ").");
+        throw ErroreDatoInvio(DatoInvio::Data, "La data " + cosa + " (" + Giorno(data) +
+                                                   ") viene prima " + quale + " (" +
+                                                   Giorno(minima) + ").");
 }
 
 void ControllaInvio(const DatiInvio& invio) {
     if (invio.protocollo.trimmed().isEmpty())
-        throw ErroreVelta("Indicare il protocollo della ricevuta dell'invio.");
-    ControllaTesto(invio.protocollo, "Protocollo", LunghezzaProtocollo);
+        throw ErroreDatoInvio(DatoInvio::Protocollo,
+                              "Indicare il protocollo della ricevuta dell'invio.");
+    ControllaTesto(invio.protocollo, DatoInvio::Protocollo, "Protocollo", LunghezzaProtocollo);
     if (!CanaliInvio().contains(invio.canale))
-        throw ErroreVelta("Il canale dell'invio è " + CanaliInvio().join(" o ") + ", non \"" +
-                          invio.canale + "\".");
-    ControllaTesto(invio.nota, "Nota dell'invio", LunghezzaNota);
+        throw ErroreDatoInvio(DatoInvio::Canale, "Il canale dell'invio è " +
+                                                     CanaliInvio().join(" o ") + ", non \"" +
+                                                     invio.canale + "\".");
+    ControllaTesto(invio.nota, DatoInvio::Nota, "Nota dell'invio", LunghezzaNota);
 }
 
 void ControllaPassaggioAInviata(int id, const QString& stato) {
@@ -113,11 +117,12 @@ const QStringList& CanaliInvio() {
 }
 
 void SegnaInviata(Connessione& c, int id, const DatiInvio& invio, const QDate& oggi) {
-    ControllaInvio(invio);
     Transazione transazione(c);
     const StatoVoce voce = LeggiStato(c, id);
     ControllaPassaggioAInviata(id, voce.stato);
+    // Nell'ordine dei campi: la data, poi il resto.
     ControllaData(invio.data, "dell'invio", voce.creata, "della creazione", oggi);
+    ControllaInvio(invio);
     const QVariantList valori{invio.data, invio.protocollo.trimmed(), invio.canale, invio.nota, id};
     if (c.Esegui("UPDATE DCOMI SET INVIATA=?, PROTOCOLLO=?, CANALE=?, NOTAINVIO=?, ESITO='', "
                  "DATAESITO=NULL, NOTAESITO='' WHERE IDREG=?",
@@ -131,9 +136,9 @@ void SegnaInviata(Connessione& c, int id, const DatiInvio& invio, const QDate& o
 
 void SegnaEsito(Connessione& c, int id, const DatiEsito& esito, const QDate& oggi) {
     if (esito.esito != RC::Accolta && esito.esito != RC::Scartata)
-        throw ErroreVelta("L'esito è \"" + RC::Accolta + "\" o \"" + RC::Scartata + "\", non \"" +
-                          esito.esito + "\".");
-    ControllaTesto(esito.nota, "Nota dell'esito", LunghezzaNota);
+        throw ErroreDatoInvio(DatoInvio::Esito, "L'esito è \"" + RC::Accolta + "\" o \"" +
+                                                    RC::Scartata + "\", non \"" + esito.esito +
+                                                    "\".");
     Transazione transazione(c);
     const StatoVoce voce = LeggiStato(c, id);
     ControllaPassaggioAdEsito(id, voce.stato);
@@ -142,6 +147,7 @@ void SegnaEsito(Connessione& c, int id, const DatiEsito& esito, const QDate& ogg
         throw ErroreVelta(Voce(id) + " non ha la data dell'invio nel registro: segnarla di "
                                      "nuovo come inviata.");
     ControllaData(esito.data, "dell'esito", registrato->invio.data, "dell'invio", oggi);
+    ControllaTesto(esito.nota, DatoInvio::Nota, "Nota dell'esito", LunghezzaNota);
     c.Esegui("UPDATE DCOMI SET ESITO=?, DATAESITO=?, NOTAESITO=? WHERE IDREG=?",
              {esito.esito, esito.data, esito.nota, id});
     RC::ImpostaStato(c, id, esito.esito);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/errore.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -8,6 +10,15 @@
 #include <optional>
 
 class Connessione;
+
+// Un dato dell'invio o dell'esito rifiutato: quale, perché la finestra vi riporti il fuoco.
+enum class DatoInvio { Data, Protocollo, Canale, Nota, Esito };
+class ErroreDatoInvio : public ErroreVelta {
+public:
+    ErroreDatoInvio(DatoInvio dato, const QString& messaggio)
+        : ErroreVelta(messaggio), quale(dato) {}
+    DatoInvio quale;
+};
 
 // L'invio di una comunicazione del registro e il suo esito (tabella DCOMI). Gli stati
 // vanno "completata" → "inviata" → "accolta" o "scartata".
@@ -39,7 +50,8 @@ struct InvioRegistrato {
 
 // In una transazione: l'invio nella tabella e la voce "inviata". Si segna una voce
 // completata; una voce già inviata, senza esito, si corregge scrivendolo di nuovo.
-// ErroreVelta con il motivo per ogni passaggio impossibile o dato sbagliato.
+// ErroreVelta con il motivo per ogni passaggio impossibile, ErroreDatoInvio per un dato
+// sbagliato (i dati nell'ordine dei campi: la data, poi il protocollo, il canale, la nota).
 void SegnaInviata(Connessione& c, int id, const DatiInvio& invio,
                   const QDate& oggi = QDate::currentDate());
 // In una transazione: l'esito e la voce "accolta" o "scartata". Solo dopo l'invio; un

@@ -45,15 +45,22 @@ EsitoSelezione RiselezionaScartata(Connessione& c, int id) {
 }
 
 QString RiepilogoRiselezione(const EsitoSelezione& e) {
-    QStringList parti{QString("righe incluse di nuovo: %1").arg(e.incluse)};
+    // Singolare e plurale: "1 riga inclusa", "2 righe incluse".
+    const auto quante = [](int n, const QString& una, const QString& molte) {
+        return n == 1 ? "1 " + una : QString::number(n) + " " + molte;
+    };
+    QStringList parti{e.incluse == 0
+                          ? QString("nessuna riga inclusa di nuovo")
+                          : quante(e.incluse, "riga inclusa di nuovo", "righe incluse di nuovo")};
     if (e.segnalate > 0)
-        parti << QString("segnalate per errori (da correggere e includere): %1").arg(e.segnalate);
+        parti << quante(e.segnalate, "segnalata", "segnalate") +
+                     " per errori (da correggere e includere)";
     if (e.giaSegnalate > 0)
-        parti << QString("già segnalate per errori, lasciate: %1").arg(e.giaSegnalate);
+        parti << quante(e.giaSegnalate, "già segnalata per errori, lasciata",
+                        "già segnalate per errori, lasciate");
     if (e.nonTrovate > 0)
-        parti << QString("identificativi senza riga (righe tolte o già comunicate di nuovo): %1")
-                     .arg(e.nonTrovate);
-    QString testo = parti.join("; ") + ".";
-    testo[0] = testo[0].toUpper();
-    return testo;
+        parti << quante(e.nonTrovate,
+                        "identificativo senza riga (riga tolta o già comunicata di nuovo)",
+                        "identificativi senza riga (righe tolte o già comunicate di nuovo)");
+    return parti.join("; ") + ".";
 }

@@ -16,5 +16,5 @@ QString IstruzioniScartata(const VoceRegistro& voce);
 // nella prossima comunicazione, con le regole della selezione; in una transazione.
 // ErroreVelta se la voce non c'è, non è "scartata" o ha valori impossibili.
 EsitoSelezione RiselezionaScartata(Connessione& c, int id);
-// "Righe incluse di nuovo: 3; segnalate per errori: 1; …"
+// "3 righe incluse di nuovo; 1 segnalata per errori ….", da scrivere dopo "Comunicazione N: ".
 QString RiepilogoRiselezione(const EsitoSelezione& esito);

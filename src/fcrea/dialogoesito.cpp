@@ -2,8 +2,8 @@
 
 #include "comunicazione/registrocom.h"
 #include "fcrea/dialogoinvio.h"
+#include "fcrea/dimensioni.h"
 #include "interfaccia/campi.h"
-#include "interfaccia/confine.h"
 #include "interfaccia/moduli.h"
 #include "scelte/aperture.h"
 
@@ -29,6 +29,7 @@ DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito
             {casellaNota, "Nota"},
             {bottoni, "Bottoni"}});
     setWindowTitle(QString("Esito della comunicazione %1").arg(voce));
+    LargaQuantoIlTitolo(this);
     elencoEsiti->addItems({RegistroComunicazioni::Accolta, RegistroComunicazioni::Scartata});
     if (!iniziale.esito.isEmpty())
         elencoEsiti->setCurrentText(iniziale.esito);
@@ -64,7 +65,16 @@ DatiEsito DialogoEsito::Dati() const {
             casellaNota->text()};
 }
 
+void DialogoEsito::showEvent(QShowEvent* evento) {
+    CentraSullaMadre(this);
+    QDialog::showEvent(evento);
+}
+
 void DialogoEsito::Conferma() {
-    if (AzioneProtetta(ctx, this, "L'esito non è stato registrato.", [this] { registra(Dati()); }))
+    if (RegistraDalDialogo(ctx, this, "L'esito non è stato registrato.",
+                           [this] { registra(Dati()); },
+                           {{DatoInvio::Esito, elencoEsiti},
+                            {DatoInvio::Data, casellaData},
+                            {DatoInvio::Nota, casellaNota}}))
         accept();
 }

@@ -26,6 +26,9 @@ public:
     DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito& iniziale, Registra registra,
                  QWidget* padre = nullptr);
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void Conferma();
     DatiEsito Dati() const;

@@ -2,9 +2,11 @@
 
 #include "base/errore.h"
 #include "base/valori.h"
+#include "fcrea/dimensioni.h"
 #include "interfaccia/campi.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/moduli.h"
+#include "interfaccia/twips.h"
 #include "scelte/aperture.h"
 
 #include <QComboBox>
@@ -19,8 +21,24 @@
 QDate DataDellaCasella(const QLineEdit* casella, const QString& cosa) {
     const std::optional<QString> data = AnalizzaData(casella->text());
     if (!data || data->isEmpty())
-        throw ErroreVelta("La data " + cosa + " non è valida: scriverla come gg/mm/aaaa.");
+        throw ErroreDatoInvio(DatoInvio::Data,
+                              "La data " + cosa + " non è valida: scriverla come gg/mm/aaaa.");
     return QDate::fromString(*data, "dd/MM/yyyy");
+}
+
+bool RegistraDalDialogo(ContestoFinestre& contesto, QDialog* dialogo, const QString& cosa,
+                        const std::function<void()>& registra,
+                        const std::map<DatoInvio, QWidget*>& campi) {
+    return AzioneProtetta(contesto, dialogo, cosa, [&] {
+        try {
+            registra();
+        } catch (const ErroreDatoInvio& e) {
+            // Il fuoco prima del messaggio, a finestra attiva: i colori dei campi seguono.
+            if (const auto campo = campi.find(e.quale); campo != campi.end())
+                campo->second->setFocus();
+            throw;
+        }
+    });
 }
 
 DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio& iniziale,
@@ -39,11 +57,15 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
             {casellaNota, "Nota"},
             {bottoni, "Bottoni"}});
     setWindowTitle(QString("Segna come inviata la comunicazione %1").arg(voce));
+    LargaQuantoIlTitolo(this);
     casellaData->setText(iniziale.data.toString("dd/MM/yyyy"));
     casellaData->setMaxLength(10);
     casellaProtocollo->setText(iniziale.protocollo);
     casellaProtocollo->setMaxLength(64);
     casellaProtocollo->setPlaceholderText("il protocollo della ricevuta dell'Agenzia");
+    casellaProtocollo->setMinimumWidth(
+        casellaProtocollo->fontMetrics().horizontalAdvance(casellaProtocollo->placeholderText()) +
+        PixelDaTwips(300, this));
     elencoCanali->addItems(CanaliInvio());
     elencoCanali->setCurrentText(iniziale.canale);
     casellaNota->setText(iniziale.nota);
@@ -77,8 +99,17 @@ DatiInvio DialogoInvio::Dati() const {
             elencoCanali->currentText(), casellaNota->text()};
 }
 
+void DialogoInvio::showEvent(QShowEvent* evento) {
+    CentraSullaMadre(this);
+    QDialog::showEvent(evento);
+}
+
 void DialogoInvio::Conferma() {
-    if (AzioneProtetta(ctx, this, "La comunicazione non è stata segnata come inviata.",
-                       [this] { registra(Dati()); }))
+    if (RegistraDalDialogo(ctx, this, "La comunicazione non è stata segnata come inviata.",
+                           [this] { registra(Dati()); },
+                           {{DatoInvio::Data, casellaData},
+                            {DatoInvio::Protocollo, casellaProtocollo},
+                            {DatoInvio::Canale, elencoCanali},
+                            {DatoInvio::Nota, casellaNota}}))
         accept();
 }

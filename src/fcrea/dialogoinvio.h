@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <map>
 
 class ContestoFinestre;
 class QComboBox;
@@ -27,6 +28,9 @@ public:
     DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio& iniziale, Registra registra,
                  QWidget* padre = nullptr);
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void Conferma();
     DatiInvio Dati() const;
@@ -36,5 +40,10 @@ private:
 };
 
 // La data di una casella gg/mm/aaaa (anche nelle forme brevi che i campi data accettano);
-// ErroreVelta se non è una data.
+// ErroreDatoInvio se non è una data.
 QDate DataDellaCasella(const QLineEdit* casella, const QString& cosa);
+// OK dei dialoghi dell'invio e dell'esito: registra come azione protetta; se un dato è
+// rifiutato il fuoco va al suo campo, con quanto scritto. Vero se registrato.
+bool RegistraDalDialogo(ContestoFinestre& contesto, QDialog* dialogo, const QString& cosa,
+                        const std::function<void()>& registra,
+                        const std::map<DatoInvio, QWidget*>& campi);

@@ -5,6 +5,7 @@
 #include "base/formati.h"
 #include "comunicazione/registrocom.h"
 #include "fcrea/aperturadocumenti.h"
+#include "fcrea/dimensioni.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
 #include "interfaccia/dialoghi.h"
@@ -151,7 +152,28 @@ void FDocumenti::CaricaComunicazioni() {
         sceltaComunicazione->addItem(DescrizioneVoce(v), v.id);
 }
 
-void FDocumenti::CaricaDocumenti() {
+void FDocumenti::showEvent(QShowEvent* evento) {
+    // Alla prima apertura ogni colonna intera, sopra la finestra da cui si apre.
+    if (!dimensionata) {
+        resize(DimensioneConElenco(this, LarghezzaColonneIntere(elencoDocumenti),
+                                   sizeHint().height()));
+        CentraSullaMadre(this);
+        dimensionata = true;
+    }
+    QDialog::showEvent(evento);
+}
+
+// Un nome più lungo allarga la finestra aperta, senza mai stringerla.
+void FDocumenti::Allarga() {
+    const int voluta =
+        DimensioneConElenco(this, LarghezzaColonneIntere(elencoDocumenti), height()).width();
+    if (!isVisible() || voluta <= width())
+        return;
+    resize(voluta, height());
+    CentraSullaMadre(this);
+}
+
+void FDocumenti::CaricaDocumenti(const QList<int>& nuovi) {
     const int prima = DocumentoCorrente();
     const QList<Documento> documenti = LeggiDocumenti(ctx.Db(), soggetto.codice, comunicazione);
     caricamento = true;
@@ -164,13 +186,17 @@ void FDocumenti::CaricaDocumenti() {
     for (int c = 0; c < modello->columnCount(); ++c)
         if (c != Nota)
             elencoDocumenti->resizeColumnToContents(c);
+    // Il primo dei nuovi nell'ordine dell'elenco; senza nuovi, quello di prima.
     int riga = 0;
-    for (int r = 0; r < modello->rowCount(); ++r)
-        if (modello->item(r, Nome)->data(RuoloNumero).toInt() == prima)
+    for (int r = modello->rowCount() - 1; r >= 0; --r) {
+        const int id = modello->item(r, Nome)->data(RuoloNumero).toInt();
+        if (nuovi.isEmpty() ? id == prima : nuovi.contains(id))
             riga = r;
+    }
     if (modello->rowCount() > 0)
         elencoDocumenti->setCurrentIndex(modello->index(riga, Nome));
     AggiornaScelte();
+    Allarga();
 }
 
 int FDocumenti::Righe() const {
@@ -229,11 +255,13 @@ bool FDocumenti::AggiungiFile(const QStringList& percorsi) {
                        : QString("Aggiunta di %1 documenti in corso…").arg(file.size());
     lavoro.cosa = cosa;
     const QString ocod = soggetto.codice;
+    QList<int> nuovi;
     const bool riuscito = EseguiLavoro(ctx, this, lavoro, [&](Lavoro& l, Connessione* c) {
-        AggiungiDocumenti(*c, ocod, file,
-                          [&l](qint64 fatti, qint64 totale) { l.Avanza(fatti, totale); });
+        nuovi = AggiungiDocumenti(*c, ocod, file,
+                                  [&l](qint64 fatti, qint64 totale) { l.Avanza(fatti, totale); });
     });
-    AzioneProtetta(ctx, this, "Impossibile rileggere i documenti.", [this] { CaricaDocumenti(); });
+    AzioneProtetta(ctx, this, "Impossibile rileggere i documenti.",
+                   [&] { CaricaDocumenti(nuovi); });
     return riuscito;
 }
 

@@ -45,10 +45,13 @@ public:
 protected:
     void dragEnterEvent(QDragEnterEvent* evento) override;
     void dropEvent(QDropEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void CaricaComunicazioni();
-    void CaricaDocumenti();
+    // Il corrente resta, o diventa il primo dei nuovi.
+    void CaricaDocumenti(const QList<int>& nuovi = {});
+    void Allarga();
     int DocumentoCorrente() const;
     QString NomeCorrente() const;
     void AggiornaScelte();
@@ -64,4 +67,5 @@ private:
     const std::optional<int> comunicazione;
     QStandardItemModel* modello;
     bool caricamento = false;
+    bool dimensionata = false;
 };

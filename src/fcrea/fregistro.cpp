@@ -8,6 +8,7 @@
 #include "distinta/distinta.h"
 #include "fcrea/dialogoesito.h"
 #include "fcrea/dialogoinvio.h"
+#include "fcrea/dimensioni.h"
 #include "fcrea/fdocumenti.h"
 #include "interfaccia/confine.h"
 #include "interfaccia/contestofinestre.h"
@@ -28,8 +29,6 @@
 
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -229,28 +228,14 @@ void FRegistro::AdattaColonne() {
                                qMin(elencoVoci->columnWidth(Importi), PixelDaTwips(3600, this)));
     elencoVoci->setColumnWidth(Protocollo,
                                qMin(elencoVoci->columnWidth(Protocollo), PixelDaTwips(2400, this)));
-    int fisse = 0;
-    for (int c = 0; c < modello->columnCount(); ++c)
-        if (c != File)
-            fisse += elencoVoci->columnWidth(c);
+    larghezzaNaturale = LarghezzaColonneIntere(elencoVoci);
     // Un percorso lungo non nasconde lo stato: si accorcia nel mezzo, intero nel suggerimento.
-    const int cornice =
-        2 * elencoVoci->frameWidth() + elencoVoci->verticalScrollBar()->sizeHint().width();
-    const auto* vista = static_cast<const QAbstractItemView*>(elencoVoci);
-    const int file =
-        qMax(vista->sizeHintForColumn(File), elencoVoci->header()->sectionSizeHint(File));
-    elencoVoci->setMinimumWidth(fisse + qMin(file, PixelDaTwips(1800, this)) + cornice);
-    larghezzaNaturale = fisse + file + cornice;
+    const int file = LarghezzaIntera(elencoVoci, File);
+    elencoVoci->setMinimumWidth(larghezzaNaturale - file + qMin(file, PixelDaTwips(1800, this)));
 }
 
 QSize FRegistro::DimensioneIniziale() const {
-    const QMargins margini = layout()->contentsMargins();
-    QSize voluta(larghezzaNaturale + margini.left() + margini.right(), PixelDaTwips(6000, this));
-    voluta = voluta.expandedTo(minimumSizeHint());
-    // Entro lo schermo, con il posto per la cornice del gestore delle finestre.
-    if (const QScreen* schermo = screen())
-        voluta = voluta.boundedTo(schermo->availableGeometry().size() * 0.95);
-    return voluta;
+    return DimensioneConElenco(this, larghezzaNaturale, PixelDaTwips(6000, this));
 }
 
 int FRegistro::Righe() const {

@@ -146,7 +146,7 @@ void ControllaFileDocumento(const QString& percorso) {
         throw ErroreVelta(percorso + " non è un file normale.");
     if (info.size() > DimensioneMassimaDocumento)
         throw ErroreVelta(QString("Il file %1 è di %2 MB: si possono aggiungere documenti di al "
-                                  "massimo %3 MB. Nessun documento è stato aggiunto.")
+                                  "massimo %3 MB.")
                               .arg(percorso, Mega(info.size() + 1024 * 1024 - 1),
                                    Mega(DimensioneMassimaDocumento)));
     QFile file(percorso);

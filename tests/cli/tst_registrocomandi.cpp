@@ -173,7 +173,7 @@ private slots:
 
         e = EseguiComando(db.cartella(), {"registro", "--registro", "1", "--riseleziona"});
         QVERIFY2(e.stato == 0, qPrintable(e.errori));
-        QVERIFY2(e.uscita.startsWith("Comunicazione 1: Righe incluse di nuovo: 1.\n"),
+        QVERIFY2(e.uscita.startsWith("Comunicazione 1: 1 riga inclusa di nuovo.\n"),
                  qPrintable(e.uscita));
         RecordSet r = db.c().Apri("SELECT ADACO, ADACOT, ADACOD FROM DANA WHERE OCOD=?", {Ocod});
         QCOMPARE(r.Campo(0).toString() + r.Campo(1).toString() + r.Campo(2).toString(),

@@ -120,6 +120,10 @@ private slots:
         Rifiutata([&] { SegnaInviata(c, id, Invio({}), Oggi); }, "Indicare la data dell'invio");
         Rifiutata([&] { SegnaInviata(c, id, Invio(Oggi, "  "), Oggi); },
                   "Indicare il protocollo della ricevuta");
+        // I dati nell'ordine dei campi: la data prima del protocollo.
+        Rifiutata([&] { SegnaInviata(c, id, Invio(Oggi.addDays(1), ""), Oggi); }, "è nel futuro");
+        Rifiutata([&] { SegnaInviata(c, id, Invio(QDate(2015, 1, 31), ""), Oggi); },
+                  "viene prima della creazione");
         Rifiutata(
             [&] {
                 DatiInvio i = Invio();
@@ -205,7 +209,7 @@ private slots:
         EsitoSelezione esito = RiselezionaScartata(c, id);
         QCOMPARE(esito.incluse, 2);
         QCOMPARE(esito.nonTrovate, 0);
-        QCOMPARE(RiepilogoRiselezione(esito), QString("Righe incluse di nuovo: 2."));
+        QCOMPARE(RiepilogoRiselezione(esito), QString("2 righe incluse di nuovo."));
         QCOMPARE(Stato(c, 1), "1|1|Prima Comunicazione|0|" + primo);
         QCOMPARE(Stato(c, 2), "1|2|Correzione dati già inviati|0|" + Ocod + "-2007-00001");
         QCOMPARE(Stato(c, 3), fuori);
@@ -219,7 +223,10 @@ private slots:
         QCOMPARE(esito.segnalate, 1);
         QCOMPARE(esito.nonTrovate, 1);
         QCOMPARE(Stato(c, 1), "0|1|Prima Comunicazione|1|" + primo);
-        QVERIFY(RiepilogoRiselezione(esito).contains("segnalate per errori"));
+        QCOMPARE(RiepilogoRiselezione(esito),
+                 QString("nessuna riga inclusa di nuovo; 1 segnalata per errori (da correggere e "
+                         "includere); 1 identificativo senza riga (riga tolta o già comunicata "
+                         "di nuovo)."));
 
         // La riga corretta entra nella nuova comunicazione, con un identificativo nuovo.
         c.Esegui("UPDATE DANA SET A1VIA='VIA ROMA 1', AERR='0' WHERE OCOD=? AND APROG=1", {Ocod});

@@ -16,9 +16,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -66,6 +68,14 @@ QStringList Valori(const FDocumenti* f, int colonna) {
     for (int r = 0; r < f->Righe(); ++r)
         testi << f->Testo(r, colonna);
     return testi;
+}
+
+QString Corrente(const FDocumenti* f) {
+    const QTreeView* elenco = Figlio<QTreeView>(f, "Elenco");
+    const QModelIndex corrente = elenco->currentIndex();
+    if (!corrente.isValid() || !elenco->selectionModel()->isRowSelected(corrente.row()))
+        return {};
+    return f->Testo(corrente.row(), FDocumenti::Nome);
 }
 
 void Scegli(FDocumenti* f, const QString& nome) {
@@ -171,6 +181,9 @@ private slots:
             QCOMPARE(Valori(f, FDocumenti::Nome), QStringList{"ricevuta.txt"});
             Lascia(f, {distinta, foto});
             QTRY_COMPARE(f->Righe(), 3);
+            // L'ultimo aggiunto è il corrente, scelto.
+            QVERIFY2(QStringList({"distinta.pdf", "firma.png"}).contains(Corrente(f)),
+                     qPrintable(Corrente(f)));
             QCOMPARE(Conta("DDOC"), 3);
             QVERIFY(dialoghi->mostrati.isEmpty());
             Scegli(f, "distinta.pdf");
@@ -259,6 +272,7 @@ private slots:
             QTRY_COMPARE(dialoghi->mostrati.size(), 1);
             QVERIFY(dialoghi->mostrati.constLast().testo.startsWith(
                 "Nessun documento è stato aggiunto."));
+            QCOMPARE(dialoghi->mostrati.constLast().testo.count("Nessun documento"), 1);
             QVERIFY(dialoghi->mostrati.constLast().testo.contains("al massimo 50 MB"));
             QCOMPARE(Conta("DDOC") + Conta("DDOCB"), 0);
 
@@ -272,6 +286,46 @@ private slots:
             QVERIFY(apertura.aperti.isEmpty());
             QVERIFY(finestra->isVisible());
             db->c().Esegui("ALTER TABLE DDOCB_VIA RENAME TO DDOCB");
+        });
+    }
+
+    // La finestra si apre sopra la principale, al centro, con ogni colonna intera.
+    void misureEPosto() {
+        Prepara("sqlite");
+        AggiungiDocumento(db->c(), A, {Scrivi(dir, "r.txt", "ok"), "firmata e timbrata", 1});
+        const QRect schermo = fa->screen()->availableGeometry();
+        fa->setGeometry(schermo.left(), schermo.top() + schermo.height() / 3, schermo.width(),
+                        schermo.height() * 2 / 3);
+        DalMenu([&](FDocumenti* f) {
+            QVERIFY(f->width() <= schermo.width() * 0.95 && f->height() <= schermo.height() * 0.95);
+            // Al centro della principale, quanto lo schermo lascia.
+            const QRect posto = f->frameGeometry();
+            const QPoint scarto = posto.center() - fa->frameGeometry().center();
+            QVERIFY(schermo.contains(posto));
+            QVERIFY2(qAbs(scarto.x()) <= 2 || posto.left() == schermo.left() ||
+                         posto.right() == schermo.right(),
+                     qPrintable(QString::number(scarto.x())));
+            QVERIFY2(qAbs(scarto.y()) <= 2, qPrintable(QString::number(scarto.y())));
+            auto* elenco = Figlio<QTreeView>(f, "Elenco");
+            const QHeaderView* h = elenco->header();
+            const auto intere = [&] {
+                for (int c = 0; c < h->count(); ++c)
+                    QVERIFY2(
+                        h->sectionSize(c) >=
+                            qMax(h->sectionSizeHint(c),
+                                 static_cast<QAbstractItemView*>(elenco)->sizeHintForColumn(c)),
+                        qPrintable(QString::number(c)));
+                QVERIFY(h->sectionViewportPosition(h->count() - 1) +
+                            h->sectionSize(h->count() - 1) <=
+                        elenco->viewport()->width());
+            };
+            intere();
+            const int prima = f->width();
+            // Un nome più lungo allarga la finestra.
+            QVERIFY(f->AggiungiFile({Scrivi(dir, "ricevuta.txt", "x")}));
+            QApplication::processEvents();
+            QVERIFY(f->width() > prima);
+            intere();
         });
     }
 

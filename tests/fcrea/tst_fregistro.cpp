@@ -69,6 +69,20 @@ QStringList Riga(const FRegistro* f, int riga) {
     return testi;
 }
 
+// Un dialogo del registro: sopra il registro, al centro (quanto permette il registro, che si
+// allarga dopo ogni lettura), con il titolo intero.
+void SopraIlRegistro(const QDialog* d, const FRegistro* f) {
+    QCOMPARE(d->parentWidget(), f);
+    const QPoint scarto = d->frameGeometry().center() - f->frameGeometry().center();
+    QVERIFY2(qAbs(scarto.x()) <= 8 && qAbs(scarto.y()) <= 8,
+             qPrintable(QString("%1,%2").arg(scarto.x()).arg(scarto.y())));
+    QFont grassetto = d->font();
+    grassetto.setBold(true);
+    // Il titolo accanto all'icona e ai pulsanti della cornice.
+    const QFontMetrics misure(grassetto);
+    QVERIFY(d->width() > misure.horizontalAdvance(d->windowTitle()) + 4 * misure.height());
+}
+
 void ClicIntestazione(FRegistro* f, int colonna) {
     QHeaderView* h = Figlio<QTreeView>(f, "Elenco")->header();
     QTest::mouseClick(
@@ -309,14 +323,32 @@ private slots:
             ApriEUsa<DialogoInvio>(
                 [f] { Figlio<QPushButton>(f, "SegnaInviata")->click(); },
                 [&](DialogoInvio* d) {
-                    QCOMPARE(Figlio<QLineEdit>(d, "Data")->text(), oggi);
+                    QLineEdit* data = Figlio<QLineEdit>(d, "Data");
+                    QLineEdit* protocollo = Figlio<QLineEdit>(d, "Protocollo");
+                    QCOMPARE(data->text(), oggi);
+                    SopraIlRegistro(d, f);
+                    QVERIFY(protocollo->width() > protocollo->fontMetrics().horizontalAdvance(
+                                                      protocollo->placeholderText()));
+                    // Ogni rifiuto riporta il fuoco al suo campo; quel che è scritto resta;
+                    // la data si controlla prima del protocollo.
                     auto ok = Figlio<QDialogButtonBox>(d, "Bottoni")->button(QDialogButtonBox::Ok);
-                    ok->click();
-                    QVERIFY(d->isVisible());
-                    QVERIFY2(dialoghi->mostrati.last().testo.contains(
-                                 "Indicare il protocollo della ricevuta dell'invio."),
-                             qPrintable(dialoghi->mostrati.last().testo));
-                    QTest::keyClicks(Figlio<QLineEdit>(d, "Protocollo"), "17020112345");
+                    const auto rifiuto = [&](const QString& dataScritta, const QString& motivo,
+                                             QLineEdit* campo) {
+                        data->setText(dataScritta);
+                        Figlio<QLineEdit>(d, "Nota")->setFocus();
+                        ok->click();
+                        QVERIFY(d->isVisible());
+                        QVERIFY2(dialoghi->mostrati.last().testo.contains(motivo),
+                                 qPrintable(dialoghi->mostrati.last().testo));
+                        QCOMPARE(d->focusWidget(), campo);
+                        QCOMPARE(data->text(), dataScritta);
+                    };
+                    rifiuto(oggi, "Indicare il protocollo della ricevuta dell'invio.", protocollo);
+                    rifiuto(QDate::currentDate().addDays(1).toString("dd/MM/yyyy"), "è nel futuro",
+                            data);
+                    rifiuto("31/02/2009", "non è valida", data);
+                    data->setText(oggi);
+                    QTest::keyClicks(protocollo, "17020112345");
                     Figlio<QComboBox>(d, "Canale")->setCurrentText("FILEINTERNET");
                     ok->click();
                     QVERIFY(!d->isVisible());
@@ -330,6 +362,7 @@ private slots:
             ApriEUsa<DialogoEsito>(
                 [f] { Figlio<QPushButton>(f, "Esito")->click(); },
                 [&](DialogoEsito* d) {
+                    SopraIlRegistro(d, f);
                     Figlio<QComboBox>(d, "Esito")->setCurrentText("scartata");
                     Figlio<QDialogButtonBox>(d, "Bottoni")->button(QDialogButtonBox::Ok)->click();
                 });
@@ -341,7 +374,7 @@ private slots:
                         .startsWith("La comunicazione 4 è stata scartata: la sua riga va inviata "
                                     "di nuovo come prima comunicazione"));
             QCOMPARE(dialoghi->mostrati.last().testo,
-                     QString("Comunicazione 4: Righe incluse di nuovo: 1."));
+                     QString("Comunicazione 4: 1 riga inclusa di nuovo."));
             Figlio<QComboBox>(f, "StatoScelto")->setCurrentText("scartata");
             QCOMPARE(Valori(f, FRegistro::Numero), (QStringList{"4"}));
             // La distinta resta quella della comunicazione creata.
