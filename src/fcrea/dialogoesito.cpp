@@ -1,4 +1,5 @@
 #include "fcrea/dialogoesito.h"
+#include "fcrea/dialogoregistro.h"
 
 #include "comunicazione/registrocom.h"
 #include "fcrea/dialogoinvio.h"
@@ -38,26 +39,12 @@ DialogoEsito::DialogoEsito(ContestoFinestre& contesto, int voce, const DatiEsito
     casellaNota->setText(iniziale.nota);
     casellaNota->setMaxLength(1000);
 
-    auto* data = new QHBoxLayout;
-    data->addWidget(casellaData);
-    data->addWidget(bottoneCalendario);
     auto* campi = new QFormLayout;
     campi->addRow("&Esito:", elencoEsiti);
-    auto* etichettaData = new QLabel("&Data dell'esito:", this);
-    etichettaData->setBuddy(casellaData);
-    campi->addRow(etichettaData, data);
+    AggiungiRigaData(this, campi, "&Data dell'esito:", casellaData, bottoneCalendario);
     campi->addRow("&Nota:", casellaNota);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(campi);
-    v->addWidget(bottoni);
-    PreparaCampi(this);
-    bottoneCalendario->setAutoDefault(false);
-    bottoni->button(QDialogButtonBox::Cancel)->setText("Annulla");
-
-    connect(bottoneCalendario, &QPushButton::clicked, this,
-            [this] { ApriCalendario(casellaData); });
+    ComponiDialogo(this, campi, bottoni);
     connect(bottoni, &QDialogButtonBox::accepted, this, &DialogoEsito::Conferma);
-    connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 DatiEsito DialogoEsito::Dati() const {

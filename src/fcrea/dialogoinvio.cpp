@@ -1,4 +1,5 @@
 #include "fcrea/dialogoinvio.h"
+#include "fcrea/dialogoregistro.h"
 
 #include "base/errore.h"
 #include "base/valori.h"
@@ -17,29 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QDate DataDellaCasella(const QLineEdit* casella, const QString& cosa) {
-    const std::optional<QString> data = AnalizzaData(casella->text());
-    if (!data || data->isEmpty())
-        throw ErroreDatoInvio(DatoInvio::Data,
-                              "La data " + cosa + " non è valida: scriverla come gg/mm/aaaa.");
-    return QDate::fromString(*data, "dd/MM/yyyy");
-}
-
-bool RegistraDalDialogo(ContestoFinestre& contesto, QDialog* dialogo, const QString& cosa,
-                        const std::function<void()>& registra,
-                        const std::map<DatoInvio, QWidget*>& campi) {
-    return AzioneProtetta(contesto, dialogo, cosa, [&] {
-        try {
-            registra();
-        } catch (const ErroreDatoInvio& e) {
-            // Il fuoco prima del messaggio, a finestra attiva: i colori dei campi seguono.
-            if (const auto campo = campi.find(e.quale); campo != campi.end())
-                campo->second->setFocus();
-            throw;
-        }
-    });
-}
 
 DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio& iniziale,
                            Registra azione, QWidget* padre)
@@ -71,27 +49,13 @@ DialogoInvio::DialogoInvio(ContestoFinestre& contesto, int voce, const DatiInvio
     casellaNota->setText(iniziale.nota);
     casellaNota->setMaxLength(1000);
 
-    auto* data = new QHBoxLayout;
-    data->addWidget(casellaData);
-    data->addWidget(bottoneCalendario);
     auto* campi = new QFormLayout;
-    auto* etichettaData = new QLabel("&Data dell'invio:", this);
-    etichettaData->setBuddy(casellaData);
-    campi->addRow(etichettaData, data);
+    AggiungiRigaData(this, campi, "&Data dell'invio:", casellaData, bottoneCalendario);
     campi->addRow("&Protocollo:", casellaProtocollo);
     campi->addRow("&Canale:", elencoCanali);
     campi->addRow("&Nota:", casellaNota);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(campi);
-    v->addWidget(bottoni);
-    PreparaCampi(this);
-    bottoneCalendario->setAutoDefault(false);
-    bottoni->button(QDialogButtonBox::Cancel)->setText("Annulla");
-
-    connect(bottoneCalendario, &QPushButton::clicked, this,
-            [this] { ApriCalendario(casellaData); });
+    ComponiDialogo(this, campi, bottoni);
     connect(bottoni, &QDialogButtonBox::accepted, this, &DialogoInvio::Conferma);
-    connect(bottoni, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 DatiInvio DialogoInvio::Dati() const {

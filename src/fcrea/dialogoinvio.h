@@ -38,12 +38,3 @@ private:
     ContestoFinestre& ctx;
     Registra registra;
 };
-
-// La data di una casella gg/mm/aaaa (anche nelle forme brevi che i campi data accettano);
-// ErroreDatoInvio se non è una data.
-QDate DataDellaCasella(const QLineEdit* casella, const QString& cosa);
-// OK dei dialoghi dell'invio e dell'esito: registra come azione protetta; se un dato è
-// rifiutato il fuoco va al suo campo, con quanto scritto. Vero se registrato.
-bool RegistraDalDialogo(ContestoFinestre& contesto, QDialog* dialogo, const QString& cosa,
-                        const std::function<void()>& registra,
-                        const std::map<DatoInvio, QWidget*>& campi);

@@ -100,6 +100,17 @@ class TestFRegistro : public QObject {
     std::unique_ptr<FA> fa;
 
     // Due soggetti e tre voci del registro, scritte direttamente; A è il soggetto corrente.
+    // Una comunicazione (la n. 4) di un beneficiario del soggetto A, scritta in cartella.
+    void CreaConUnaRiga(const QTemporaryDir& cartella) {
+        InserisciBeneficiario(db->c(), A, 1, {{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}});
+        RichiestaComunicazione r;
+        r.ocod = A;
+        r.anno = "2008";
+        r.percorso = cartella.filePath("CDR.TXT");
+        r.fileLog = db->programma().Log();
+        CreaComunicazione(db->c(), r);
+    }
+
     void Prepara(const QString& motore = "sqlite") {
         db = std::make_unique<BancaDatiProva>(motore, &SenzaRiferimenti);
         ctx = db->NuovoContesto();
@@ -267,13 +278,7 @@ private slots:
     void scartataConIlFiltro() {
         Prepara("sqlite");
         QTemporaryDir cartella;
-        InserisciBeneficiario(db->c(), A, 1, {{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}});
-        RichiestaComunicazione r;
-        r.ocod = A;
-        r.anno = "2008";
-        r.percorso = cartella.filePath("CDR.TXT");
-        r.fileLog = db->programma().Log();
-        CreaComunicazione(db->c(), r);
+        CreaConUnaRiga(cartella);
         SegnaInviata(db->c(), 4, {QDate::currentDate(), "17020112345", "ENTRATEL", QString()});
         DalMenu([&](FRegistro* f) {
             Figlio<QComboBox>(f, "StatoScelto")->setCurrentText("inviata");
@@ -304,13 +309,7 @@ private slots:
         QFETCH(QString, motore);
         Prepara(motore);
         QTemporaryDir cartella;
-        InserisciBeneficiario(db->c(), A, 1, {{"ANASSTA", "DE"}, {"IDCREDITO", "IBAN: X"}});
-        RichiestaComunicazione r;
-        r.ocod = A;
-        r.anno = "2008";
-        r.percorso = cartella.filePath("CDR.TXT");
-        r.fileLog = db->programma().Log();
-        CreaComunicazione(db->c(), r);
+        CreaConUnaRiga(cartella);
         const QString oggi = QDate::currentDate().toString("dd/MM/yyyy");
         DalMenu([&](FRegistro* f) {
             QCOMPARE(f->Testo(0, FRegistro::Numero), "4");
