@@ -22,6 +22,26 @@ void ControllaLetto(const VoceRegistro& v, const LetturaContenuto& letto) {
                               .arg(DimensioneDelFile(v)));
 }
 
+// I pezzi conservati della voce passano a ricevi solo finché non superano la dimensione
+// registrata; alla fine dimensione e impronta devono essere quelle del registro. Altrimenti
+// ErroreVelta: il file "non è stato <esito>".
+void LeggiControllato(Connessione& c, const VoceRegistro& v, const QString& esito,
+                      const std::function<void(QByteArrayView)>& ricevi) {
+    RifiutaVoceImpossibile(v);
+    qint64 letti = 0;
+    const LetturaContenuto letto =
+        LeggiContenuto(c, Contenuti::FileComunicazioni(), v.id, [&](QByteArrayView pezzo) {
+            letti += pezzo.size();
+            if (letti > DimensioneDelFile(v))
+                throw ErroreVelta(QString("Il file conservato della comunicazione %1 è più "
+                                          "lungo di quello registrato: non è stato %2.")
+                                      .arg(v.id)
+                                      .arg(esito));
+            ricevi(pezzo);
+        });
+    ControllaLetto(v, letto);
+}
+
 } // namespace
 
 ScritturaContenuto NuovoFileConservato(Connessione& c, int registro) {
@@ -33,19 +53,10 @@ bool HaFileConservato(Connessione& c, const VoceRegistro& voce) {
 }
 
 QByteArray LeggiFileConservato(Connessione& c, const VoceRegistro& v) {
-    RifiutaVoceImpossibile(v);
     // La dimensione viene dal registro, già controllata: nessuna sorpresa in memoria.
     QByteArray byte;
     byte.reserve(DimensioneDelFile(v));
-    const LetturaContenuto letto =
-        LeggiContenuto(c, Contenuti::FileComunicazioni(), v.id, [&](QByteArrayView pezzo) {
-            if (byte.size() + pezzo.size() > DimensioneDelFile(v))
-                throw ErroreVelta(QString("Il file conservato della comunicazione %1 è più "
-                                          "lungo di quello registrato: non è stato usato.")
-                                      .arg(v.id));
-            byte += pezzo;
-        });
-    ControllaLetto(v, letto);
+    LeggiControllato(c, v, "usato", [&](QByteArrayView pezzo) { byte += pezzo; });
     return byte;
 }
 
@@ -54,16 +65,7 @@ void ScriviFileConservato(Connessione& c, const VoceRegistro& v, const QString& 
     RifiutaVoceImpossibile(v);
     ControllaDestinazione(percorso, sovrascrivi);
     FileCompleto file(percorso);
-    qint64 scritti = 0;
-    const LetturaContenuto letto =
-        LeggiContenuto(c, Contenuti::FileComunicazioni(), v.id, [&](QByteArrayView pezzo) {
-            scritti += pezzo.size();
-            if (scritti > DimensioneDelFile(v))
-                throw ErroreVelta(QString("Il file conservato della comunicazione %1 è più "
-                                          "lungo di quello registrato: non è stato scritto.")
-                                      .arg(v.id));
-            file.Scrivi(pezzo.toByteArray());
-        });
-    ControllaLetto(v, letto);
+    LeggiControllato(c, v, "scritto",
+                     [&](QByteArrayView pezzo) { file.Scrivi(pezzo.toByteArray()); });
     file.Completa();
 }

@@ -42,19 +42,6 @@ public:
     QStringList aperti;
 };
 
-QString Scrivi(const QTemporaryDir& dir, const QString& nome, const QByteArray& dati) {
-    const QString percorso = dir.filePath(nome);
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
-        qFatal("file di prova non scritto");
-    return percorso;
-}
-
-QByteArray Leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // 10 MB in parte comprimibili, come un PDF con immagini.
 QByteArray Grande() {
     QByteArray dati;
@@ -160,9 +147,9 @@ private slots:
         QFETCH(QString, motore);
         Prepara(motore);
         const QByteArray grande = Grande();
-        const QString ricevuta = Scrivi(dir, "ricevuta.txt", "Protocollo 09043012345678\n");
-        const QString distinta = Scrivi(dir, "distinta.pdf", grande);
-        const QString foto = Scrivi(dir, "firma.png", "\x89PNG\r\n\x1a\n");
+        const QString ricevuta = FileDiProva(dir, "ricevuta.txt", "Protocollo 09043012345678\n");
+        const QString distinta = FileDiProva(dir, "distinta.pdf", grande);
+        const QString foto = FileDiProva(dir, "firma.png", "\x89PNG\r\n\x1a\n");
         // Ctrl+D no: su X11 è anche "Elimina" (QKeySequence::Delete).
         const QKeySequence tasti(Qt::CTRL | Qt::SHIFT | Qt::Key_D);
         QCOMPARE(fa->Menu("documenti")->shortcut(), tasti);
@@ -197,7 +184,7 @@ private slots:
             QCOMPARE(apertura.aperti.size(), 1);
             const QString copia = apertura.aperti.constFirst();
             QCOMPARE(QFileInfo(copia).fileName(), QString("distinta.pdf"));
-            QCOMPARE(Leggi(copia), grande);
+            QCOMPARE(ContenutoDelFile(copia), grande);
             QCOMPARE(QFile::permissions(copia) & 0x0077, QFileDevice::Permissions());
             QCOMPARE(QFile::permissions(QFileInfo(copia).absolutePath() + "/..") & 0x0077,
                      QFileDevice::Permissions());
@@ -206,7 +193,7 @@ private slots:
             const QString salvata = dir.filePath("salvata-" + motore + ".pdf");
             dialoghi->DaiFile(salvata);
             Figlio<QPushButton>(f, "Salva")->click();
-            QCOMPARE(Leggi(salvata), grande);
+            QCOMPARE(ContenutoDelFile(salvata), grande);
             QCOMPARE(dialoghi->mostrati.constLast().testo, "Documento salvato in " + salvata);
 
             // Legata alla comunicazione 1, con una nota scritta nell'elenco.
@@ -243,26 +230,26 @@ private slots:
         });
 
         // Dal registro: i documenti della comunicazione 1, che si aprono.
-        ApriEUsa<FRegistro>([this] { fa->Menu("registro")->trigger(); },
-                            [&](FRegistro* r) {
-                                ApriEUsa<FDocumenti>(
-                                    [r] { Figlio<QPushButton>(r, "Documenti")->click(); },
-                                    [&](FDocumenti* f) {
-                                        QCOMPARE(Valori(f, FDocumenti::Nome),
-                                                 QStringList{"distinta.pdf"});
-                                        Scegli(f, "distinta.pdf");
-                                        Figlio<QPushButton>(f, "Apri")->click();
-                                        QCOMPARE(apertura.aperti.size(), 2);
-                                        QCOMPARE(Leggi(apertura.aperti.constLast()), grande);
-                                    });
-                            });
+        ApriEUsa<FRegistro>(
+            [this] { fa->Menu("registro")->trigger(); },
+            [&](FRegistro* r) {
+                ApriEUsa<FDocumenti>(
+                    [r] { Figlio<QPushButton>(r, "Documenti")->click(); },
+                    [&](FDocumenti* f) {
+                        QCOMPARE(Valori(f, FDocumenti::Nome), QStringList{"distinta.pdf"});
+                        Scegli(f, "distinta.pdf");
+                        Figlio<QPushButton>(f, "Apri")->click();
+                        QCOMPARE(apertura.aperti.size(), 2);
+                        QCOMPARE(ContenutoDelFile(apertura.aperti.constLast()), grande);
+                    });
+            });
     }
 
     // Un file oltre il limite è rifiutato con un messaggio chiaro e niente è scritto; un
     // errore del database si mostra e la finestra resta.
     void rifiutiEdErrori() {
         Prepara("sqlite");
-        const QString buono = Scrivi(dir, "buono.txt", "ok");
+        const QString buono = FileDiProva(dir, "buono.txt", "ok");
         const QString troppo = dir.filePath("enorme.bin");
         QFile f(troppo);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(DimensioneMassimaDocumento + 1));
@@ -292,7 +279,7 @@ private slots:
     // La finestra si apre sopra la principale, al centro, con ogni colonna intera.
     void misureEPosto() {
         Prepara("sqlite");
-        AggiungiDocumento(db->c(), A, {Scrivi(dir, "r.txt", "ok"), "firmata e timbrata", 1});
+        AggiungiDocumento(db->c(), A, {FileDiProva(dir, "r.txt", "ok"), "firmata e timbrata", 1});
         const QRect schermo = fa->screen()->availableGeometry();
         fa->setGeometry(schermo.left(), schermo.top() + schermo.height() / 3, schermo.width(),
                         schermo.height() * 2 / 3);
@@ -322,7 +309,7 @@ private slots:
             intere();
             const int prima = f->width();
             // Un nome più lungo allarga la finestra.
-            QVERIFY(f->AggiungiFile({Scrivi(dir, "ricevuta.txt", "x")}));
+            QVERIFY(f->AggiungiFile({FileDiProva(dir, "ricevuta.txt", "x")}));
             QApplication::processEvents();
             QVERIFY(f->width() > prima);
             intere();

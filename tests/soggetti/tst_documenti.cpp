@@ -45,19 +45,6 @@ QByteArray ContenutoDocumento(qint64 byte, quint32 seme) {
     return dati;
 }
 
-QString Scrivi(const QTemporaryDir& dir, const QString& nome, const QByteArray& dati) {
-    const QString percorso = dir.filePath(nome);
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
-        qFatal("file di prova non scritto");
-    return percorso;
-}
-
-QByteArray Leggi(const QString& percorso) {
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void InserisciVoce(Connessione& c, int id, const QString& ocod) {
     c.Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, CREATA, FILE, PROVVISORIO, PRIMO, ULTIMO, "
              "RECORD1, RECORD2, TOTALI, SHA256, STATO, POSTAZIONE, PROCESSO, SOVRASCRIVI, TESTA) "
@@ -91,8 +78,8 @@ private slots:
         Prepara(c);
         const QByteArray grande = ContenutoDocumento(10 * 1024 * 1024, 1);
         const QByteArray ricevuta = "Ricevuta n. 123456 del 30/04/2009\n";
-        const QString pdf = Scrivi(dir, "distinta firmata.pdf", grande);
-        const QString txt = Scrivi(dir, "ricevuta.txt", ricevuta);
+        const QString pdf = FileDiProva(dir, "distinta firmata.pdf", grande);
+        const QString txt = FileDiProva(dir, "ricevuta.txt", ricevuta);
         qint64 ultimo = 0, totale = 0;
         const QList<int> nuovi = AggiungiDocumenti(c, A, {{pdf, "firmata", 1}, {txt, QString(), 0}},
                                                    [&](qint64 fatti, qint64 tutti) {
@@ -130,14 +117,14 @@ private slots:
 
         const QString fuori = dir.filePath("estratto-" + motore + ".pdf");
         EstraiDocumento(c, 1, fuori, false);
-        QCOMPARE(Leggi(fuori), grande);
+        QCOMPARE(ContenutoDelFile(fuori), grande);
         QCOMPARE(QFile::permissions(fuori) & 0x7777,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                      QFileDevice::WriteUser);
         QVERIFY_THROWS_EXCEPTION(ErroreVelta, EstraiDocumento(c, 2, fuori, false));
-        QCOMPARE(Leggi(fuori), grande);
+        QCOMPARE(ContenutoDelFile(fuori), grande);
         EstraiDocumento(c, 2, fuori, true);
-        QCOMPARE(Leggi(fuori), ricevuta);
+        QCOMPARE(ContenutoDelFile(fuori), ricevuta);
     }
 
     // Un file che non si può aggiungere è rifiutato prima di scrivere qualunque cosa, anche
@@ -167,7 +154,7 @@ private slots:
         BancaDatiProva db(motore, &SenzaRiferimenti);
         Connessione& c = db.c();
         Prepara(c);
-        const QString buono = Scrivi(dir, "buono.txt", "ok");
+        const QString buono = FileDiProva(dir, "buono.txt", "ok");
         FileDaAggiungere f{buono, QString(), 0};
         if (caso == "troppo grande") {
             f.percorso = dir.filePath("grande.bin");
@@ -182,7 +169,7 @@ private slots:
         } else if (caso == "illeggibile") {
             if (geteuid() == 0)
                 QSKIP("l'amministratore legge ogni file");
-            f.percorso = Scrivi(dir, "chiuso.txt", "x");
+            f.percorso = FileDiProva(dir, "chiuso.txt", "x");
             QFile::setPermissions(f.percorso, QFileDevice::WriteOwner);
         } else if (caso == "comunicazione inesistente") {
             f.idreg = 9;
@@ -209,7 +196,7 @@ private slots:
         BancaDatiProva db(motore, &SenzaRiferimenti);
         Connessione& c = db.c();
         Prepara(c);
-        const QString pdf = Scrivi(dir, "lungo.pdf", ContenutoDocumento(3 * 1024 * 1024, 2));
+        const QString pdf = FileDiProva(dir, "lungo.pdf", ContenutoDocumento(3 * 1024 * 1024, 2));
         struct Fermato {};
         QVERIFY_THROWS_EXCEPTION(
             Fermato, AggiungiDocumenti(c, A, {{pdf, QString(), 0}}, [](qint64 fatti, qint64) {
@@ -245,7 +232,7 @@ private slots:
         BancaDatiProva db(motore, &SenzaRiferimenti);
         Connessione& c = db.c();
         Prepara(c);
-        const QString pdf = Scrivi(dir, "due-pezzi.pdf", ContenutoDocumento(1536 * 1024, 3));
+        const QString pdf = FileDiProva(dir, "due-pezzi.pdf", ContenutoDocumento(1536 * 1024, 3));
         const int id = AggiungiDocumento(c, A, {pdf, QString(), 0});
         c.Esegui(modifica);
         const QString fuori = dir.filePath("alterato.pdf");
@@ -262,7 +249,8 @@ private slots:
         BancaDatiProva db(motore, &SenzaRiferimenti);
         Connessione& c = db.c();
         Prepara(c);
-        const QString pdf = Scrivi(dir, "ricevuta.pdf", ContenutoDocumento(2 * 1024 * 1024, 4));
+        const QString pdf =
+            FileDiProva(dir, "ricevuta.pdf", ContenutoDocumento(2 * 1024 * 1024, 4));
         const int id = AggiungiDocumento(c, A, {pdf, QString(), 0});
         const int altro = AggiungiDocumento(c, B, {pdf, QString(), 2});
         CambiaNotaDocumento(c, id, "protocollo 0815");

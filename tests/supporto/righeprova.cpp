@@ -73,3 +73,11 @@ QByteArray ContenutoDelFile(const QString& percorso) {
     QFile file(percorso);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QString FileDiProva(const QTemporaryDir& cartella, const QString& nome, const QByteArray& byte) {
+    const QString percorso = cartella.filePath(nome);
+    QFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size())
+        qFatal("file di prova non scritto: %s", qPrintable(percorso));
+    return percorso;
+}

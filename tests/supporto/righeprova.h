@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 class Connessione;
@@ -18,3 +19,5 @@ QStringList Fotografia(Connessione& c, const QString& tranne = QString());
 
 // Il contenuto di un file; vuoto se non si legge.
 QByteArray ContenutoDelFile(const QString& percorso);
+// Il file nome nella cartella, con quei byte; il suo percorso.
+QString FileDiProva(const QTemporaryDir& cartella, const QString& nome, const QByteArray& byte);
