@@ -93,7 +93,7 @@ bool Intestazione(const QString& riga) {
 }
 
 // L'anno di una riga dello storico in 64 bit (si veda ChiaveStorico).
-quint64 AnnoInBit(const QString& anno) {
+quint64 AnnoInBit(QStringView anno) {
     Q_ASSERT(anno.size() <= 4);
     quint64 bit = 0;
     for (qsizetype i = 0; i < 4; ++i)
@@ -143,6 +143,17 @@ QList<DifettoRiga> ControlloRighe::Riga(const RigaBackup& riga) {
     if (difetti.isEmpty())
         Ripetizioni(riga, colonne, difetti);
     return difetti;
+}
+
+bool ControlloRighe::BeneficiarioAccettato(const QString& tabella, qint64 numero,
+                                           QStringView soggetto, int aprog, QStringView anno) {
+    if (prima || soggetto != ocod)
+        return false;
+    // Una chiave ripetuta non si prende: Riga la ritrova e dice dove compariva.
+    if (tabella == u"DANA")
+        return progressivi.Vista(aprog, numero) == 0;
+    return tabella == u"DSTO" && anno.size() <= 4 &&
+           storico.Vista({aprog, AnnoInBit(anno)}, numero) == 0;
 }
 
 template <typename Chiave>

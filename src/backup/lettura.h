@@ -48,6 +48,12 @@ class ControlloRighe {
 public:
     // I difetti della riga; la prima riga data è quella del soggetto.
     QList<DifettoRiga> Riga(const RigaBackup& riga);
+    // Per chi ha già controllato uno per uno i valori di una riga di DANA o DSTO (tutti
+    // accettati, il numero progressivo già intero): il soggetto e le ripetizioni. Vero se la
+    // riga va bene, e allora conta come data a Riga; falso se va controllata da Riga, che
+    // dirà che cosa non va.
+    bool BeneficiarioAccettato(const QString& tabella, qint64 numero, QStringView soggetto,
+                               int aprog, QStringView anno);
 
 private:
     // La chiave di una riga dello storico: numero progressivo e anno. L'anno arriva qui solo

@@ -2,11 +2,16 @@
 
 #include "backup/formato.h"
 #include "base/cp1252.h"
-#include "base/filecompleto.h"
-#include "dati/connessione.h"
 #include "base/errore.h"
+#include "base/filecompleto.h"
+#include "base/valori.h"
+#include "dati/connessione.h"
 #include "dati/lettore.h"
 #include "dati/recordset.h"
+#include "dati/sqlitediretto.h"
+#include "regole/colonnebeneficiario.h"
+
+#include <QSqlDriver>
 
 namespace {
 
@@ -114,16 +119,29 @@ private:
     QByteArray byte;
 };
 
-int SalvaTabella(Connessione& c, FileCompleto& file, RigaInCodifica& codifica,
-                 const QString& tabella, const QString& ocod, qint64& numero,
-                 const std::function<void()>& avanza) {
-    const QList<Colonna>& colonne = Backup::Colonne(tabella);
+QString Selezione(const QString& tabella) {
     QStringList nomi;
-    for (const Colonna& colonna : colonne)
+    for (const Colonna& colonna : Backup::Colonne(tabella))
         nomi << colonna.nome;
-    Lettore righe(
-        c, "SELECT " + nomi.join(", ") + " FROM " + tabella + Condizione(tabella) + Ordine(tabella),
-        {ocod});
+    return "SELECT " + nomi.join(", ") + " FROM " + tabella + Condizione(tabella) + Ordine(tabella);
+}
+
+// Dove scrive ogni riga: il file, il controllo comune a lettura e scrittura, il numero.
+struct Uscita {
+    FileCompleto& file;
+    RigaInCodifica& codifica;
+    qint64& numero;
+    std::function<void()> avanza;
+
+    void Scrivi(const RigaBackup& riga) {
+        file.Scrivi(codifica.Codifica(riga));
+        avanza();
+    }
+};
+
+int SalvaTabella(Connessione& c, Uscita& uscita, const QString& tabella, const QString& ocod) {
+    const QList<Colonna>& colonne = Backup::Colonne(tabella);
+    Lettore righe(c, Selezione(tabella), {ocod});
     RigaBackup riga;
     riga.tabella = tabella;
     riga.valori.resize(colonne.size());
@@ -131,10 +149,188 @@ int SalvaTabella(Connessione& c, FileCompleto& file, RigaInCodifica& codifica,
     while (righe.Avanti()) {
         for (qsizetype i = 0; i < colonne.size(); ++i)
             riga.valori[i] = Backup::TestoValore(righe.Valore(int(i)), colonne.at(i).tipo);
-        riga.numero = ++numero;
-        file.Scrivi(codifica.Codifica(riga));
+        riga.numero = ++uscita.numero;
+        uscita.Scrivi(riga);
         ++scritte;
-        avanza();
+    }
+    return scritte;
+}
+
+// Beneficiari e storico su SQLite, che sono quasi tutto il file: la riga si scrive dai byte
+// che dà SQLite quando ogni testo è fatto di ASCII stampabile e di lettere Latin-1 e sta
+// nella sua colonna (allora in Windows-1252 ogni carattere è un byte e non c'è nulla da
+// cercare), e i numeri e le date passano dagli stessi controlli della lettura; ogni altra
+// riga va per la via comune, che dice che cosa non va.
+class RigheDiBeneficiari {
+public:
+    RigheDiBeneficiari(IstruzioneSqlite& righe, const QString& tabella, ControlloRighe& controllo)
+        : q(righe), tabella(tabella), nome(tabella.toLatin1()), colonne(Backup::Colonne(tabella)),
+          controllo(controllo) {}
+
+    // Vero se la riga corrente è in linea, con il suo CR LF.
+    bool Semplice(qint64 numero) {
+        linea.resize(0);
+        linea += char(0xA6); // ¦
+        linea += nome;
+        for (int i = 0; i < colonne.size(); ++i) {
+            linea += char(0xA6);
+            if (!Valore(i))
+                return false;
+        }
+        static const int ocod = ColonneBeneficiario::Posizione("OCOD"),
+                         aprog = ColonneBeneficiario::Posizione("APROG"),
+                         ucanno = ColonneBeneficiario::Posizione("UCANNO");
+        if (q.TipoValore(ocod) != IstruzioneSqlite::Tipo::Testo ||
+            q.TipoValore(aprog) != IstruzioneSqlite::Tipo::Intero)
+            return false;
+        const QString soggetto = QString::fromUtf8(q.TestoUtf8(ocod));
+        const QString anno = q.TipoValore(ucanno) == IstruzioneSqlite::Tipo::Testo
+                                 ? QString::fromUtf8(q.TestoUtf8(ucanno))
+                                 : QString();
+        if (!controllo.BeneficiarioAccettato(tabella, numero, soggetto, int(q.Intero(aprog)), anno))
+            return false;
+        linea += "\r\n";
+        return true;
+    }
+    const QByteArray& Linea() const { return linea; }
+
+private:
+    // Aggiunge alla linea i byte Windows-1252 di un testo UTF-8 di soli caratteri stampabili
+    // fra U+0020 e U+00FF (non U+007F-U+009F, non ¦), al più larghezza; falso per ogni altro.
+    bool TestoLatin1(QByteArrayView utf8, qsizetype larghezza) {
+        qsizetype caratteri = 0, tratto = 0; // tratto: dove comincia l'ASCII da copiare
+        for (qsizetype i = 0; i < utf8.size(); ++i, ++caratteri) {
+            const uchar c = uchar(utf8[i]);
+            if (c >= 0x20 && c <= 0x7E)
+                continue;
+            if ((c != 0xC2 && c != 0xC3) || i + 1 == utf8.size())
+                return false;
+            const uchar seguito = uchar(utf8[i + 1]);
+            const uint punto = uint(c & 0x1F) << 6 | (seguito & 0x3F);
+            if ((seguito & 0xC0) != 0x80 || punto < 0xA0 || punto == 0xA6)
+                return false;
+            linea += utf8.sliced(tratto, i - tratto);
+            linea += char(punto);
+            tratto = ++i + 1;
+        }
+        linea += utf8.sliced(tratto);
+        return caratteri <= larghezza;
+    }
+
+    // Una data come SQLite la tiene (aaaa-mm-gg), scritta gg/mm/aaaa; falso per ogni altra
+    // forma e per la data zero, che vanno per la via comune.
+    bool DataIso(QByteArrayView iso) {
+        if (iso.size() != 10 || iso[4] != '-' || iso[7] != '-')
+            return false;
+        const auto cifre = [&iso](qsizetype da, qsizetype quante, int& numero) {
+            numero = 0;
+            for (qsizetype i = da; i < da + quante; ++i) {
+                if (iso[i] < '0' || iso[i] > '9')
+                    return false;
+                numero = numero * 10 + (iso[i] - '0');
+            }
+            return true;
+        };
+        int anno, mese, giorno;
+        if (!cifre(0, 4, anno) || !cifre(5, 2, mese) || !cifre(8, 2, giorno))
+            return false;
+        const QDate data(anno, mese, giorno);
+        if (!data.isValid() || EDataZero(data))
+            return false;
+        linea += iso.sliced(8, 2);
+        linea += '/';
+        linea += iso.sliced(5, 2);
+        linea += '/';
+        linea += iso.sliced(0, 4);
+        return true;
+    }
+
+    static bool AsciiStampabile(QByteArrayView byte) {
+        for (const char c : byte)
+            if (uchar(c) < 0x20 || uchar(c) > 0x7E)
+                return false;
+        return true;
+    }
+
+    // Il testo di un numero o di una data, se la lettura lo accetta ed è ASCII.
+    bool Testo(const QVariant& valore, const Colonna& colonna) {
+        const QString testo = Backup::TestoValore(valore, colonna.tipo);
+        QString problema;
+        for (const QChar c : testo)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+                return false;
+        if (!Backup::TestoAccettato(testo, colonna, &problema))
+            return false;
+        linea += testo.toLatin1();
+        return true;
+    }
+
+    bool Valore(int i) {
+        const Colonna& colonna = colonne.at(i);
+        const IstruzioneSqlite::Tipo tipo = q.TipoValore(i);
+        if (tipo == IstruzioneSqlite::Tipo::Nullo)
+            return true; // un valore vuoto, che la lettura accetta in ogni colonna
+        switch (colonna.tipo) {
+        case TipoColonna::Testo:
+        case TipoColonna::Flag: {
+            return tipo == IstruzioneSqlite::Tipo::Testo &&
+                   TestoLatin1(q.TestoUtf8(i), colonna.larghezza);
+        }
+        case TipoColonna::Intero:
+        case TipoColonna::Check: {
+            if (tipo != IstruzioneSqlite::Tipo::Intero)
+                return false;
+            const qint64 numero = q.Intero(i);
+            if (numero < 0 || numero > 999999999 ||
+                (colonna.tipo == TipoColonna::Check && numero > 1))
+                return false;
+            linea += QByteArray::number(numero);
+            return true;
+        }
+        case TipoColonna::Doppio:
+            if (tipo != IstruzioneSqlite::Tipo::Doppio && tipo != IstruzioneSqlite::Tipo::Intero)
+                return false;
+            return Testo(q.Doppio(i), colonna);
+        case TipoColonna::Data:
+            if (tipo != IstruzioneSqlite::Tipo::Testo || !AsciiStampabile(q.TestoUtf8(i)))
+                return false;
+            return DataIso(q.TestoUtf8(i)) || Testo(QString::fromLatin1(q.TestoUtf8(i)), colonna);
+        case TipoColonna::Binario:
+            break;
+        }
+        return false;
+    }
+
+    IstruzioneSqlite& q;
+    const QString tabella;
+    const QByteArray nome;
+    const QList<Colonna>& colonne;
+    ControlloRighe& controllo;
+    QByteArray linea;
+};
+
+int SalvaBeneficiariSqlite(Connessione& c, Uscita& uscita, ControlloRighe& controllo,
+                           const QString& tabella, const QString& ocod) {
+    const QList<Colonna>& colonne = Backup::Colonne(tabella);
+    IstruzioneSqlite q(IstruzioneSqlite::Handle(c.database().driver()->handle()),
+                       Selezione(tabella));
+    q.Lega(1, ocod);
+    RigheDiBeneficiari veloci(q, tabella, controllo);
+    RigaBackup riga;
+    riga.tabella = tabella;
+    riga.valori.resize(colonne.size());
+    int scritte = 0;
+    while (q.Passo()) {
+        riga.numero = ++uscita.numero;
+        if (veloci.Semplice(riga.numero)) {
+            uscita.file.Scrivi(veloci.Linea());
+            uscita.avanza();
+        } else {
+            for (qsizetype i = 0; i < colonne.size(); ++i)
+                riga.valori[i] = Backup::TestoValore(q.Valore(int(i)), colonne.at(i).tipo);
+            uscita.Scrivi(riga);
+        }
+        ++scritte;
     }
     return scritte;
 }
@@ -164,9 +360,13 @@ RighePerTabella CreaBackup(Connessione& c, const QString& ocod, const QString& p
     ControlloRighe controllo;
     RigaInCodifica codifica(controllo);
     qint64 numero = 0;
+    Uscita uscita{file, codifica, numero, avanza};
+    const bool sqlite = c.dialetto().motore() == Motore::SQLite;
     RighePerTabella scritte;
     for (const QString& tabella : Backup::Tabelle())
-        scritte[tabella] = SalvaTabella(c, file, codifica, tabella, ocod, numero, avanza);
+        scritte[tabella] = sqlite && (tabella == "DANA" || tabella == "DSTO")
+                               ? SalvaBeneficiariSqlite(c, uscita, controllo, tabella, ocod)
+                               : SalvaTabella(c, uscita, tabella, ocod);
     file.Completa();
     if (avanzamento)
         avanzamento(totale, totale);

@@ -3,13 +3,13 @@
 #include "base/cp1252.h"
 #include "base/errore.h"
 #include "base/formati.h"
+#include "base/puntoconferma.h"
 #include "base/valori.h"
 #include "beneficiari/filecsv.h"
 #include "dati/connessione.h"
 #include "dati/inserimento.h"
 #include "dati/lettore.h"
 #include "dati/schema.h"
-#include "base/puntoconferma.h"
 #include "regole/colonnebeneficiario.h"
 #include "regole/controllo.h"
 #include "regole/regolefile.h"
@@ -317,35 +317,68 @@ private:
     Colonne colonne;
 };
 
+// I posti in DANA delle colonne che l'importazione riempie da sé, cercati una volta sola.
+struct PostiDelleRighe {
+    int ocod = ColonneBeneficiario::Posizione("OCOD");
+    int aprog = ColonneBeneficiario::Posizione("APROG");
+    int conome = ColonneBeneficiario::Posizione("CONOME");
+    int anasd = ColonneBeneficiario::Posizione("ANASD");
+    int tiposog = ColonneBeneficiario::Posizione("TIPOSOG");
+    int coi = ColonneBeneficiario::Posizione("COI");
+    int trc = ColonneBeneficiario::Posizione("TRC");
+    int atp1 = ColonneBeneficiario::Posizione("ATP1");
+    int atp2 = ColonneBeneficiario::Posizione("ATP2");
+    int dctipo = ColonneBeneficiario::Posizione("DCTIPO");
+    int dcimpo = ColonneBeneficiario::Posizione("DCIMPO");
+    int adaco = ColonneBeneficiario::Posizione("ADACO");
+    int adacot = ColonneBeneficiario::Posizione("ADACOT");
+    int adacod = ColonneBeneficiario::Posizione("ADACOD");
+    int aerr = ColonneBeneficiario::Posizione("AERR");
+    int idrec = ColonneBeneficiario::Posizione("IDREC");
+};
+
+const PostiDelleRighe& Posti() {
+    static const PostiDelleRighe posti;
+    return posti;
+}
+
 // La riga di DANA di una riga importata, colonna per colonna nell'ordine della tabella; le
 // colonne che l'importazione non riempie restano nulle.
 QVariantList ValoriDaScrivere(const QString& ocod, int aprog, const SchedaBeneficiario& s,
                               const std::optional<double>& importo, bool segnalata) {
+    const PostiDelleRighe& p = Posti();
     QVariantList riga(ColonneBeneficiario::Tutte().size());
     for (const ColonnaBeneficiario& c : ColonneBeneficiario::Tutte())
         if (c.TestoComE())
             riga[c.posizione] = s.*c.testo;
-    const auto metti = [&riga](const char* colonna, const QVariant& valore) {
-        riga[ColonneBeneficiario::Posizione(colonna)] = valore;
-    };
-    metti("OCOD", ocod);
-    metti("APROG", aprog);
-    metti("CONOME", (s.ACOG + " " + s.ANOME).trimmed().left(70));
-    metti("ANASD", s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD)));
-    metti("TIPOSOG", s.TIPOSOG);
-    metti("COI", s.COI ? 1 : 0);
-    metti("TRC", s.TRC ? 1 : 0);
-    metti("ATP1", s.ATP1);
-    metti("ATP2", s.ATP2);
-    metti("DCTIPO", s.DCTIPO);
-    metti("DCIMPO", importo ? QVariant(*importo) : QVariant());
-    metti("ADACO", s.ADACO ? "1" : "0");
-    metti("ADACOT", s.ADACOD.isEmpty() ? QString() : QString("1"));
-    metti("ADACOD", s.ADACOD);
-    metti("AERR", QString(segnalata ? "1" : "0"));
+    riga[p.ocod] = ocod;
+    riga[p.aprog] = aprog;
+    riga[p.conome] = (s.ACOG + " " + s.ANOME).trimmed().left(70);
+    riga[p.anasd] = s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD));
+    riga[p.tiposog] = s.TIPOSOG;
+    riga[p.coi] = s.COI ? 1 : 0;
+    riga[p.trc] = s.TRC ? 1 : 0;
+    riga[p.atp1] = s.ATP1;
+    riga[p.atp2] = s.ATP2;
+    riga[p.dctipo] = s.DCTIPO;
+    riga[p.dcimpo] = importo ? QVariant(*importo) : QVariant();
+    riga[p.adaco] = QString(s.ADACO ? "1" : "0");
+    riga[p.adacot] = s.ADACOD.isEmpty() ? QString() : QString("1");
+    riga[p.adacod] = s.ADACOD;
+    riga[p.aerr] = QString(segnalata ? "1" : "0");
     // Una riga importata non è mai stata comunicata.
-    metti("IDREC", QString());
+    riga[p.idrec] = QString();
     return riga;
+}
+
+// La stessa riga messa da parte fino alla scrittura, con il numero progressivo ancora da dare.
+void TieniRiga(RigheCompatte& righe, const QString& ocod, const SchedaBeneficiario& s,
+               const std::optional<double>& importo, bool segnalata) {
+    const QVariantList valori = ValoriDaScrivere(ocod, 0, s, importo, segnalata);
+    const QList<ColonnaBeneficiario>& colonne = ColonneBeneficiario::Tutte();
+    for (qsizetype i = 0; i < valori.size(); ++i)
+        righe.Aggiungi(valori.at(i), colonne.at(i).colonna.tipo);
+    righe.FineRiga();
 }
 
 QList<Colonna> ColonneDelleRighe() {
@@ -398,8 +431,15 @@ QString EsameImportazione::MessaggioDoppie() const {
            (doppie == 1 ? "riga " : "righe ") + quali + ". Forse il file è già stato importato.";
 }
 
-EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const QString& percorso,
-                                      const AvanzamentoImportazione& avanzamento) {
+namespace {
+
+// Chiamata per ogni riga letta, dopo i suoi controlli, con i problemi trovati fin lì.
+using LavoroDellaRiga = std::function<void(Conversione&, const EsameImportazione&)>;
+
+// Legge e controlla tutto il file una volta; ogni riga passa anche al lavoro, se c'è.
+EsameImportazione Esamina(Connessione& c, const QString& ocod, const QString& percorso,
+                          const AvanzamentoImportazione& avanzamento,
+                          const LavoroDellaRiga& lavoro = {}) {
     EsameImportazione e;
     std::unique_ptr<Lettura> lettura;
     try {
@@ -427,6 +467,8 @@ EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const
                     e.primeDoppie << numero;
                 ++e.doppie;
             }
+            if (lavoro)
+                lavoro(riga, e);
         },
         avanzamento);
     if (e.righe == 0)
@@ -438,6 +480,13 @@ EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const
     return e;
 }
 
+} // namespace
+
+EsameImportazione EsaminaImportazione(Connessione& c, const QString& ocod, const QString& percorso,
+                                      const AvanzamentoImportazione& avanzamento) {
+    return Esamina(c, ocod, percorso, avanzamento);
+}
+
 EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const QString& percorso,
                                      const OpzioniImportazione& opzioni,
                                      const AvanzamentoImportazione& avanzamento) {
@@ -446,7 +495,28 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
             return {};
         return [=](qint64 fatti, qint64 totale) { avanzamento(base * totale + fatti, 2 * totale); };
     };
-    const EsameImportazione esame = EsaminaImportazione(c, ocod, percorso, meta(0));
+    // Il file si legge una volta: le righe controllate restano da parte, già nella forma da
+    // scrivere, finché un problema non dice che non si scriverà nulla.
+    const TabelleCodici tabelle = LeggiTabelleCodici(c);
+    const ContestoRegole contesto{&tabelle, ocod};
+    EsitoImportazione esito;
+    RigheCompatte daScrivere;
+    const EsameImportazione esame = Esamina(
+        c, ocod, percorso, meta(0), [&](Conversione& riga, const EsameImportazione& finora) {
+            if (finora.problemiTotali > 0)
+                return;
+            SchedaBeneficiario& s = riga.scheda;
+            bool segnalata = false;
+            if (opzioni.includi) {
+                // La regola di "Seleziona" per una riga mai comunicata.
+                s.ADACOD = Prima;
+                s.ADACO = true;
+                s.ADACO = ControllaZitto(s, contesto);
+                segnalata = !s.ADACO;
+                segnalata ? ++esito.segnalate : ++esito.incluse;
+            }
+            TieniRiga(daScrivere, ocod, s, riga.importo, segnalata);
+        });
     if (!esame.Valido())
         throw ErroreVelta(esame.esito == EsameImportazione::Esito::Illeggibile
                               ? esame.problemi.value(0)
@@ -455,7 +525,6 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
         throw ErroreVelta(esame.MessaggioDoppie() +
                           " Nessun beneficiario è stato importato: per importarle comunque "
                           "scegliere di importare anche le righe già presenti (--anche-doppi).");
-    EsitoImportazione esito;
     ControllaIntegrita(c);
     Transazione transazione(c);
     // Prima dei numeri, la riga del soggetto bloccata come fa la creazione: un'altra
@@ -468,36 +537,21 @@ EsitoImportazione ImportaBeneficiari(Connessione& c, const QString& ocod, const 
         throw ErroreVelta("Il file non può essere importato: " + p +
                           ". Nessun beneficiario è stato importato.");
     const int primo = *NuovoProgressivo(c, ocod);
-    const TabelleCodici tabelle = LeggiTabelleCodici(c);
-    const ContestoRegole contesto{&tabelle, ocod};
     InserimentoRighe righe(c, "DANA", ColonneDelleRighe());
-    EsameImportazione seconda; // la stessa lettura, ora per scrivere
-    int aprog = primo;
-    Lettura lettura(percorso, seconda);
-    lettura.Titoli();
-    lettura.PerOgniRiga(
-        [&](Conversione& riga, int) {
-            SchedaBeneficiario& s = riga.scheda;
-            bool segnalata = false;
-            if (opzioni.includi) {
-                // La regola di "Seleziona" per una riga mai comunicata.
-                s.ADACOD = Prima;
-                s.ADACO = true;
-                s.ADACO = ControllaZitto(s, contesto);
-                segnalata = !s.ADACO;
-                segnalata ? ++esito.segnalate : ++esito.incluse;
-            }
-            righe.Aggiungi(ValoriDaScrivere(ocod, aprog++, s, riga.importo, segnalata));
-            ++esito.importate;
-        },
-        meta(1));
+    const qsizetype totale = daScrivere.Righe();
+    for (qsizetype i = 0; i < totale; ++i) {
+        daScrivere.CambiaIntero(i, Posti().aprog, primo + i);
+        righe.Aggiungi(daScrivere, i);
+        if (avanzamento && (i + 1) % 500 == 0)
+            avanzamento(totale + i + 1, 2 * totale);
+    }
     righe.Completa();
-    if (seconda.problemiTotali > 0 || esito.importate != esame.righe)
-        throw ErroreVelta("Il file è cambiato durante l'importazione: nessun beneficiario è "
-                          "stato importato.");
+    if (avanzamento)
+        avanzamento(2 * totale, 2 * totale);
+    esito.importate = int(totale);
     PuntoDiConferma();
     transazione.Conferma();
     esito.primo = primo;
-    esito.ultimo = aprog - 1;
+    esito.ultimo = primo + esito.importate - 1;
     return esito;
 }

@@ -1,26 +1,32 @@
 #pragma once
 
+#include "dati/righecompatte.h"
 #include "dati/schema.h"
 
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 class Connessione;
+class IstruzioneSqlite;
 
 // Righe aggiunte a una tabella in gran numero: su SQLite un'istruzione preparata una volta
-// per tutte le righe; sul server un blocco di righe per istruzione, una colonna per parametro
-// (un array di PostgreSQL), per risparmiare andate e ritorni e il lavoro di driver e server
-// su migliaia di segnaposto. I valori arrivano nella forma comune ai due motori (testo,
-// numero, QDate, QByteArray, Null). Le tabelle con byte (i contenuti dei file, a pezzi di un
-// mega) si scrivono una riga per istruzione, con i valori legati: un blocco di pezzi sarebbe
-// tutto in memoria, e sul server come testo.
+// per tutte le righe, con i valori legati dalla libreria di SQLite direttamente; sul server un
+// blocco di righe per istruzione, una colonna per parametro (un array di PostgreSQL), per
+// risparmiare andate e ritorni e il lavoro di driver e server su migliaia di segnaposto. I valori
+// arrivano nella forma comune ai due motori (testo, numero, QDate, QByteArray, Null). Le tabelle
+// con byte (i contenuti dei file, a pezzi di un mega) si scrivono una riga per istruzione, con i
+// valori legati: un blocco di pezzi sarebbe tutto in memoria, e sul server come testo.
 class InserimentoRighe {
 public:
     InserimentoRighe(Connessione& connessione, const QString& tabella,
                      const QList<Colonna>& colonne);
+    ~InserimentoRighe();
     void Aggiungi(const QVariantList& riga);
+    // Una riga già convertita, con i valori nell'ordine delle colonne.
+    void Aggiungi(const RigheCompatte& righe, qsizetype riga);
     // Scrive le righe ancora in attesa.
     void Completa();
     int Inserite() const { return inserite; }
@@ -28,13 +34,17 @@ public:
 private:
     void AggiungiAlServer(const QVariantList& riga);
     void CompletaSulServer();
+    void LegaSuSqlite(int colonna, const QVariant& valore);
+    void PassoSuSqlite();
 
     Connessione& c;
     QList<TipoColonna> tipi;
     QString inserimento;
     bool unaPerVolta = false;
-    // Su SQLite le righe in attesa; sul server le colonne in attesa, come testo degli array.
-    QList<QVariantList> inAttesa;
+    // Su SQLite l'istruzione e i testi UTF-8 della riga legata; sul server le colonne in
+    // attesa, come testo degli array.
+    std::unique_ptr<IstruzioneSqlite> sqlite;
+    std::vector<QByteArray> testiLegati;
     std::vector<QString> colonneInAttesa;
     qsizetype righeInAttesa = 0;
     int inserite = 0;

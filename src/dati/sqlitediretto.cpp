@@ -53,6 +53,28 @@ void IstruzioneSqlite::Lega(int posizione, const QVariant& valore) {
         Errore();
 }
 
+void IstruzioneSqlite::LegaNullo(int posizione) {
+    if (sqlite3_bind_null(istruzione, posizione) != SQLITE_OK)
+        Errore();
+}
+
+void IstruzioneSqlite::LegaIntero(int posizione, qint64 numero) {
+    if (sqlite3_bind_int64(istruzione, posizione, numero) != SQLITE_OK)
+        Errore();
+}
+
+void IstruzioneSqlite::LegaDoppio(int posizione, double numero) {
+    if (sqlite3_bind_double(istruzione, posizione, numero) != SQLITE_OK)
+        Errore();
+}
+
+void IstruzioneSqlite::LegaTestoUtf8(int posizione, const char* byte, qsizetype quanti) {
+    // Un testo vuoto resta un testo, non un Null.
+    if (sqlite3_bind_text64(istruzione, posizione, byte ? byte : "", sqlite3_uint64(quanti),
+                            SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+        Errore();
+}
+
 bool IstruzioneSqlite::Passo() {
     const int esito = sqlite3_step(istruzione);
     if (esito == SQLITE_ROW)
@@ -74,6 +96,34 @@ QVariant IstruzioneSqlite::Valore(int i) const {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(istruzione, i)),
                                  sqlite3_column_bytes(istruzione, i));
     }
+}
+
+IstruzioneSqlite::Tipo IstruzioneSqlite::TipoValore(int i) const {
+    switch (sqlite3_column_type(istruzione, i)) {
+    case SQLITE_NULL:
+        return Tipo::Nullo;
+    case SQLITE_INTEGER:
+        return Tipo::Intero;
+    case SQLITE_FLOAT:
+        return Tipo::Doppio;
+    case SQLITE_BLOB:
+        return Tipo::Byte;
+    default:
+        return Tipo::Testo;
+    }
+}
+
+qint64 IstruzioneSqlite::Intero(int i) const {
+    return sqlite3_column_int64(istruzione, i);
+}
+
+double IstruzioneSqlite::Doppio(int i) const {
+    return sqlite3_column_double(istruzione, i);
+}
+
+QByteArrayView IstruzioneSqlite::TestoUtf8(int i) const {
+    const char* testo = reinterpret_cast<const char*>(sqlite3_column_text(istruzione, i));
+    return QByteArrayView(testo, sqlite3_column_bytes(istruzione, i));
 }
 
 void IstruzioneSqlite::Ricomincia() {

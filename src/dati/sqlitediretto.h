@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -23,8 +24,21 @@ public:
     QString TipoDichiarato(int i) const;
     // Il valore già pronto per il motore (Null, numero, testo; le date come testo ISO).
     void Lega(int posizione, const QVariant& valore); // da 1
-    bool Passo();                                     // vero se c'è una riga
+    // Gli stessi legami senza QVariant, per chi scrive molte righe. Il testo UTF-8 non si
+    // copia: deve restare dov'è fino al passo.
+    void LegaNullo(int posizione);
+    void LegaIntero(int posizione, qint64 numero);
+    void LegaDoppio(int posizione, double numero);
+    void LegaTestoUtf8(int posizione, const char* byte, qsizetype quanti);
+    bool Passo(); // vero se c'è una riga
     QVariant Valore(int i) const;
+    // Lo stesso valore come lo tiene SQLite, senza conversioni: il testo resta valido fino
+    // al passo successivo.
+    enum class Tipo { Nullo, Intero, Doppio, Testo, Byte };
+    Tipo TipoValore(int i) const;
+    qint64 Intero(int i) const;
+    double Doppio(int i) const;
+    QByteArrayView TestoUtf8(int i) const;
     void Ricomincia(); // per rieseguirla con altri valori
     int Modificate() const;
 
