@@ -208,8 +208,43 @@ LettoreBackup::LettoreBackup(const QString& percorso) : file(percorso) {
             SpiegaErroreFile("Impossibile leggere il file", percorso, file.errorString()));
 }
 
+// La riga divisa al suo primo carattere: la tabella, poi i valori. Come QString::split, ma i
+// testi dei valori riusano lo spazio di quelli della riga prima: le righe sono centinaia di
+// migliaia, i valori decine per riga.
+void LettoreBackup::Dividi(const QString& testo, RigaBackup& riga) {
+    const QChar separatore = testo.at(0);
+    qsizetype campo = 0, inizio = 1;
+    for (qsizetype fine = 1;; ++fine) {
+        if (fine < testo.size() && testo.at(fine) != separatore)
+            continue;
+        const QStringView valore = QStringView(testo).sliced(inizio, fine - inizio);
+        if (campo == 0) {
+            riga.tabella = valore.toString();
+        } else {
+            if (riga.valori.size() < campo)
+                riga.valori.emplace_back();
+            QString& v = riga.valori[campo - 1];
+            v.resize(valore.size());
+            std::copy(valore.begin(), valore.end(), v.begin());
+        }
+        ++campo;
+        inizio = fine + 1;
+        if (fine >= testo.size())
+            break;
+    }
+    riga.valori.resize(qMax<qsizetype>(0, campo - 1));
+}
+
+void LettoreBackup::Riprendi(qint64 inizio, qint64 numero) {
+    if (!file.seek(inizio))
+        throw ErroreVelta(
+            SpiegaErroreFile("Impossibile leggere il file", file.fileName(), file.errorString()));
+    this->numero = numero - 1;
+}
+
 bool LettoreBackup::Avanti(RigaBackup& riga) {
     while (!file.atEnd()) {
+        const qint64 inizio = file.pos();
         QByteArray byte = file.readLine();
         ++numero;
         while (byte.endsWith('\n') || byte.endsWith('\r'))
@@ -218,9 +253,8 @@ bool LettoreBackup::Avanti(RigaBackup& riga) {
         if (Vuota(testo))
             continue;
         riga.numero = numero;
-        riga.valori = testo.split(testo.at(0));
-        riga.tabella = riga.valori.value(1);
-        riga.valori.remove(0, qMin<qsizetype>(2, riga.valori.size()));
+        riga.inizio = inizio;
+        Dividi(testo, riga);
         return true;
     }
     if (file.error() != QFileDevice::NoError)
@@ -229,7 +263,8 @@ bool LettoreBackup::Avanti(RigaBackup& riga) {
     return false;
 }
 
-VerificaBackup VerificaFileBackup(const QString& percorso, const AvanzamentoBackup& avanzamento) {
+VerificaBackup VerificaFileBackup(const QString& percorso, const AvanzamentoBackup& avanzamento,
+                                  const RigaControllata& ogniRiga) {
     VerificaBackup v;
     try {
         QFile primo(percorso);
@@ -251,8 +286,12 @@ VerificaBackup VerificaFileBackup(const QString& percorso, const AvanzamentoBack
         lettore.Avanti(riga);
         Controllo controllo(riga, v.contenuto);
         controllo.Riga(riga);
+        if (ogniRiga)
+            ogniRiga(riga, controllo.problemi.Vuoto());
         while (lettore.Avanti(riga)) {
             controllo.Riga(riga);
+            if (ogniRiga)
+                ogniRiga(riga, controllo.problemi.Vuoto());
             if (avanzamento && riga.numero % 1000 == 0)
                 avanzamento(lettore.Letti(), lettore.Dimensione());
         }

@@ -14,6 +14,7 @@
 // Una riga di un file di backup, divisa al suo primo carattere.
 struct RigaBackup {
     qint64 numero = 0; // numero della riga nel file, da 1
+    qint64 inizio = 0; // il suo primo byte nel file
     QString tabella;
     QStringList valori; // i valori delle colonne, dalla prima
 };
@@ -24,10 +25,13 @@ public:
     // ErroreVelta se il file non si apre.
     explicit LettoreBackup(const QString& percorso);
     bool Avanti(RigaBackup& riga);
+    // Riprende dalla riga che comincia a quel byte, con quel numero.
+    void Riprendi(qint64 inizio, qint64 numero);
     qint64 Letti() const { return file.pos(); }
     qint64 Dimensione() const { return file.size(); }
 
 private:
+    static void Dividi(const QString& testo, RigaBackup& riga);
     QFile file;
     qint64 numero = 0;
 };
@@ -113,9 +117,14 @@ inline const QString TestoNonBackup =
 // Letti e fatti (byte), per la barra di avanzamento.
 using AvanzamentoBackup = std::function<void(qint64 fatti, qint64 totale)>;
 
+// Chiamata per ogni riga controllata; senzaProblemi dice se il file non ne ha avuti fin qui,
+// questa riga compresa.
+using RigaControllata = std::function<void(const RigaBackup& riga, bool senzaProblemi)>;
+
 // Legge tutto il file e ne controlla ogni riga: intestazione, tabelle, numero dei valori,
 // appartenenza di ogni riga al soggetto della prima, numeri, date, caselle, larghezze dei
 // testi, caratteri di controllo, numeri progressivi ripetuti, righe di storico ripetute, un
-// secondo contatore. Non tocca il database.
+// secondo contatore. Non tocca il database. Ogni riga passa anche a ogniRiga, se c'è.
 VerificaBackup VerificaFileBackup(const QString& percorso,
-                                  const AvanzamentoBackup& avanzamento = {});
+                                  const AvanzamentoBackup& avanzamento = {},
+                                  const RigaControllata& ogniRiga = {});

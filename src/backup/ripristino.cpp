@@ -3,10 +3,10 @@
 #include "avvio/cartellaprogramma.h"
 #include "backup/formato.h"
 #include "base/errore.h"
+#include "base/puntoconferma.h"
 #include "comunicazione/contatore.h"
 #include "dati/connessione.h"
 #include "dati/inserimento.h"
-#include "base/puntoconferma.h"
 #include "regole/colonnebeneficiario.h"
 #include "regole/regolefile.h"
 #include "regole/soggetto.h"
@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -64,28 +65,99 @@ private:
     int massimo = 0;
 };
 
-// Carica le righe del file; restituisce il numero più alto degli identificativi che portano.
-int CaricaRighe(Connessione& c, const QString& percorso, const QString& ocod,
-                const AvanzamentoBackup& avanzamento) {
-    std::map<QString, InserimentoRighe> inserimenti;
-    for (const char* tabella : {"DOPE", "DANA", "DSTO"})
-        inserimenti.try_emplace(tabella, c, tabella, Backup::Colonne(tabella));
-    IdentificativiDelFile identificativi(ocod);
-    LettoreBackup lettore(percorso);
-    RigaBackup riga;
-    while (lettore.Avanti(riga)) {
-        if (riga.tabella == "DTAB")
-            RipristinaContatore(c, riga);
-        else
-            inserimenti.at(riga.tabella).Aggiungi(Valori(riga));
-        identificativi.Riga(riga);
-        if (avanzamento && riga.numero % 500 == 0)
-            avanzamento(lettore.Letti(), lettore.Dimensione());
+// Le righe del file lette dal controllo, già convertite e tenute compatte per tabella
+// finché c'è posto; da dove riprendere a leggere le altre.
+class RigheDelFile {
+public:
+    explicit RigheDelFile(const QString& ocod) : identificativi(ocod) {
+        for (const char* tabella : {"DOPE", "DANA", "DSTO"})
+            righe[tabella];
     }
-    for (auto& [tabella, inserimento] : inserimenti)
-        inserimento.Completa();
-    return identificativi.Massimo();
-}
+
+    void Riga(const RigaBackup& riga, bool senzaProblemi) {
+        if (!senzaProblemi || resto > 0)
+            return; // un file difettoso non si scrive; il resto si rilegge
+        if (pieno) {
+            resto = riga.numero;
+            inizioResto = riga.inizio;
+            return;
+        }
+        identificativi.Riga(riga);
+        if (riga.tabella == "DTAB") {
+            contatori << riga;
+            return;
+        }
+        RigheCompatte& compatte = righe.at(riga.tabella);
+        const QList<Colonna>& colonne = Backup::Colonne(riga.tabella);
+        for (qsizetype i = 0; i < colonne.size(); ++i) {
+            const Colonna& colonna = colonne.at(i);
+            // I testi il controllo li ha già accettati così come sono.
+            if (colonna.tipo == TipoColonna::Testo || colonna.tipo == TipoColonna::Flag) {
+                compatte.Testo(riga.valori.at(i));
+            } else {
+                QString problema;
+                compatte.Aggiungi(Backup::ValoreDaTesto(riga.valori.at(i), colonna, &problema),
+                                  colonna.tipo);
+            }
+        }
+        compatte.FineRiga();
+        byte += compatte.Byte() - ultimi[riga.tabella];
+        ultimi[riga.tabella] = compatte.Byte();
+        pieno = byte > ByteTenutiNelRipristino();
+    }
+
+    // Scrive le righe tenute, poi quelle del resto del file; restituisce il numero più alto
+    // degli identificativi che portano.
+    int Scrivi(Connessione& c, const QString& percorso, const AvanzamentoBackup& avanzamento) {
+        qint64 totale = 0, fatte = 0;
+        for (const auto& [tabella, compatte] : righe)
+            totale += compatte.Righe();
+        for (const char* tabella : {"DOPE", "DANA", "DSTO"}) {
+            InserimentoRighe inserimento(c, tabella, Backup::Colonne(tabella));
+            const RigheCompatte& compatte = righe.at(tabella);
+            for (qsizetype i = 0; i < compatte.Righe(); ++i) {
+                inserimento.Aggiungi(compatte, i);
+                if (avanzamento && ++fatte % 500 == 0)
+                    avanzamento(fatte, totale);
+            }
+            inserimento.Completa();
+        }
+        for (const RigaBackup& riga : contatori)
+            RipristinaContatore(c, riga);
+        if (resto > 0)
+            CaricaResto(c, percorso);
+        return identificativi.Massimo();
+    }
+
+private:
+    // Le righe che non stavano in memoria, dal file, come le ha viste il controllo.
+    void CaricaResto(Connessione& c, const QString& percorso) {
+        std::map<QString, InserimentoRighe> inserimenti;
+        for (const char* tabella : {"DOPE", "DANA", "DSTO"})
+            inserimenti.try_emplace(tabella, c, tabella, Backup::Colonne(tabella));
+        LettoreBackup lettore(percorso);
+        lettore.Riprendi(inizioResto, resto);
+        RigaBackup riga;
+        while (lettore.Avanti(riga)) {
+            if (riga.tabella == "DTAB")
+                RipristinaContatore(c, riga);
+            else
+                inserimenti.at(riga.tabella).Aggiungi(Valori(riga));
+            identificativi.Riga(riga);
+        }
+        for (auto& [tabella, inserimento] : inserimenti)
+            inserimento.Completa();
+    }
+
+    std::map<QString, RigheCompatte> righe;
+    QMap<QString, qsizetype> ultimi;
+    qsizetype byte = 0;
+    QList<RigaBackup> contatori;
+    IdentificativiDelFile identificativi;
+    bool pieno = false;
+    qint64 resto = 0;       // il numero della prima riga non tenuta; 0 se le ha tutte
+    qint64 inizioResto = 0; // e il suo primo byte
+};
 
 // L'avanzamento di una fase del lavoro, riportato alla sua parte del totale.
 AvanzamentoBackup Fase(const AvanzamentoBackup& avanzamento, int inizio, int fine) {
@@ -123,10 +195,22 @@ void TogliCopiaDiSicurezza(const QString& copia, const QString& precedente) {
 
 } // namespace
 
+qsizetype& ByteTenutiNelRipristino() {
+    static qsizetype byte = 128 << 20;
+    return byte;
+}
+
 EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
                                  const CartellaProgramma& cartella, const QDate& oggi,
                                  const AvanzamentoBackup& avanzamento) {
-    const VerificaBackup verifica = VerificaFileBackup(percorso, Fase(avanzamento, 0, 200));
+    // Il file si legge una volta: il controllo tiene da parte le righe già convertite.
+    std::unique_ptr<RigheDelFile> righe;
+    const VerificaBackup verifica = VerificaFileBackup(
+        percorso, Fase(avanzamento, 0, 300), [&](const RigaBackup& riga, bool senzaProblemi) {
+            if (!righe)
+                righe = std::make_unique<RigheDelFile>(riga.valori.value(0));
+            righe->Riga(riga, senzaProblemi);
+        });
     if (verifica.esito != VerificaBackup::Esito::Valido)
         throw ErroreVelta(verifica.messaggio);
     EsitoRipristino esito;
@@ -141,10 +225,10 @@ EsitoRipristino RipristinaBackup(Connessione& c, const QString& percorso,
         esito.prima = ContaRighe(c, ocod);
         esito.copia = cartella.CopiaDiSicurezza(ocod, oggi);
         precedente = TieniCopiaPrecedente(esito.copia);
-        CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 200, 400));
+        CreaBackup(c, ocod, esito.copia, Fase(avanzamento, 300, 450));
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             c.Esegui(QString("DELETE FROM ") + tabella + " WHERE OCOD=?", {ocod});
-        const int storico = CaricaRighe(c, percorso, ocod, Fase(avanzamento, 400, 1000));
+        const int storico = righe->Scrivi(c, percorso, Fase(avanzamento, 450, 1000));
         // Il contatore del file non riporta indietro quello degli identificativi già dati.
         esito.avvisoContatore = ContatoreMaiIndietro(c, ocod, storico);
         esito.dopo = ContaRighe(c, ocod);

@@ -12,6 +12,8 @@
 #include "regole/colonnebeneficiario.h"
 
 #include <QSqlDriver>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -169,9 +171,9 @@ public:
 
     // Vero se la riga corrente è in linea, con il suo CR LF.
     bool Semplice(qint64 numero) {
-        linea.resize(0);
+        linea.clear();
         linea += char(0xA6); // ¦
-        linea += nome;
+        linea.append(nome.constData(), size_t(nome.size()));
         for (int i = 0; i < colonne.size(); ++i) {
             linea += char(0xA6);
             if (!Valore(i))
@@ -192,7 +194,10 @@ public:
         linea += "\r\n";
         return true;
     }
-    const QByteArray& Linea() const { return linea; }
+    // Valida fino alla riga dopo.
+    QByteArray Linea() const {
+        return QByteArray::fromRawData(linea.data(), qsizetype(linea.size()));
+    }
 
 private:
     // Aggiunge alla linea i byte Windows-1252 di un testo UTF-8 di soli caratteri stampabili
@@ -209,11 +214,11 @@ private:
             const uint punto = uint(c & 0x1F) << 6 | (seguito & 0x3F);
             if ((seguito & 0xC0) != 0x80 || punto < 0xA0 || punto == 0xA6)
                 return false;
-            linea += utf8.sliced(tratto, i - tratto);
+            linea.append(utf8.data() + tratto, size_t(i - tratto));
             linea += char(punto);
             tratto = ++i + 1;
         }
-        linea += utf8.sliced(tratto);
+        linea.append(utf8.data() + tratto, size_t(utf8.size() - tratto));
         return caratteri <= larghezza;
     }
 
@@ -237,11 +242,9 @@ private:
         const QDate data(anno, mese, giorno);
         if (!data.isValid() || EDataZero(data))
             return false;
-        linea += iso.sliced(8, 2);
-        linea += '/';
-        linea += iso.sliced(5, 2);
-        linea += '/';
-        linea += iso.sliced(0, 4);
+        const char* d = iso.data();
+        const char testo[10] = {d[8], d[9], '/', d[5], d[6], '/', d[0], d[1], d[2], d[3]};
+        linea.append(testo, sizeof testo);
         return true;
     }
 
@@ -261,7 +264,8 @@ private:
                 return false;
         if (!Backup::TestoAccettato(testo, colonna, &problema))
             return false;
-        linea += testo.toLatin1();
+        const QByteArray latin1 = testo.toLatin1();
+        linea.append(latin1.constData(), size_t(latin1.size()));
         return true;
     }
 
@@ -284,7 +288,9 @@ private:
             if (numero < 0 || numero > 999999999 ||
                 (colonna.tipo == TipoColonna::Check && numero > 1))
                 return false;
-            linea += QByteArray::number(numero);
+            char cifre[24];
+            const auto fine = std::to_chars(cifre, cifre + sizeof cifre, numero).ptr;
+            linea.append(cifre, size_t(fine - cifre));
             return true;
         }
         case TipoColonna::Doppio:
@@ -306,7 +312,7 @@ private:
     const QByteArray nome;
     const QList<Colonna>& colonne;
     ControlloRighe& controllo;
-    QByteArray linea;
+    std::string linea;
 };
 
 int SalvaBeneficiariSqlite(Connessione& c, Uscita& uscita, ControlloRighe& controllo,

@@ -80,6 +80,9 @@ void RigheCompatte::Aggiungi(const QVariant& valore, TipoColonna tipo) {
         Intero(valore.toInt());
         return;
     case TipoColonna::Data:
+        if (valore.typeId() == QMetaType::QDate && DataIso(valore.toDate()))
+            return;
+        break;
     case TipoColonna::Binario:
         break;
     }
@@ -89,6 +92,28 @@ void RigheCompatte::Aggiungi(const QVariant& valore, TipoColonna tipo) {
         Nullo();
     else
         Testo(scritto.toString());
+}
+
+bool RigheCompatte::DataIso(const QDate& data) {
+    // aaaa-mm-gg come QDate::toString(Qt::ISODate), senza passare da un testo di Qt.
+    if (!data.isValid() || data.year() < 1000 || data.year() > 9999)
+        return false;
+    char testo[10];
+    const auto cifre = [&testo](int da, int quante, int numero) {
+        for (int i = da + quante - 1; i >= da; --i, numero /= 10)
+            testo[i] = char('0' + numero % 10);
+    };
+    cifre(0, 4, data.year());
+    testo[4] = '-';
+    cifre(5, 2, data.month());
+    testo[7] = '-';
+    cifre(8, 2, data.day());
+    char* punto = Spazio(1 + qsizetype(sizeof(qint32)) + 10);
+    const qint32 lunghezza = 10;
+    punto[0] = char(Tipo::Testo);
+    std::memcpy(punto + 1, &lunghezza, sizeof lunghezza);
+    std::memcpy(punto + 1 + sizeof lunghezza, testo, 10);
+    return true;
 }
 
 void RigheCompatte::FineRiga() {

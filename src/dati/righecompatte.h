@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QStringView>
 #include <QVariant>
 #include <vector>
@@ -54,6 +55,7 @@ public:
 
 private:
     char* Spazio(qsizetype quanti);
+    bool DataIso(const QDate& data);
     QByteArray byte;
     std::vector<qsizetype> inizi;
     qsizetype inizioRiga = 0;

@@ -6,8 +6,8 @@
 #include "backup/ripristino.h"
 #include "backup/scrittura.h"
 #include "base/cp1252.h"
-#include "base/formati.h"
 #include "base/errore.h"
+#include "base/formati.h"
 #include "dati/recordset.h"
 #include "supporto/altrapostazione.h"
 #include "supporto/bancadatiprova.h"
@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/mount.h>
@@ -246,6 +247,47 @@ private slots:
         QCOMPARE(esito.copia, db.cartella() + "/BFRR_A1_20090401.COR");
         QVERIFY(QFile::exists(esito.copia));
         QCOMPARE(QFile(esito.copia).size(), 0);
+    }
+
+    // Nello stesso file righe di soli caratteri Latin-1 e righe con caratteri che Windows-1252
+    // scrive fra 0x80 e 0x9F, numeri negativi, date zero: ogni riga con i byte giusti, e il
+    // ripristino di un file di cui il controllo tiene in memoria solo la prima riga (il resto
+    // si rilegge) dà le stesse tabelle.
+    void righeDiOgniFormaEMemoriaPiena() {
+        QFETCH_GLOBAL(QString, motore);
+        BancaDatiProva db(motore, &SenzaRiferimenti);
+        Connessione& c = db.c();
+        Archivio(c);
+        InserisciBeneficiario(c, Ocod, 4, {{"ACOG", "ŠŽ€ ÿ"}, {"DCIMPO", -7.5}, {"COI", 1}});
+        InserisciBeneficiario(c, Ocod, 5, {{"ACOG", "ÀÉÎÕÜ ß"}});
+        c.Esegui("UPDATE DANA SET ANASD=? WHERE APROG=5",
+                 {c.dialetto().ValoreDaScrivere(QDate(1899, 12, 30), TipoColonna::Data)});
+        TogliNull(c);
+        const QString file = db.cartella() + "/b.DRS";
+        CreaBackup(c, Ocod, file);
+        // I valori (0 OCOD, 1 APROG, 4 ACOG, 7 ANASD, 27 DCIMPO) della riga di DANA.
+        const auto valori = [&](const QString& aprog) {
+            const QString s = QString(QChar(0xA6));
+            for (const QString& riga : Cp1252::Decodifica(ContenutoDelFile(file)).split("\r\n"))
+                if (riga.startsWith(s + "DANA" + s + Ocod + s + aprog + s))
+                    return riga.split(s).mid(2);
+            return QStringList();
+        };
+        QCOMPARE(valori("4").value(4), QString("ŠŽ€ ÿ"));
+        QCOMPARE(valori("4").value(27), QString("-7,5"));
+        QCOMPARE(valori("5").value(4), QString("ÀÉÎÕÜ ß"));
+        QCOMPARE(valori("5").value(7), QString("00:00:00"));
+        QCOMPARE(valori("1").value(4), QString("D'ARGENTÒ"));
+        QVERIFY(ContenutoDelFile(file).contains("\x8A\x8E\x80 \xFF"));
+
+        const QStringList prima = Fotografia(c);
+        qsizetype& tenuti = ByteTenutiNelRipristino();
+        const qsizetype tenutiPrima = std::exchange(tenuti, 1);
+        const auto ripristina = qScopeGuard([&] { tenuti = tenutiPrima; });
+        c.Esegui("DELETE FROM DANA WHERE OCOD=?", {Ocod});
+        const EsitoRipristino esito = RipristinaBackup(c, file, db.programma(), Oggi);
+        QCOMPARE(esito.dopo.value("DANA"), 5);
+        QCOMPARE(Fotografia(c), prima);
     }
 
     // Null: testo vuoto, numero 0, data zero (che le liste mostrano vuota).
