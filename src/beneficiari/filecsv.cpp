@@ -28,30 +28,44 @@ bool Dividi(const QString& testo, QChar separatore, QStringList& campi) {
         campi = testo.split(separatore);
         return true;
     }
+    // Fra un carattere speciale e l'altro (separatore, virgolette) i caratteri passano a tratti.
     campi.clear();
     QString campo;
     bool fraVirgolette = false, appenaChiuse = false;
-    for (qsizetype i = 0; i < testo.size(); ++i) {
-        const QChar c = testo.at(i);
+    const QChar* c = testo.constData();
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype j = i;
         if (fraVirgolette) {
-            if (c != '"') {
-                campo += c;
-            } else if (i + 1 < testo.size() && testo.at(i + 1) == '"') {
-                campo += '"';
-                ++i;
+            while (j < n && c[j] != u'"')
+                ++j;
+            campo.append(c + i, j - i);
+            if (j == n)
+                break;
+            if (j + 1 < n && c[j + 1] == u'"') {
+                campo += u'"';
+                ++j;
             } else {
                 fraVirgolette = false;
                 appenaChiuse = true;
             }
-        } else if (c == separatore) {
-            campi << campo;
-            campo.clear();
-            appenaChiuse = false;
-        } else if (c == '"' && campo.isEmpty() && !appenaChiuse) {
-            fraVirgolette = true;
         } else {
-            campo += c;
+            while (j < n && c[j] != separatore && c[j] != u'"')
+                ++j;
+            campo.append(c + i, j - i);
+            if (j == n)
+                break;
+            if (c[j] == separatore) {
+                campi << campo;
+                campo.clear();
+                appenaChiuse = false;
+            } else if (campo.isEmpty() && !appenaChiuse) {
+                fraVirgolette = true;
+            } else {
+                campo += u'"';
+            }
         }
+        i = j + 1;
     }
     campi << campo;
     return !fraVirgolette;

@@ -342,42 +342,59 @@ const PostiDelleRighe& Posti() {
     return posti;
 }
 
-// La riga di DANA di una riga importata, colonna per colonna nell'ordine della tabella; le
-// colonne che l'importazione non riempie restano nulle.
-QVariantList ValoriDaScrivere(const QString& ocod, int aprog, const SchedaBeneficiario& s,
-                              const std::optional<double>& importo, bool segnalata) {
+// Il valore delle colonne che l'importazione riempie da sé; nessuno per le altre.
+std::optional<QVariant> ValoreProprio(int posizione, const QString& ocod,
+                                      const SchedaBeneficiario& s,
+                                      const std::optional<double>& importo, bool segnalata) {
     const PostiDelleRighe& p = Posti();
-    QVariantList riga(ColonneBeneficiario::Tutte().size());
-    for (const ColonnaBeneficiario& c : ColonneBeneficiario::Tutte())
-        if (c.TestoComE())
-            riga[c.posizione] = s.*c.testo;
-    riga[p.ocod] = ocod;
-    riga[p.aprog] = aprog;
-    riga[p.conome] = (s.ACOG + " " + s.ANOME).trimmed().left(70);
-    riga[p.anasd] = s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD));
-    riga[p.tiposog] = s.TIPOSOG;
-    riga[p.coi] = s.COI ? 1 : 0;
-    riga[p.trc] = s.TRC ? 1 : 0;
-    riga[p.atp1] = s.ATP1;
-    riga[p.atp2] = s.ATP2;
-    riga[p.dctipo] = s.DCTIPO;
-    riga[p.dcimpo] = importo ? QVariant(*importo) : QVariant();
-    riga[p.adaco] = QString(s.ADACO ? "1" : "0");
-    riga[p.adacot] = s.ADACOD.isEmpty() ? QString() : QString("1");
-    riga[p.adacod] = s.ADACOD;
-    riga[p.aerr] = QString(segnalata ? "1" : "0");
-    // Una riga importata non è mai stata comunicata.
-    riga[p.idrec] = QString();
-    return riga;
+    if (posizione == p.ocod)
+        return ocod;
+    if (posizione == p.aprog)
+        return 0; // il numero vero si dà quando si scrive
+    if (posizione == p.conome)
+        return (s.ACOG + " " + s.ANOME).trimmed().left(70);
+    if (posizione == p.anasd)
+        return s.ANASD.isEmpty() ? QVariant() : QVariant(DataDaTesto(s.ANASD));
+    if (posizione == p.tiposog)
+        return s.TIPOSOG;
+    if (posizione == p.coi)
+        return s.COI ? 1 : 0;
+    if (posizione == p.trc)
+        return s.TRC ? 1 : 0;
+    if (posizione == p.atp1)
+        return s.ATP1;
+    if (posizione == p.atp2)
+        return s.ATP2;
+    if (posizione == p.dctipo)
+        return s.DCTIPO;
+    if (posizione == p.dcimpo)
+        return importo ? QVariant(*importo) : QVariant();
+    if (posizione == p.adaco)
+        return QString(s.ADACO ? "1" : "0");
+    if (posizione == p.adacot)
+        return s.ADACOD.isEmpty() ? QString() : QString("1");
+    if (posizione == p.adacod)
+        return s.ADACOD;
+    if (posizione == p.aerr)
+        return QString(segnalata ? "1" : "0");
+    if (posizione == p.idrec)
+        return QString(); // una riga importata non è mai stata comunicata
+    return std::nullopt;
 }
 
-// La stessa riga messa da parte fino alla scrittura, con il numero progressivo ancora da dare.
+// La riga di DANA di una riga importata, colonna per colonna nell'ordine della tabella, messa
+// da parte fino alla scrittura; le colonne che l'importazione non riempie restano nulle.
 void TieniRiga(RigheCompatte& righe, const QString& ocod, const SchedaBeneficiario& s,
                const std::optional<double>& importo, bool segnalata) {
-    const QVariantList valori = ValoriDaScrivere(ocod, 0, s, importo, segnalata);
-    const QList<ColonnaBeneficiario>& colonne = ColonneBeneficiario::Tutte();
-    for (qsizetype i = 0; i < valori.size(); ++i)
-        righe.Aggiungi(valori.at(i), colonne.at(i).colonna.tipo);
+    for (const ColonnaBeneficiario& c : ColonneBeneficiario::Tutte()) {
+        if (const std::optional<QVariant> v =
+                ValoreProprio(c.posizione, ocod, s, importo, segnalata))
+            righe.Aggiungi(*v, c.colonna.tipo);
+        else if (c.TestoComE())
+            righe.Testo(s.*c.testo);
+        else
+            righe.Nullo();
+    }
     righe.FineRiga();
 }
 
@@ -462,7 +479,8 @@ EsameImportazione Esamina(Connessione& c, const QString& ocod, const QString& pe
                 e.anteprima << riga.scheda;
                 e.righeAnteprima << numero;
             }
-            if (archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
+            if (!archivio.isEmpty() &&
+                archivio.contains(ChiaveDellaScheda(riga.scheda, riga.importo))) {
                 if (e.primeDoppie.size() < 10)
                     e.primeDoppie << numero;
                 ++e.doppie;
