@@ -109,6 +109,14 @@ public:
     // Scrive le righe tenute, poi quelle del resto del file; restituisce il numero più alto
     // degli identificativi che portano.
     int Scrivi(Connessione& c, const QString& percorso, const AvanzamentoBackup& avanzamento) {
+        // Le righe tenute valgono per l'avanzamento la parte del file da cui vengono.
+        const double quota =
+            resto > 0 ? double(inizioResto) / double(qMax<qint64>(1, QFileInfo(percorso).size()))
+                      : 1.0;
+        const auto avanza = [&](double fatto) {
+            if (avanzamento)
+                avanzamento(qint64(1000 * fatto), 1000);
+        };
         qint64 totale = 0, fatte = 0;
         for (const auto& [tabella, compatte] : righe)
             totale += compatte.Righe();
@@ -117,21 +125,24 @@ public:
             const RigheCompatte& compatte = righe.at(tabella);
             for (qsizetype i = 0; i < compatte.Righe(); ++i) {
                 inserimento.Aggiungi(compatte, i);
-                if (avanzamento && ++fatte % 500 == 0)
-                    avanzamento(fatte, totale);
+                if (++fatte % 500 == 0)
+                    avanza(quota * double(fatte) / double(totale));
             }
             inserimento.Completa();
         }
         for (const RigaBackup& riga : contatori)
             RipristinaContatore(c, riga);
         if (resto > 0)
-            CaricaResto(c, percorso);
+            CaricaResto(c, percorso, [&](qint64 letti, qint64 dimensione) {
+                avanza(double(letti) / double(qMax<qint64>(1, dimensione)));
+            });
         return identificativi.Massimo();
     }
 
 private:
     // Le righe che non stavano in memoria, dal file, come le ha viste il controllo.
-    void CaricaResto(Connessione& c, const QString& percorso) {
+    void CaricaResto(Connessione& c, const QString& percorso,
+                     const AvanzamentoBackup& avanzamento) {
         std::map<QString, InserimentoRighe> inserimenti;
         for (const char* tabella : {"DOPE", "DANA", "DSTO"})
             inserimenti.try_emplace(tabella, c, tabella, Backup::Colonne(tabella));
@@ -144,6 +155,8 @@ private:
             else
                 inserimenti.at(riga.tabella).Aggiungi(Valori(riga));
             identificativi.Riga(riga);
+            if (riga.numero % 500 == 0)
+                avanzamento(lettore.Letti(), lettore.Dimensione());
         }
         for (auto& [tabella, inserimento] : inserimenti)
             inserimento.Completa();

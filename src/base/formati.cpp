@@ -130,6 +130,14 @@ QString Importo::Testo() const {
     return (negativo ? "-" : "") + intera + "," + QString("%1").arg(centesimi, 2, 10, QChar('0'));
 }
 
+qsizetype Importo::LunghezzaNelFile() const {
+    qsizetype cifre = 1;
+    for (qint64 resto = unita; resto >= 10; resto /= 10)
+        ++cifre;
+    // Il segno, poi la virgola con uno o due decimali (senza lo zero in coda).
+    return (negativo ? 1 : 0) + cifre + (centesimi == 0 ? 0 : centesimi % 10 == 0 ? 2 : 3);
+}
+
 QString Importo::TestoNelFile() const {
     QString testo = (negativo ? "-" : "") + QString::number(unita);
     if (centesimi == 0)

@@ -29,6 +29,8 @@ struct Importo {
     // Come lo porta il file della comunicazione: le sole cifre per un importo intero,
     // altrimenti la virgola e i decimali senza zeri finali (1500 · 1234,5 · 0,25).
     QString TestoNelFile() const;
+    // I caratteri di TestoNelFile, senza scriverlo.
+    qsizetype LunghezzaNelFile() const;
     bool operator==(const Importo&) const = default;
 };
 

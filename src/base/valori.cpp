@@ -1,7 +1,7 @@
 #include "base/valori.h"
 
-#include "base/formati.h"
 #include "base/errore.h"
+#include "base/formati.h"
 
 namespace {
 
@@ -78,7 +78,29 @@ QString SenzaBarre(const QVariant& valore) {
     return TestoDi(SenzaNull(valore)).remove('/');
 }
 
+// gg/mm/aaaa già nella forma che AnalizzaData restituisce, con giorno e mese possibili:
+// il caso comune, riconosciuto senza testi di passaggio.
+bool DataGiaInForma(const QVariant& valore) {
+    if (valore.typeId() != QMetaType::QString)
+        return false;
+    const QString& t = *static_cast<const QString*>(valore.constData());
+    if (t.size() != 10 || t.at(2) != u'/' || t.at(5) != u'/')
+        return false;
+    int numeri[8];
+    for (int i = 0, k = 0; i < 10; ++i) {
+        if (i == 2 || i == 5)
+            continue;
+        if (t.at(i) < u'0' || t.at(i) > u'9')
+            return false;
+        numeri[k++] = t.at(i).unicode() - u'0';
+    }
+    const int giorno = numeri[0] * 10 + numeri[1], mese = numeri[2] * 10 + numeri[3];
+    return mese >= 1 && mese <= 12 && giorno >= 1 && giorno <= GiorniMassimi[mese - 1];
+}
+
 std::optional<QString> AnalizzaData(const QVariant& valore) {
+    if (DataGiaInForma(valore))
+        return *static_cast<const QString*>(valore.constData());
     const QString testo = TestoDi(valore);
     if (valore.isNull() || testo.isEmpty() || testo == TestoDataZero || testo == TestoDataZeroPunti)
         return QString();

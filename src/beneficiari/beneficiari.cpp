@@ -1,9 +1,9 @@
 #include "beneficiari/beneficiari.h"
 
-#include "base/errore.h"
 #include "base/formati.h"
 #include "base/valori.h"
 #include "dati/connessione.h"
+#include "base/errore.h"
 #include "dati/recordset.h"
 #include "dati/schema.h"
 

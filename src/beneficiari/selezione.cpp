@@ -1,14 +1,14 @@
 #include "beneficiari/selezione.h"
 
-#include "base/puntoconferma.h"
 #include "beneficiari/beneficiari.h"
-#include "dati/connessione.h"
-#include "dati/lettore.h"
-#include "dati/schema.h"
 #include "regole/controllo.h"
 #include "regole/regolefile.h"
 #include "regole/soggetto.h"
 #include "regole/valoriconservati.h"
+#include "dati/connessione.h"
+#include "dati/lettore.h"
+#include "dati/schema.h"
+#include "base/puntoconferma.h"
 
 #include <QHash>
 #include <QSet>

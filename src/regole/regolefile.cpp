@@ -1,9 +1,9 @@
 #include "regole/regolefile.h"
 
-#include "regole/codicefiscale.h"
 #include "base/codiciesteri.h"
 #include "dati/connessione.h"
 #include "dati/recordset.h"
+#include "regole/codicefiscale.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ QString ImportoNelCampo(const std::optional<Importo>& importo) {
         return "importo non numerico";
     if (importo->negativo)
         return "importo negativo (" + importo->Testo() + ")";
-    if (importo->TestoNelFile().size() > LarghezzaImporto)
+    if (importo->LunghezzaNelFile() > LarghezzaImporto)
         return "importo " + importo->Testo() + " più lungo dei 18 caratteri del campo";
     // Il numero conservato deve ridare gli stessi centesimi: sempre vero fino a 15 cifre.
     constexpr qint64 SempreEsatto = 10'000'000'000'000; // 13 cifre intere e 2 decimali

@@ -1,6 +1,6 @@
+#include "base/errore.h"
 #include "base/formati.h"
 #include "base/valori.h"
-#include "base/errore.h"
 
 #include <QTest>
 
@@ -55,6 +55,13 @@ private slots:
         // Conservato come numero e riletto, dà gli stessi centesimi.
         QCOMPARE(ImportoDaDoppio(letto->Doppio()), letto);
         QCOMPARE(TestoImporto(letto->Doppio()), mostrato);
+    }
+    // La lunghezza nel file, contata senza scrivere il testo.
+    void lunghezzaNelFile_data() { arrotondamento_data(); }
+    void lunghezzaNelFile() {
+        QFETCH(QString, testo);
+        QFETCH(QString, nelFile);
+        QCOMPARE(ImportoDaTesto(testo)->LunghezzaNelFile(), nelFile.size());
     }
     void arrotondamentoDelNumeroConservato() {
         // Il numero binario più vicino a 1,005 è 1,00499999…: conta il suo testo decimale.
