@@ -185,9 +185,9 @@ public:
         if (q.TipoValore(ocod) != IstruzioneSqlite::Tipo::Testo ||
             q.TipoValore(aprog) != IstruzioneSqlite::Tipo::Intero)
             return false;
-        const QString soggetto = QString::fromUtf8(q.TestoUtf8(ocod));
+        const QString soggetto = QString::fromUtf8(q.Utf8(ocod));
         const QString anno = q.TipoValore(ucanno) == IstruzioneSqlite::Tipo::Testo
-                                 ? QString::fromUtf8(q.TestoUtf8(ucanno))
+                                 ? QString::fromUtf8(q.Utf8(ucanno))
                                  : QString();
         if (!controllo.BeneficiarioAccettato(tabella, numero, soggetto, int(q.Intero(aprog)), anno))
             return false;
@@ -272,13 +272,13 @@ private:
     bool Valore(int i) {
         const Colonna& colonna = colonne.at(i);
         const IstruzioneSqlite::Tipo tipo = q.TipoValore(i);
-        if (tipo == IstruzioneSqlite::Tipo::Nullo)
+        if (tipo == IstruzioneSqlite::Tipo::Null)
             return true; // un valore vuoto, che la lettura accetta in ogni colonna
         switch (colonna.tipo) {
         case TipoColonna::Testo:
         case TipoColonna::Flag: {
             return tipo == IstruzioneSqlite::Tipo::Testo &&
-                   TestoLatin1(q.TestoUtf8(i), colonna.larghezza);
+                   TestoLatin1(q.Utf8(i), colonna.larghezza);
         }
         case TipoColonna::Intero:
         case TipoColonna::Check: {
@@ -298,9 +298,9 @@ private:
                 return false;
             return Testo(q.Doppio(i), colonna);
         case TipoColonna::Data:
-            if (tipo != IstruzioneSqlite::Tipo::Testo || !AsciiStampabile(q.TestoUtf8(i)))
+            if (tipo != IstruzioneSqlite::Tipo::Testo || !AsciiStampabile(q.Utf8(i)))
                 return false;
-            return DataIso(q.TestoUtf8(i)) || Testo(QString::fromLatin1(q.TestoUtf8(i)), colonna);
+            return DataIso(q.Utf8(i)) || Testo(QString::fromLatin1(q.Utf8(i)), colonna);
         case TipoColonna::Binario:
             break;
         }

@@ -101,13 +101,13 @@ QVariant IstruzioneSqlite::Valore(int i) const {
 IstruzioneSqlite::Tipo IstruzioneSqlite::TipoValore(int i) const {
     switch (sqlite3_column_type(istruzione, i)) {
     case SQLITE_NULL:
-        return Tipo::Nullo;
+        return Tipo::Null;
     case SQLITE_INTEGER:
         return Tipo::Intero;
     case SQLITE_FLOAT:
         return Tipo::Doppio;
     case SQLITE_BLOB:
-        return Tipo::Byte;
+        return Tipo::Blob;
     default:
         return Tipo::Testo;
     }
@@ -121,9 +121,10 @@ double IstruzioneSqlite::Doppio(int i) const {
     return sqlite3_column_double(istruzione, i);
 }
 
-QByteArrayView IstruzioneSqlite::TestoUtf8(int i) const {
-    const char* testo = reinterpret_cast<const char*>(sqlite3_column_text(istruzione, i));
-    return QByteArrayView(testo, sqlite3_column_bytes(istruzione, i));
+QByteArrayView IstruzioneSqlite::Utf8(int i) const {
+    // Prima il testo e poi la sua lunghezza, come chiede SQLite.
+    const auto* testo = reinterpret_cast<const char*>(sqlite3_column_text(istruzione, i));
+    return {testo, sqlite3_column_bytes(istruzione, i)};
 }
 
 void IstruzioneSqlite::Ricomincia() {

@@ -32,13 +32,12 @@ public:
     void LegaTestoUtf8(int posizione, const char* byte, qsizetype quanti);
     bool Passo(); // vero se c'è una riga
     QVariant Valore(int i) const;
-    // Lo stesso valore come lo tiene SQLite, senza conversioni: il testo resta valido fino
-    // al passo successivo.
-    enum class Tipo { Nullo, Intero, Doppio, Testo, Byte };
+    // Il valore come sta nel database, senza passare per QVariant: il tipo, poi il valore.
+    enum class Tipo { Null, Intero, Doppio, Testo, Blob };
     Tipo TipoValore(int i) const;
     qint64 Intero(int i) const;
     double Doppio(int i) const;
-    QByteArrayView TestoUtf8(int i) const;
+    QByteArrayView Utf8(int i) const; // valido fino al prossimo Passo
     void Ricomincia(); // per rieseguirla con altri valori
     int Modificate() const;
 
