@@ -130,8 +130,9 @@ QString Dialetto::Forma(const QString& espressione, const QString& modello) cons
 
 QString Dialetto::DataLeggibile(const QString& colonna) const {
     if (m == Motore::SQLite)
-        return "(" + Forma(colonna, "[1-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]") + " AND date(" +
-               colonna + ") = " + colonna + ")";
+        // date() da solo lascia passare il 30 febbraio; attraverso il giorno giuliano no.
+        return "(" + Forma(colonna, "[1-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]") +
+               " AND date(julianday(" + colonna + ")) = " + colonna + ")";
     return "(" + colonna + " BETWEEN DATE '1000-01-01' AND DATE '9999-12-31')";
 }
 
