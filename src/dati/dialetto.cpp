@@ -152,14 +152,16 @@ QString Dialetto::TestiScrivibili(const QStringList& espressioni) const {
     return "concat(" + espressioni.join(", ") + ") !~ '[^" + classe + "]'";
 }
 
+// Sul server l'array si nomina _int4 e _text e non integer[] e text[]: le parentesi quadre
+// fuori dagli apici sono quelle degli alias, che AdattaSql riscrive.
 QString Dialetto::ElencoInteri() const {
     return m == Motore::SQLite ? "(SELECT value FROM json_each(?))"
-                               : "(SELECT unnest(CAST(? AS integer[])))";
+                               : "(SELECT unnest(CAST(? AS _int4)))";
 }
 
 QString Dialetto::ElencoTesti() const {
     return m == Motore::SQLite ? "(SELECT value FROM json_each(?))"
-                               : "(SELECT unnest(CAST(? AS text[])))";
+                               : "(SELECT unnest(CAST(? AS _text)))";
 }
 
 QVariant Dialetto::ParametroElenco(const QList<int>& valori) const {

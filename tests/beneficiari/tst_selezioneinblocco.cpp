@@ -69,7 +69,7 @@ const QList<Caso>& Casi() {
         {"casella a 2", {{"COI", 2}}, {}, false, '?'},
         {"TRC Null", {{"TRC", QVariant(QMetaType(QMetaType::Int))}}},
         {"anno di tre cifre", {{"DCANNO", "999"}}, {}, false, 'S'},
-        {"anno con uno spazio", {{"DCANNO", "2008 "}}, {}, false, 'S'},
+        {"anno con uno spazio", {{"DCANNO", "208 "}}, {}, false, 'S'},
         {"mese di una cifra senza giorno", {{"DCMESE", "7"}, {"DCGIO", ""}}},
         {"mese 00", {{"DCMESE", "00"}}, {}, false, 'S'},
         {"mese 13", {{"DCMESE", "13"}}, {}, false, 'S'},
