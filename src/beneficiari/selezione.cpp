@@ -170,9 +170,8 @@ PezzoSql Se(const PezzoSql& condizione, const PezzoSql& allora, const PezzoSql& 
 }
 
 // Un comando su molte righe: le righe scelte del soggetto bloccato, in una transazione. Una
-// lettura giudica le righe (SQL dove sa farlo, la regola riga per riga per le altre) e conta;
-// poi un'istruzione sola le scrive. L'avanzamento va da 0 a due volte le righe da fare: la
-// prima metà legge, la seconda scrive.
+// lettura giudica le righe (SQL dove sa farlo, la regola riga per riga per le altre) e conta,
+// con l'avanzamento a ogni riga letta; poi un'istruzione sola le scrive.
 class InBlocco {
 public:
     InBlocco(Connessione& connessione, const QString& soggetto, const Progressivi& scelte,
@@ -182,15 +181,12 @@ public:
         BloccaSoggetto(c, ocod);
         tabelle = LeggiTabelleCodici(c);
         if (scelte) {
+            totale = scelte->size();
             numeri = *scelte;
             std::sort(numeri.begin(), numeri.end());
             numeri.erase(std::unique(numeri.begin(), numeri.end()), numeri.end());
-            daFare = numeri.size();
-        } else {
-            daFare = c.Apri("SELECT COUNT(*) FROM DANA WHERE OCOD=?", {ocod}).Campo(0).toLongLong();
         }
         righe = RigheScelte(c.dialetto(), ocod, scelte ? &numeri : nullptr);
-        Avanza(0);
     }
 
     // Le righe scelte, con una condizione in più.
@@ -219,7 +215,10 @@ public:
         {
             Lettore query(c, lettura.sql, lettura.parametri);
             while (query.Avanti()) {
-                Avanza(qMin(qint64(++trovate), daFare));
+                if (avanza)
+                    avanza(++trovate, totale);
+                else
+                    ++trovate;
                 const bool segnalata = query.Valore(1).toInt() == 1;
                 segnalateDiPrima += segnalata;
                 incluseNonSegnalate += !segnalata && query.Valore(2).toInt() == 1;
@@ -234,7 +233,6 @@ public:
             GiudicaRigaPerRiga(incerte, tipo);
         buone = int(passano.size());
         sbagliate += int(nonPassano.size());
-        Avanza(daFare);
     }
 
     // Le candidate che non passano, come condizione SQL: la scrittura ritrova le righe
@@ -249,9 +247,7 @@ public:
 
     // L'istruzione che scrive; restituisce quante righe ha toccato.
     int Scrivi(const PezzoSql& istruzione) {
-        const int toccate = c.Esegui(istruzione.sql, istruzione.parametri);
-        Avanza(2 * daFare);
-        return toccate;
+        return c.Esegui(istruzione.sql, istruzione.parametri);
     }
 
     // Le righe scelte che ci sono, quando non servono altri conteggi.
@@ -287,10 +283,6 @@ private:
             return r.scheda.IDREC.isEmpty() ? Prima : Correzione;
         return TipoDellaVoce(tipo == TipoEntrata::Prima ? 1 : 2);
     }
-    void Avanza(qint64 fatti) {
-        if (avanza)
-            avanza(fatti, 2 * daFare);
-    }
 
     Connessione& c;
     QString ocod;
@@ -299,7 +291,7 @@ private:
     Transazione transazione;
     TabelleCodici tabelle;
     QList<int> numeri; // le scelte, in ordine e senza ripetizioni
-    qint64 daFare = 0;
+    qint64 totale = 0; // le scelte, per l'avanzamento; 0: tutte le righe del soggetto
     PezzoSql righe;
     QList<int> passano, nonPassano; // i numeri delle candidate giudicate
 };

@@ -33,7 +33,7 @@ enum class ModoSelezione {
 // I numeri scelti; nessun valore: tutte le righe del soggetto.
 using Progressivi = std::optional<QList<int>>;
 
-// Chiamata durante il lavoro: quanto è fatto su quanto c'è da fare (0: non si sa ancora).
+// Chiamata dopo ogni riga letta: quante su quante scelte (0: tutte le righe del soggetto).
 using AvanzamentoSelezione = std::function<void(qint64 fatti, qint64 totale)>;
 
 // Come si decide chi passa il controllo silenzioso: in blocco, con le regole che SQL sa dire

@@ -242,29 +242,27 @@ private slots:
         QCOMPARE(Risultato(c, comando(c, Decisione::InBlocco)), rigaPerRiga);
     }
 
-    // L'avanzamento arriva in fondo, e un annullamento dall'avanzamento lascia tutto com'era.
+    // L'avanzamento dice ogni riga letta delle scelte; un annullamento dall'avanzamento, anche
+    // all'ultima riga, lascia tutto com'era.
     void avanzamentoEAnnullamento() {
         QFETCH_GLOBAL(QString, motore);
         BancaDatiProva db(motore, &SenzaRiferimenti);
         Connessione& c = db.c();
         Righe(c, db.server());
         const QStringList prima = Fotografia(c);
-        // Annullato all'ultimo avanzamento, dopo tutte le istruzioni, prima del commit.
-        QVERIFY_THROWS_EXCEPTION(LavoroAnnullato,
-                                 Seleziona(c, Ocod, std::nullopt, ModoSelezione::Alterna,
-                                           [&](qint64 fatti, qint64 totale) {
-                                               if (totale > 0 && fatti == totale)
-                                                   throw LavoroAnnullato();
-                                           }));
+        const QList<int> scelte{3, 1, 2, 99, 5};
+        QVERIFY_THROWS_EXCEPTION(LavoroAnnullato, Seleziona(c, Ocod, scelte, ModoSelezione::Alterna,
+                                                            [&](qint64 fatti, qint64) {
+                                                                if (fatti == 4)
+                                                                    throw LavoroAnnullato();
+                                                            }));
         QCOMPARE(Fotografia(c), prima);
-        qint64 ultimo = -1, totale = 0;
-        Seleziona(c, Ocod, std::nullopt, ModoSelezione::Alterna, [&](qint64 fatti, qint64 t) {
-            QVERIFY(fatti >= ultimo);
-            ultimo = fatti;
-            totale = t;
+        QList<qint64> fatti;
+        Seleziona(c, Ocod, scelte, ModoSelezione::Alterna, [&](qint64 f, qint64 totale) {
+            QCOMPARE(totale, qint64(5));
+            fatti << f;
         });
-        QVERIFY(totale > 0);
-        QCOMPARE(ultimo, totale);
+        QCOMPARE(fatti, (QList<qint64>{1, 2, 3, 4}));
     }
 };
 
