@@ -36,10 +36,17 @@ void Mescola(Connessione& c) {
     t.Conferma();
 }
 
-// Il controllo silenzioso in SQL: vero quando la riga non passa. Resta fuori solo la
-// regola del codice fiscale italiano (i codici generati non lo sono mai).
+// Il controllo silenzioso in SQL: vero quando la riga non passa. Ha le regole che le righe
+// generate possono violare: oltre agli obblighi, il numero progressivo da 1 a 32766 (le righe
+// oltre non si possono scrivere nel file) e l'identificativo di una correzione, che è
+// codice-anno-numero di cinque cifre di questo soggetto (quelli scritti da Mescola con il
+// numero corto non lo sono). Restano fuori le regole che le righe generate non toccano mai:
+// caratteri, codici fiscali italiani, forme di date, mesi, giorni e codici.
 const QString Errore = R"((
-  (IFNULL(ACF,'')='' AND TRC<>0 AND (ANASD IS NULL OR IFNULL(ANASCOM,'')=''))
+  APROG NOT BETWEEN 1 AND 32766
+  OR (IFNULL(IDREC,'')<>'' AND
+      rtrim(IDREC) NOT GLOB OCOD || '-[0-9][0-9][0-9][0-9]-[0-9][0-9][0-9][0-9][0-9]')
+  OR (IFNULL(ACF,'')='' AND TRC<>0 AND (ANASD IS NULL OR IFNULL(ANASCOM,'')=''))
   OR IFNULL(ASTATO,'')='' OR IFNULL(ACOG,'')='' OR IFNULL(ANOME,'')=''
   OR (TRC<>0 AND IFNULL(ACF,'')='' AND ANASD IS NULL)
   OR IFNULL(ANASSTA,'')='' OR IFNULL(ATP1,'')='' OR IFNULL(A1VIA,'')=''

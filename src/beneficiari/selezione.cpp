@@ -1,18 +1,21 @@
 #include "beneficiari/selezione.h"
 
+#include "base/puntoconferma.h"
 #include "beneficiari/beneficiari.h"
+#include "dati/connessione.h"
+#include "dati/lettore.h"
+#include "dati/recordset.h"
+#include "dati/schema.h"
 #include "regole/controllo.h"
+#include "regole/controllosql.h"
 #include "regole/regolefile.h"
 #include "regole/soggetto.h"
 #include "regole/valoriconservati.h"
-#include "dati/connessione.h"
-#include "dati/lettore.h"
-#include "dati/schema.h"
-#include "base/puntoconferma.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -39,15 +42,11 @@ bool Passa(const RigaScelta& r, const QString& tipo) {
     return ControllaZitto(scheda, r.contesto);
 }
 
-// Legge una volta le righe scelte del soggetto e le passa al lavoro una alla volta, senza
-// tenerle tutte in memoria. Restituisce quante delle scelte non c'erano.
-int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
-                const ContestoRegole& contesto,
+// Legge una volta le righe del soggetto che la condizione sceglie e le passa al lavoro una
+// alla volta, senza tenerle tutte in memoria. Restituisce quante erano.
+int PerOgniRiga(Connessione& c, const PezzoSql& dove, const ContestoRegole& contesto,
                 const std::function<void(const RigaScelta&)>& lavoro) {
-    QSet<int> cercate;
-    if (scelte)
-        cercate = QSet<int>(scelte->begin(), scelte->end());
-    Lettore query(c, "SELECT * FROM DANA WHERE OCOD=? ORDER BY APROG", {ocod});
+    Lettore query(c, "SELECT * FROM DANA WHERE " + dove.sql + " ORDER BY APROG", dove.parametri);
     // Posizione e tipo di ogni colonna, cercati una volta per tutte le righe.
     struct Posto {
         int indice;
@@ -71,9 +70,6 @@ int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
     };
     int trovate = 0;
     while (query.Avanti()) {
-        const int aprog = colonna("APROG").toInt();
-        if (scelte && !cercate.contains(aprog))
-            continue;
         ++trovate;
         const auto grezzo = [&](const char* nome) {
             const int i = posizioni.value(QString(nome).toUpper(), -1);
@@ -83,7 +79,7 @@ int PerOgniRiga(Connessione& c, const QString& ocod, const Progressivi& scelte,
                 colonna("AERR").toString() == "1", ProblemiValoriConservati(grezzo).isEmpty(),
                 contesto});
     }
-    return scelte ? int(cercate.size()) - trovate : 0;
+    return trovate;
 }
 
 // Le modifiche raccolte durante la lettura, una istruzione preparata per forma.
@@ -101,10 +97,11 @@ private:
 
 const QString Includi = "UPDATE DANA SET ADACO='1', ADACOT=?, ADACOD=? WHERE OCOD=? AND APROG=?";
 const QString Segnala = "UPDATE DANA SET AERR='1' WHERE OCOD=? AND APROG=?";
-const QString Escludi = "UPDATE DANA SET ADACO='0', ADACOT='', ADACOD='' WHERE OCOD=? AND APROG=?";
 
+// Le righe di tutto il soggetto, decise una alla volta: per RiproponiIdentificativi, che
+// cerca gli identificativi in una tabella del programma.
 EsitoSelezione
-Esegui(Connessione& c, const QString& ocod, const Progressivi& scelte,
+Esegui(Connessione& c, const QString& ocod,
        const std::function<void(const RigaScelta&, Modifiche&, EsitoSelezione&)>& decidi) {
     EsitoSelezione esito;
     Modifiche modifiche;
@@ -114,12 +111,200 @@ Esegui(Connessione& c, const QString& ocod, const Progressivi& scelte,
     BloccaSoggetto(c, ocod);
     const TabelleCodici tabelle = LeggiTabelleCodici(c);
     const ContestoRegole contesto{&tabelle, ocod};
-    esito.nonTrovate = PerOgniRiga(c, ocod, scelte, contesto,
-                                   [&](const RigaScelta& riga) { decidi(riga, modifiche, esito); });
+    PerOgniRiga(c, {"OCOD=?", {ocod}}, contesto,
+                [&](const RigaScelta& riga) { decidi(riga, modifiche, esito); });
     modifiche.Scrivi(c);
     PuntoDiConferma();
     transazione.Conferma();
     return esito;
+}
+
+PezzoSql operator+(PezzoSql a, const PezzoSql& b) {
+    a.sql += b.sql;
+    a.parametri += b.parametri;
+    return a;
+}
+
+PezzoSql operator+(PezzoSql a, const QString& sql) {
+    a.sql += sql;
+    return a;
+}
+
+const QString NonSegnalata = " AND COALESCE(AERR, '') <> '1'";
+const QString NonInclusa = " AND COALESCE(ADACO, '') <> '1'";
+
+// Le righe scelte del soggetto in SQL: tutte, pochi intervalli di numeri consecutivi (come
+// le sceglie la finestra a blocchi), o l'elenco dei numeri.
+PezzoSql RigheScelte(const Dialetto& d, const QString& ocod, const QList<int>* scelte) {
+    PezzoSql righe{"OCOD=?", {ocod}};
+    if (!scelte)
+        return righe;
+    QList<std::pair<int, int>> intervalli;
+    for (int n : *scelte) {
+        if (!intervalli.isEmpty() && intervalli.last().second + 1 == n)
+            intervalli.last().second = n;
+        else
+            intervalli.append({n, n});
+    }
+    if (!intervalli.isEmpty() && intervalli.size() <= 8) {
+        QStringList tra;
+        for (const auto& [da, a] : intervalli) {
+            tra << "APROG BETWEEN ? AND ?";
+            righe.parametri << da << a;
+        }
+        righe.sql += " AND (" + tra.join(" OR ") + ")";
+        return righe;
+    }
+    // Un elenco corto si cerca numero per numero nell'indice; per uno lungo si scorrono le
+    // righe del soggetto e si cerca ognuna nell'elenco (il + tiene SQLite lontano dall'indice).
+    righe.sql +=
+        QString(scelte->size() > 1000 ? " AND +APROG IN " : " AND APROG IN ") + d.ElencoInteri();
+    righe.parametri << d.ParametroElenco(*scelte);
+    return righe;
+}
+
+// "CASE WHEN condizione THEN allora ELSE altrimenti END".
+PezzoSql Se(const PezzoSql& condizione, const PezzoSql& allora, const PezzoSql& altrimenti) {
+    return PezzoSql{"CASE WHEN ", {}} + condizione + " THEN " + allora + " ELSE " + altrimenti +
+           " END";
+}
+
+// Un comando su molte righe: le righe scelte del soggetto bloccato, in una transazione. Una
+// lettura giudica le righe (SQL dove sa farlo, la regola riga per riga per le altre) e conta,
+// con l'avanzamento a ogni riga letta; poi un'istruzione sola le scrive.
+class InBlocco {
+public:
+    InBlocco(Connessione& connessione, const QString& soggetto, const Progressivi& scelte,
+             const AvanzamentoSelezione& avanzamento, Decisione decisione)
+        : c(connessione), ocod(soggetto), avanza(avanzamento), modo(decisione),
+          transazione(connessione) {
+        BloccaSoggetto(c, ocod);
+        tabelle = LeggiTabelleCodici(c);
+        if (scelte) {
+            totale = scelte->size();
+            numeri = *scelte;
+            std::sort(numeri.begin(), numeri.end());
+            numeri.erase(std::unique(numeri.begin(), numeri.end()), numeri.end());
+        }
+        righe = RigheScelte(c.dialetto(), ocod, scelte ? &numeri : nullptr);
+    }
+
+    // Le righe scelte, con una condizione in più.
+    PezzoSql Righe(const QString& condizione = {}) const { return righe + condizione; }
+
+    // Legge una volta le righe scelte e le conta; fra le candidate giudica chi passa il
+    // controllo silenzioso entrando con quel tipo: SQL quelle che sa giudicare, la regola riga
+    // per riga le altre.
+    void Giudica(const QString& candidata, TipoEntrata tipo) {
+        const ControlloInSql controllo = modo == Decisione::InBlocco
+                                             ? ControlloSilenziosoSql(c.dialetto(), tabelle, tipo)
+                                             : ControlloInSql{{"0", {}}, {"0", {}}};
+        // -1 non candidata, 0 da giudicare riga per riga, 1 buona, 2 sbagliata, 3 sbagliata
+        // senza un numero progressivo con cui ritrovarla.
+        const PezzoSql giudizio = PezzoSql{"CASE WHEN " + candidata + " THEN CASE WHEN " +
+                                               ProgressivoNonScrivibileSql() + " = 1 THEN 3 WHEN ",
+                                           {}} +
+                                  controllo.sicuraSbagliata + " = 1 THEN 2 WHEN " +
+                                  controllo.sicuraBuona + " = 1 THEN 1 ELSE 0 END ELSE -1 END";
+        const PezzoSql lettura =
+            PezzoSql{"SELECT APROG, CASE WHEN AERR = '1' THEN 1 ELSE 0 END, CASE WHEN ADACO = "
+                     "'1' THEN 1 ELSE 0 END, ",
+                     {}} +
+            giudizio + " FROM DANA WHERE " + righe;
+        QList<int> incerte;
+        {
+            Lettore query(c, lettura.sql, lettura.parametri);
+            while (query.Avanti()) {
+                if (avanza)
+                    avanza(++trovate, totale);
+                else
+                    ++trovate;
+                const bool segnalata = query.Valore(1).toInt() == 1;
+                segnalateDiPrima += segnalata;
+                incluseNonSegnalate += !segnalata && query.Valore(2).toInt() == 1;
+                const int g = query.Valore(3).toInt();
+                if (g == 3)
+                    ++sbagliate;
+                else if (g >= 0)
+                    (g == 0 ? incerte : g == 1 ? passano : nonPassano) << query.Valore(0).toInt();
+            }
+        }
+        if (!incerte.isEmpty())
+            GiudicaRigaPerRiga(incerte, tipo);
+        buone = int(passano.size());
+        sbagliate += int(nonPassano.size());
+    }
+
+    // Le candidate che non passano, come condizione SQL: la scrittura ritrova le righe
+    // giudicate per numero, con l'elenco più corto, senza rifare il controllo.
+    PezzoSql Sbagliate() const {
+        const bool perLeBuone = passano.size() < nonPassano.size();
+        PezzoSql sql{"(" + ProgressivoNonScrivibileSql() + " = 1 OR " + (perLeBuone ? "NOT " : "") +
+                         "APROG IN " + c.dialetto().ElencoInteri() + ")",
+                     {c.dialetto().ParametroElenco(perLeBuone ? passano : nonPassano)}};
+        return sql;
+    }
+
+    // L'istruzione che scrive; restituisce quante righe ha toccato.
+    int Scrivi(const PezzoSql& istruzione) {
+        return c.Esegui(istruzione.sql, istruzione.parametri);
+    }
+
+    // Le righe scelte che ci sono, quando non servono altri conteggi.
+    void Conta() {
+        trovate = c.Apri("SELECT COUNT(*) FROM DANA WHERE " + righe.sql, righe.parametri)
+                      .Campo(0)
+                      .toInt();
+    }
+
+    EsitoSelezione Conferma(EsitoSelezione esito) {
+        if (!numeri.isEmpty())
+            esito.nonTrovate = qMax(0, int(numeri.size()) - trovate);
+        PuntoDiConferma();
+        transazione.Conferma();
+        return esito;
+    }
+
+    int trovate = 0, segnalateDiPrima = 0, incluseNonSegnalate = 0, buone = 0, sbagliate = 0;
+
+private:
+    // La regola riga per riga sulle righe che SQL non sa giudicare.
+    void GiudicaRigaPerRiga(const QList<int>& incerte, TipoEntrata tipo) {
+        const ContestoRegole contesto{&tabelle, ocod};
+        PerOgniRiga(c,
+                    {"OCOD=? AND APROG IN " + c.dialetto().ElencoInteri(),
+                     {ocod, c.dialetto().ParametroElenco(incerte)}},
+                    contesto, [&](const RigaScelta& r) {
+                        (Passa(r, TipoDellaRiga(r, tipo)) ? passano : nonPassano) << r.scheda.APROG;
+                    });
+    }
+    static QString TipoDellaRiga(const RigaScelta& r, TipoEntrata tipo) {
+        if (tipo == TipoEntrata::SecondoIdentificativo)
+            return r.scheda.IDREC.isEmpty() ? Prima : Correzione;
+        return TipoDellaVoce(tipo == TipoEntrata::Prima ? 1 : 2);
+    }
+
+    Connessione& c;
+    QString ocod;
+    AvanzamentoSelezione avanza;
+    Decisione modo;
+    Transazione transazione;
+    TabelleCodici tabelle;
+    QList<int> numeri; // le scelte, in ordine e senza ripetizioni
+    qint64 totale = 0; // le scelte, per l'avanzamento; 0: tutte le righe del soggetto
+    PezzoSql righe;
+    QList<int> passano, nonPassano; // i numeri delle candidate giudicate
+};
+
+// Le colonne di una riga che entra con il tipo secondo IDREC, o che resta com'è se è
+// sbagliata (e prende l'errore).
+PezzoSql EntraOSegnala(const PezzoSql& sbagliata) {
+    const PezzoSql tipo = TipoSecondoIdentificativoSql();
+    const PezzoSql testo = TestoSecondoIdentificativoSql();
+    return PezzoSql{"AERR=", {}} + Se(sbagliata, {"'1'", {}}, {"AERR", {}}) +
+           ", ADACO=" + Se(sbagliata, {"ADACO", {}}, {"'1'", {}}) +
+           ", ADACOT=" + Se(sbagliata, {"ADACOT", {}}, tipo) +
+           ", ADACOD=" + Se(sbagliata, {"ADACOD", {}}, testo);
 }
 
 } // namespace
@@ -129,56 +314,72 @@ QString TipoDellaVoce(int voce) {
 }
 
 EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
-                         ModoSelezione modo, const AvanzamentoSelezione& avanzamento) {
-    const qint64 totale = scelte ? scelte->size() : 0;
-    qint64 lette = 0;
-    return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
-        if (avanzamento)
-            avanzamento(++lette, totale);
-        const int aprog = r.scheda.APROG;
-        if (modo == ModoSelezione::SoloEscludi) {
-            if (!r.inclusa) {
-                ++e.giaFuori;
-                return;
-            }
-            m.Aggiungi(Escludi, {ocod, aprog});
-            ++e.escluse;
-            return;
-        }
-        if (modo != ModoSelezione::Verifica && r.segnalata) {
-            ++e.giaSegnalate;
-            return;
-        }
-        if (modo != ModoSelezione::Verifica && r.inclusa) {
-            if (modo == ModoSelezione::SoloIncludi) {
-                ++e.giaIncluse;
-                return;
-            }
-            m.Aggiungi(Escludi, {ocod, aprog});
-            ++e.escluse;
-            return;
-        }
-        const bool comunicata = !r.scheda.IDREC.isEmpty();
-        if (!Passa(r, comunicata ? Correzione : Prima)) {
-            m.Aggiungi(Segnala, {ocod, aprog});
-            ++e.segnalate;
-            return;
-        }
-        m.Aggiungi(Includi, {comunicata ? "2" : "1", comunicata ? Correzione : Prima, ocod, aprog});
-        ++e.incluse;
-    });
+                         ModoSelezione modo, const AvanzamentoSelezione& avanzamento,
+                         Decisione decisione) {
+    InBlocco lavoro(c, ocod, scelte, avanzamento, decisione);
+    EsitoSelezione e;
+    const PezzoSql aggiorna{"UPDATE DANA SET ", {}};
+    switch (modo) {
+    case ModoSelezione::SoloEscludi:
+        lavoro.Conta();
+        e.escluse =
+            lavoro.Scrivi(PezzoSql{"UPDATE DANA SET ADACO='0', ADACOT='', ADACOD='' WHERE ", {}} +
+                          lavoro.Righe(" AND ADACO = '1'"));
+        e.giaFuori = lavoro.trovate - e.escluse;
+        break;
+    case ModoSelezione::Alterna: {
+        // Fra le righe non segnalate le incluse escono; le altre entrano o, se non passano,
+        // prendono l'errore.
+        lavoro.Giudica("1 = 1" + NonSegnalata + NonInclusa, TipoEntrata::SecondoIdentificativo);
+        const PezzoSql inclusa{"ADACO = '1'", {}};
+        const PezzoSql sbagliata = lavoro.Sbagliate();
+        const PezzoSql tipo = TipoSecondoIdentificativoSql();
+        const PezzoSql testo = TestoSecondoIdentificativoSql();
+        lavoro.Scrivi(
+            aggiorna +
+            "AERR=" + Se(inclusa, {"AERR", {}}, Se(sbagliata, {"'1'", {}}, {"AERR", {}})) +
+            ", ADACO=" + Se(inclusa, {"'0'", {}}, Se(sbagliata, {"ADACO", {}}, {"'1'", {}})) +
+            ", ADACOT=" + Se(inclusa, {"''", {}}, Se(sbagliata, {"ADACOT", {}}, tipo)) +
+            ", ADACOD=" + Se(inclusa, {"''", {}}, Se(sbagliata, {"ADACOD", {}}, testo)) +
+            " WHERE " + lavoro.Righe(NonSegnalata));
+        e.segnalate = lavoro.sbagliate;
+        e.incluse = lavoro.buone;
+        e.escluse = lavoro.incluseNonSegnalate;
+        e.giaSegnalate = lavoro.segnalateDiPrima;
+        break;
+    }
+    case ModoSelezione::SoloIncludi:
+        // Incluse e segnalate restano come sono.
+        lavoro.Giudica("1 = 1" + NonSegnalata + NonInclusa, TipoEntrata::SecondoIdentificativo);
+        lavoro.Scrivi(aggiorna + EntraOSegnala(lavoro.Sbagliate()) + " WHERE " +
+                      lavoro.Righe(NonSegnalata + NonInclusa));
+        e.segnalate = lavoro.sbagliate;
+        e.incluse = lavoro.buone;
+        e.giaIncluse = lavoro.incluseNonSegnalate;
+        e.giaSegnalate = lavoro.segnalateDiPrima;
+        break;
+    case ModoSelezione::Verifica:
+        // Ogni riga passa dal controllo; una riga che entra tiene l'errore che aveva.
+        lavoro.Giudica("1 = 1", TipoEntrata::SecondoIdentificativo);
+        lavoro.Scrivi(aggiorna + EntraOSegnala(lavoro.Sbagliate()) + " WHERE " + lavoro.Righe());
+        e.segnalate = lavoro.sbagliate;
+        e.incluse = lavoro.buone;
+        break;
+    }
+    return lavoro.Conferma(e);
 }
 
-EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte,
-                          int voce) {
-    const QString sql =
-        "UPDATE DANA SET ADACO='1', ADACOD=?, ADACOT=?, AERR=? WHERE OCOD=? AND APROG=?";
-    return Esegui(c, ocod, scelte, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
-        const bool passa = Passa(r, TipoDellaVoce(voce));
-        m.Aggiungi(sql, {TipoDellaVoce(voce), voce == 1 ? "1" : "2", passa ? "0" : "1", ocod,
-                         r.scheda.APROG});
-        ++(passa ? e.incluse : e.segnalate);
-    });
+EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce,
+                          Decisione decisione) {
+    InBlocco lavoro(c, ocod, scelte, {}, decisione);
+    lavoro.Giudica("1 = 1", voce == 1 ? TipoEntrata::Prima : TipoEntrata::Correzione);
+    lavoro.Scrivi(PezzoSql{"UPDATE DANA SET ADACO='1', ADACOD=?, ADACOT=?, AERR=",
+                           {TipoDellaVoce(voce), voce == 1 ? "1" : "2"}} +
+                  Se(lavoro.Sbagliate(), {"'1'", {}}, {"'0'", {}}) + " WHERE " + lavoro.Righe());
+    EsitoSelezione e;
+    e.incluse = lavoro.buone;
+    e.segnalate = lavoro.sbagliate;
+    return lavoro.Conferma(e);
 }
 
 EsitoSelezione RiproponiIdentificativi(Connessione& c, const QString& ocod,
@@ -187,7 +388,7 @@ EsitoSelezione RiproponiIdentificativi(Connessione& c, const QString& ocod,
         "UPDATE DANA SET ADACO='1', ADACOT='2', ADACOD=?, IDREC=? WHERE OCOD=? AND APROG=?";
     int trovate = 0;
     EsitoSelezione esito =
-        Esegui(c, ocod, std::nullopt, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
+        Esegui(c, ocod, [&](const RigaScelta& r, Modifiche& m, EsitoSelezione& e) {
             const auto trovato = identificativi.constFind(r.scheda.IDREC.trimmed());
             if (trovato == identificativi.cend())
                 return;

@@ -36,15 +36,22 @@ using Progressivi = std::optional<QList<int>>;
 // Chiamata dopo ogni riga letta: quante su quante scelte (0: tutte le righe del soggetto).
 using AvanzamentoSelezione = std::function<void(qint64 fatti, qint64 totale)>;
 
+// Come si decide chi passa il controllo silenzioso: in blocco, con le regole che SQL sa dire
+// esattamente e riga per riga le sole righe che SQL non sa giudicare (il normale); oppure
+// ogni riga con la regola riga per riga, che è quella di riferimento.
+enum class Decisione { InBlocco, RigaPerRiga };
+
 // "Seleziona", "Includi" o "Escludi" sulle righe scelte, secondo il modo; una riga che entra
 // prende il tipo secondo IDREC (prima comunicazione se non è mai stata comunicata, correzione
-// altrimenti). Tutto in una transazione: dopo un errore o un annullamento dall'avanzamento
-// nessuna riga è cambiata.
+// altrimenti). Poche istruzioni sulle righe insieme, in una transazione: dopo un errore o un
+// annullamento dall'avanzamento nessuna riga è cambiata.
 EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi& scelte,
-                         ModoSelezione modo, const AvanzamentoSelezione& avanzamento = {});
+                         ModoSelezione modo, const AvanzamentoSelezione& avanzamento = {},
+                         Decisione decisione = Decisione::InBlocco);
 // "Cambia tipo comunicazione": ogni riga scelta entra con il tipo della voce (1 prima
 // comunicazione, 2 correzione) e AERR secondo il controllo silenzioso. In una transazione.
-EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce);
+EsitoSelezione CambiaTipo(Connessione& c, const QString& ocod, const Progressivi& scelte, int voce,
+                          Decisione decisione = Decisione::InBlocco);
 
 // Le righe di un file scartato, da inviare di nuovo: per identificativo (senza spazi finali)
 // quello che il record correggeva, vuoto per una prima comunicazione. Ogni riga di DANA con

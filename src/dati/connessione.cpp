@@ -2,6 +2,7 @@
 #include "dati/usodelfile.h"
 
 #include "base/errore.h"
+#include "base/formati.h"
 #include "base/piegatura.h"
 #include "base/spiegaerrore.h"
 #include "dati/recordset.h"
@@ -69,6 +70,31 @@ void FunzionePiega(sqlite3_context* contesto, int, sqlite3_value** valori) {
     sqlite3_result_text16(contesto, piegato.data(), lunghezza * 2, SQLITE_TRANSIENT);
 }
 
+// 1 se ogni testo (Null va bene) ha solo caratteri che i file possono portare; 0 anche per
+// un valore binario o un testo che non è UTF-8 valido, da giudicare riga per riga.
+void FunzioneScrivibili(sqlite3_context* contesto, int argomenti, sqlite3_value** valori) {
+    for (int i = 0; i < argomenti; ++i) {
+        const int tipo = sqlite3_value_type(valori[i]);
+        if (tipo == SQLITE_NULL)
+            continue;
+        const auto* byte = sqlite3_value_text(valori[i]);
+        const int lunghezza = sqlite3_value_bytes(valori[i]);
+        // Il caso comune, ASCII stampabile, senza passare da QString.
+        int j = 0;
+        while (j < lunghezza && byte[j] >= 0x20 && byte[j] < 0x7F)
+            ++j;
+        if (j == lunghezza && tipo != SQLITE_BLOB)
+            continue;
+        const QString testo = QString::fromUtf8(reinterpret_cast<const char*>(byte), lunghezza);
+        if (tipo == SQLITE_BLOB || testo.contains(QChar::ReplacementCharacter) ||
+            !ProblemaCaratteri(testo).isEmpty()) {
+            sqlite3_result_int(contesto, 0);
+            return;
+        }
+    }
+    sqlite3_result_int(contesto, 1);
+}
+
 void RegistraFunzioni(QSqlDatabase& db) {
     sqlite3* handle = IstruzioneSqlite::Handle(db.driver()->handle());
     const int opzioni = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
@@ -80,6 +106,8 @@ void RegistraFunzioni(QSqlDatabase& db) {
                                nullptr, nullptr);
     sqlite3_create_function_v2(handle, "PIEGA", 1, opzioni, nullptr, FunzionePiega, nullptr,
                                nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "SCRIVIBILI", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, FunzioneScrivibili, nullptr, nullptr, nullptr);
 }
 
 QString TraGraffe(const QString& valore) {

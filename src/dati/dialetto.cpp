@@ -1,5 +1,6 @@
 #include "dati/dialetto.h"
 
+#include "base/cp1252.h"
 #include "base/errore.h"
 #include "base/piegatura.h"
 #include "base/valori.h"
@@ -102,6 +103,84 @@ QString Dialetto::IdentificativoSql(const QString& prefisso, const QString& nume
 QString Dialetto::DataSql(const QDate& data) const {
     const QString iso = data.toString(Qt::ISODate);
     return m == Motore::SQLite ? "'" + iso + "'" : "DATE '" + iso + "'";
+}
+
+QString Dialetto::Forma(const QString& espressione, const QString& modello) const {
+    if (m == Motore::SQLite)
+        return espressione + " GLOB '" + modello + "'";
+    // Lo stesso modello come espressione regolare: le classi restano, * diventa .*, gli altri
+    // segni delle espressioni regolari si prendono alla lettera.
+    static const QString speciali = QStringLiteral("\\^$.|?+(){}");
+    QString regolare = "^";
+    bool inClasse = false;
+    for (QChar c : modello) {
+        if (inClasse)
+            inClasse = c != u']';
+        else if (c == u'[')
+            inClasse = true;
+        else if (c == u'*') {
+            regolare += ".*";
+            continue;
+        } else if (speciali.contains(c))
+            regolare += '\\';
+        regolare += c;
+    }
+    return espressione + " ~ '" + regolare + "$'";
+}
+
+QString Dialetto::DataLeggibile(const QString& colonna) const {
+    if (m == Motore::SQLite)
+        // date() da solo lascia passare il 30 febbraio; attraverso il giorno giuliano no.
+        return "(" + Forma(colonna, "[1-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]") +
+               " AND date(julianday(" + colonna + ")) = " + colonna + ")";
+    return "(" + colonna + " BETWEEN DATE '1000-01-01' AND DATE '9999-12-31')";
+}
+
+QString Dialetto::TestiScrivibili(const QStringList& espressioni) const {
+    if (m == Motore::SQLite)
+        return "SCRIVIBILI(" + espressioni.join(", ") + ") = 1";
+    // Un carattere di troppo basta: ASCII stampabile, Latin-1 stampabile e i caratteri di
+    // Windows-1252 fra 0x80 e 0x9F.
+    static const QString classe = [] {
+        QString c = QStringLiteral(" -~\u00A0-\u00FF");
+        for (int b = 0x80; b <= 0x9F; ++b)
+            if (const QString ch = Cp1252::Decodifica(QByteArray(1, char(b)));
+                ch != QString(QChar::ReplacementCharacter))
+                c += ch;
+        return c;
+    }();
+    return "concat(" + espressioni.join(", ") + ") !~ '[^" + classe + "]'";
+}
+
+// Sul server l'array si nomina _int4 e _text e non integer[] e text[]: le parentesi quadre
+// fuori dagli apici sono quelle degli alias, che AdattaSql riscrive.
+QString Dialetto::ElencoInteri() const {
+    return m == Motore::SQLite ? "(SELECT value FROM json_each(?))"
+                               : "(SELECT unnest(CAST(? AS _int4)))";
+}
+
+QString Dialetto::ElencoTesti() const {
+    return m == Motore::SQLite ? "(SELECT value FROM json_each(?))"
+                               : "(SELECT unnest(CAST(? AS _text)))";
+}
+
+QVariant Dialetto::ParametroElenco(const QList<int>& valori) const {
+    QStringList numeri;
+    numeri.reserve(valori.size());
+    for (int v : valori)
+        numeri << QString::number(v);
+    const QString elenco = numeri.join(',');
+    return m == Motore::SQLite ? "[" + elenco + "]" : "{" + elenco + "}";
+}
+
+QVariant Dialetto::ParametroElenco(const QStringList& valori) const {
+    // Fra virgolette, con \ e " protetti: così si scrivono sia in JSON sia negli array del
+    // server.
+    QStringList testi;
+    for (QString v : valori)
+        testi << "\"" + v.replace("\\", "\\\\").replace("\"", "\\\"") + "\"";
+    const QString elenco = testi.join(',');
+    return m == Motore::SQLite ? "[" + elenco + "]" : "{" + elenco + "}";
 }
 
 QString Dialetto::TipoSql(const Colonna& colonna) const {

@@ -3,7 +3,9 @@
 #include "dati/querylista.h"
 #include "dati/schema.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 enum class Motore { SQLite, PostgreSQL };
@@ -37,6 +39,24 @@ public:
     QString IdentificativoSql(const QString& prefisso, const QString& numero) const;
     // Una data scritta nel testo SQL (per valori fissi del programma, mai per dati dell'utente).
     QString DataSql(const QDate& data) const;
+
+    // Vera quando il testo dell'espressione ha la forma del modello, scritto come un GLOB di
+    // SQLite (costante del programma, mai un dato): caratteri, classi [0-9] [^a-z], * per
+    // qualunque seguito. Sul server un'espressione regolare ancorata.
+    QString Forma(const QString& espressione, const QString& modello) const;
+    // Vera per una data conservata che si legge come una data vera dal 1000 al 9999 (su
+    // SQLite il testo AAAA-MM-GG, senza ora); falsa per Null.
+    QString DataLeggibile(const QString& colonna) const;
+    // Vera quando ogni testo (Null va bene) ha solo caratteri che i file possono portare,
+    // come li giudica ProblemaCaratteri; falsa anche per un valore binario su SQLite, che
+    // va giudicato riga per riga.
+    QString TestiScrivibili(const QStringList& espressioni) const;
+    // Un elenco di valori legato come un solo parametro: "x IN " + ElencoInteri() e il
+    // parametro da ParametroElenco. Tiene anche 100.000 numeri senza allungare il testo SQL.
+    QString ElencoInteri() const;
+    QString ElencoTesti() const;
+    QVariant ParametroElenco(const QList<int>& valori) const;
+    QVariant ParametroElenco(const QStringList& valori) const;
 
     // Da aggiungere a una SELECT per bloccare le righe lette fino alla fine della transazione.
     QString BloccoRighe() const { return m == Motore::PostgreSQL ? " FOR UPDATE" : ""; }
