@@ -76,6 +76,35 @@ QVariant IstruzioneSqlite::Valore(int i) const {
     }
 }
 
+IstruzioneSqlite::Tipo IstruzioneSqlite::TipoValore(int i) const {
+    switch (sqlite3_column_type(istruzione, i)) {
+    case SQLITE_NULL:
+        return Tipo::Null;
+    case SQLITE_INTEGER:
+        return Tipo::Intero;
+    case SQLITE_FLOAT:
+        return Tipo::Doppio;
+    case SQLITE_BLOB:
+        return Tipo::Blob;
+    default:
+        return Tipo::Testo;
+    }
+}
+
+qint64 IstruzioneSqlite::Intero(int i) const {
+    return sqlite3_column_int64(istruzione, i);
+}
+
+double IstruzioneSqlite::Doppio(int i) const {
+    return sqlite3_column_double(istruzione, i);
+}
+
+QByteArrayView IstruzioneSqlite::Utf8(int i) const {
+    // Prima il testo e poi la sua lunghezza, come chiede SQLite.
+    const auto* testo = reinterpret_cast<const char*>(sqlite3_column_text(istruzione, i));
+    return {testo, sqlite3_column_bytes(istruzione, i)};
+}
+
 void IstruzioneSqlite::Ricomincia() {
     sqlite3_reset(istruzione);
     sqlite3_clear_bindings(istruzione);

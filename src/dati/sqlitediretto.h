@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -25,7 +26,13 @@ public:
     void Lega(int posizione, const QVariant& valore); // da 1
     bool Passo();                                     // vero se c'è una riga
     QVariant Valore(int i) const;
-    void Ricomincia(); // per rieseguirla con altri valori
+    // Il valore come sta nel database, senza passare per QVariant: il tipo, poi il valore.
+    enum class Tipo { Null, Intero, Doppio, Testo, Blob };
+    Tipo TipoValore(int i) const;
+    qint64 Intero(int i) const;
+    double Doppio(int i) const;
+    QByteArrayView Utf8(int i) const; // valido fino al prossimo Passo
+    void Ricomincia();                // per rieseguirla con altri valori
     int Modificate() const;
 
 private:
