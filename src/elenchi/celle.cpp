@@ -199,8 +199,8 @@ QList<int> CelleLista::RigheCon(int colonna, const QString& testo, const QList<i
     const bool utf8 = ComeLoMostraQt(testo.toUtf8()) && QStringView(testo).isValidUtf16();
     const QByteArray cercato = testo.toUtf8();
     QList<int> righe;
-    for (int p = 0; p < ordine.size(); ++p) {
-        const int riga = ordine.at(p);
+    for (int p = 0; p < Righe(); ++p) {
+        const int riga = ordine.isEmpty() ? p : ordine.at(p);
         const Vista v = Cella(riga, colonna);
         char cifre[16];
         bool uguale;

@@ -44,8 +44,8 @@ public:
     // Il testo mostrato in codici UTF-16 (nell'appoggio se la cella non li ha già così).
     using Appoggio = QVarLengthArray<char16_t, 64>;
     QStringView Utf16(int riga, int colonna, Appoggio& appoggio) const;
-    // Le posizioni in ordine (righe lette) delle righe con proprio quel testo mostrato
-    // nella colonna.
+    // Le posizioni in ordine (righe lette; vuoto: come sono state lette) delle righe con
+    // proprio quel testo mostrato nella colonna.
     QList<int> RigheCon(int colonna, const QString& testo, const QList<int>& ordine) const;
 
     // Il valore del numero come si legge con due decimali (-0,00 compreso), senza scriverlo;

@@ -160,13 +160,12 @@ void ModelloLista::Imposta(QList<Colonna> nuoveColonne, Contenuto contenuto) {
     // occupa memoria, mentre squeeze() ne farebbe una copia.
     iconeMostrate =
         std::any_of(righe.Icone().cbegin(), righe.Icone().cend(), [](char c) { return c; });
-    ordine.resize(righe.Righe());
-    std::iota(ordine.begin(), ordine.end(), 0);
+    ordine.clear();
     endResetModel();
 }
 
 QString ModelloLista::Testo(int riga, int colonna) const {
-    return righe.Testo(ordine.at(riga), colonna);
+    return righe.Testo(RigaLetta(riga), colonna);
 }
 
 QList<int> ModelloLista::RigheCon(int colonna, const QString& testo) const {
@@ -174,7 +173,7 @@ QList<int> ModelloLista::RigheCon(int colonna, const QString& testo) const {
 }
 
 QString ModelloLista::IconaRiga(int riga) const {
-    switch (righe.IconaRiga(ordine.at(riga))) {
+    switch (righe.IconaRiga(RigaLetta(riga))) {
     case 'O':
         return "OK";
     case 'E':
@@ -188,14 +187,14 @@ void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
     if (colonna < 0 || colonna >= colonne.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const int n = int(ordine.size());
+    const int n = righe.Righe();
     const bool discendente = verso == Qt::DescendingOrder;
     // Una chiave per riga, calcolata una volta; le righe si leggono come stanno in memoria.
     std::vector<Chiave> chiavi(n);
     {
         std::vector<quint32> posizione(n);
         for (int p = 0; p < n; ++p)
-            posizione[ordine.at(p)] = quint32(p);
+            posizione[RigaLetta(p)] = quint32(p);
         for (int r = 0; r < n; ++r)
             chiavi[r] = {0, posizione[r], quint32(r)};
     }
@@ -224,6 +223,7 @@ void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
         OrdinaTesti(chiavi, cella, discendente);
 
     QList<int> nuovaPosizione(n);
+    ordine.resize(n);
     int* nuovoOrdine = ordine.data();
     for (int i = 0; i < n; ++i) {
         nuovoOrdine[i] = int(chiavi[i].riga);
@@ -252,7 +252,7 @@ void ModelloLista::ImpostaIconaIntestazione(int indice, const QString& chiave) {
 }
 
 int ModelloLista::rowCount(const QModelIndex& padre) const {
-    return padre.isValid() ? 0 : int(ordine.size());
+    return padre.isValid() ? 0 : righe.Righe();
 }
 
 int ModelloLista::columnCount(const QModelIndex& padre) const {

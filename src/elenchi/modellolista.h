@@ -54,7 +54,9 @@ public:
 private:
     QList<Colonna> colonne;
     Contenuto righe;
-    QList<int> ordine; // riga mostrata -> riga letta
+    // Riga mostrata -> riga letta; vuoto finché la lista non si ordina: come sono state lette.
+    QList<int> ordine;
+    int RigaLetta(int riga) const { return ordine.isEmpty() ? riga : ordine.at(riga); }
     Figure figure;
     bool iconeMostrate = false;
 };
