@@ -27,12 +27,13 @@ QByteArrayView Cifre(int numero, char (&appoggio)[16]) {
     return {appoggio, fine - appoggio};
 }
 
-// UTF-8 valido in codici UTF-16; ne scrive al più quanti sono i byte.
-qsizetype DecodificaUtf8(QByteArrayView utf8, char16_t* uscita) {
+// UTF-8 valido in codici UTF-16, fino ad averne almeno fino (o alla fine); ne scrive al più
+// quanti sono i byte.
+qsizetype DecodificaUtf8(QByteArrayView utf8, char16_t* uscita, qsizetype fino) {
     const auto* s = reinterpret_cast<const uchar*>(utf8.data());
     const auto* fine = s + utf8.size();
     qsizetype n = 0;
-    while (s < fine) {
+    while (s < fine && n < fino) {
         const uchar c = *s;
         if (c < 0x80) {
             uscita[n++] = c;
@@ -173,12 +174,12 @@ QString CelleLista::Testo(int riga, int colonna) const {
     return FormattaValore(v.Doppio(), 5);
 }
 
-QStringView CelleLista::Utf16(int riga, int colonna, Appoggio& appoggio) const {
+QStringView CelleLista::Utf16(int riga, int colonna, Appoggio& appoggio, qsizetype fino) const {
     const Vista v = Cella(riga, colonna);
     switch (v.genere) {
     case Genere::Utf8:
         appoggio.resize(v.byte);
-        appoggio.resize(DecodificaUtf8(v.Utf8(), appoggio.data()));
+        appoggio.resize(DecodificaUtf8(v.Utf8(), appoggio.data(), fino));
         return {appoggio.data(), appoggio.size()};
     case Genere::Intero: {
         char cifre[16];

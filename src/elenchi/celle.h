@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVarLengthArray>
+#include <limits>
 #include <optional>
 
 // Le celle di una lista, riga per riga, in un solo vettore di byte: i testi in UTF-8 (come
@@ -41,9 +42,11 @@ public:
     };
     Vista Cella(int riga, int colonna) const;
     QString Testo(int riga, int colonna) const;
-    // Il testo mostrato in codici UTF-16 (nell'appoggio se la cella non li ha già così).
+    // Il testo mostrato in codici UTF-16 (nell'appoggio se la cella non li ha già così); se
+    // è più lungo, può fermarsi dopo i primi fino codici.
     using Appoggio = QVarLengthArray<char16_t, 64>;
-    QStringView Utf16(int riga, int colonna, Appoggio& appoggio) const;
+    QStringView Utf16(int riga, int colonna, Appoggio& appoggio,
+                      qsizetype fino = std::numeric_limits<qsizetype>::max()) const;
     // Le posizioni in ordine (righe lette; vuoto: come sono state lette) delle righe con
     // proprio quel testo mostrato nella colonna.
     QList<int> RigheCon(int colonna, const QString& testo, const QList<int>& ordine) const;

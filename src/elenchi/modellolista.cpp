@@ -127,7 +127,7 @@ void OrdinaTesti(std::vector<Chiave>& chiavi, Cella cella, bool discendente) {
         gruppi.pop_back();
         for (qsizetype i = g.inizio; i < g.fine; ++i) {
             Chiave& k = chiavi[i];
-            const QStringView testo = cella(k.riga);
+            const QStringView testo = cella(k.riga, g.da + 5); // un codice oltre i quattro
             quint64 codici = 0;
             for (qsizetype j = g.da; j < g.da + 4; ++j)
                 codici = codici << 16 | Piegato(testo, j);
@@ -200,7 +200,9 @@ void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
     }
     // Il testo mostrato della cella, valido fino alla prossima.
     CelleLista::Appoggio appoggio;
-    auto cella = [&](quint32 riga) { return righe.Utf16(int(riga), colonna, appoggio); };
+    auto cella = [&](quint32 riga, qsizetype fino = std::numeric_limits<qsizetype>::max()) {
+        return righe.Utf16(int(riga), colonna, appoggio, fino);
+    };
     // I numeri senza passare per il testo, con il valore che si vede.
     auto numero = [&](quint32 riga) -> std::optional<double> {
         const CelleLista::Vista v = righe.Cella(int(riga), colonna);
