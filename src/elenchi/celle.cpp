@@ -2,6 +2,7 @@
 
 #include "elenchi/caricamento.h"
 
+#include <QStringEncoder>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -53,6 +54,13 @@ qsizetype DecodificaUtf8(QByteArrayView utf8, char16_t* uscita, qsizetype fino) 
         }
     }
     return n;
+}
+
+// UTF-16 valido in UTF-8, nell'appoggio: senza un testo nuovo per ogni cella.
+void InUtf8(QStringView testo, QVarLengthArray<char, 256>& appoggio) {
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    appoggio.resize(utf8.requiredSpace(testo.size()));
+    appoggio.resize(utf8.appendToBuffer(appoggio.data(), testo) - appoggio.data());
 }
 
 QStringView Copia(QStringView testo, CelleLista::Appoggio& appoggio) {
@@ -107,7 +115,13 @@ void CelleLista::Cella(const QString& testo) {
     if (!testo.isEmpty() && (testo.front() == QChar(0xFEFF) || !QStringView(testo).isValidUtf16()))
         Aggiungi(SegnoUtf16, testo.utf16(), testo.size() * qsizetype(sizeof(char16_t)));
     else
-        CellaUtf8(testo.toUtf8());
+        CellaUtf8Valida(testo);
+}
+
+void CelleLista::CellaUtf8Valida(QStringView testo) {
+    QVarLengthArray<char, 256> utf8;
+    InUtf8(testo, utf8);
+    Aggiungi(0, utf8.data(), utf8.size());
 }
 
 void CelleLista::CellaUtf8(QByteArrayView utf8) {

@@ -57,6 +57,7 @@ public:
 
 private:
     void Aggiungi(char genere, const void* dati, qsizetype byte);
+    void CellaUtf8Valida(QStringView testo); // UTF-16 valido, senza BOM iniziale
 
     int colonne;
     QByteArray dati;
