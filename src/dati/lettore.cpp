@@ -1,7 +1,7 @@
 #include "dati/lettore.h"
 
-#include "dati/connessione.h"
 #include "base/errore.h"
+#include "dati/connessione.h"
 #include "dati/odbcdiretto.h"
 #include "dati/sqlitediretto.h"
 
@@ -15,6 +15,7 @@ public:
     virtual ~Sorgente() = default;
     virtual bool Avanti() = 0;
     virtual QVariant Valore(int indice) const = 0;
+    virtual const IstruzioneSqlite* Istruzione() const { return nullptr; }
     QSqlRecord record;
 };
 
@@ -55,6 +56,7 @@ public:
 
     bool Avanti() override { return istruzione.Passo(); }
     QVariant Valore(int i) const override { return istruzione.Valore(i); }
+    const IstruzioneSqlite* Istruzione() const override { return &istruzione; }
 
 private:
     // I tipi dichiarati come li intende il driver di Qt.
@@ -118,4 +120,8 @@ bool Lettore::Avanti() {
 
 QVariant Lettore::Valore(int indice) const {
     return sorgente->Valore(indice);
+}
+
+const IstruzioneSqlite* Lettore::Istruzione() const {
+    return sorgente->Istruzione();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Connessione;
+class IstruzioneSqlite;
 
 // Lettura in avanti di una query, una riga alla volta, per le liste grandi.
 // Su SQLite legge con la libreria di SQLite direttamente: il driver di Qt conserva
@@ -24,6 +25,8 @@ public:
     bool Avanti();
     // Il valore come lo dà il motore: Null, testo, numero (o data sul server).
     QVariant Valore(int indice) const;
+    // Su SQLite l'istruzione che legge, per chi prende i valori senza QVariant; sul server null.
+    const IstruzioneSqlite* Istruzione() const;
 
     class Sorgente;
 

@@ -97,10 +97,10 @@ quint64 BitOrdinati(double numero, bool discendente) {
 }
 
 // Numeri o date; false, senza ordinare, se una cella non si legge così.
-template <typename Cella, typename Leggi>
-bool OrdinaValori(std::vector<Chiave>& chiavi, Cella cella, Leggi leggi, bool discendente) {
+template <typename Leggi>
+bool OrdinaValori(std::vector<Chiave>& chiavi, Leggi leggi, bool discendente) {
     for (Chiave& k : chiavi) {
-        const std::optional<double> v = leggi(cella(k.riga));
+        const std::optional<double> v = leggi(k.riga);
         if (!v)
             return false;
         k.valore = BitOrdinati(*v, discendente);
@@ -127,7 +127,7 @@ void OrdinaTesti(std::vector<Chiave>& chiavi, Cella cella, bool discendente) {
         gruppi.pop_back();
         for (qsizetype i = g.inizio; i < g.fine; ++i) {
             Chiave& k = chiavi[i];
-            const QStringView testo = cella(k.riga);
+            const QStringView testo = cella(k.riga, g.da + 5); // un codice oltre i quattro
             quint64 codici = 0;
             for (qsizetype j = g.da; j < g.da + 4; ++j)
                 codici = codici << 16 | Piegato(testo, j);
@@ -155,28 +155,25 @@ void ModelloLista::Imposta(QList<Colonna> nuoveColonne, Contenuto contenuto) {
     beginResetModel();
     colonne = std::move(nuoveColonne);
     righe = std::move(contenuto);
-    righe.colonne = int(colonne.size());
-    righe.inizi.append(quint32(righe.testi.size()));
-    // Niente squeeze(): lo spazio in più in fondo ai testi non è mai stato scritto e non
-    // occupa memoria, mentre squeeze() su inizi ne farebbe una copia.
-    iconeMostrate = std::any_of(righe.icone.cbegin(), righe.icone.cend(), [](char c) { return c; });
-    ordine.resize(righe.Righe());
-    std::iota(ordine.begin(), ordine.end(), 0);
+    righe.ImpostaColonne(int(colonne.size()));
+    // Niente squeeze(): lo spazio in più in fondo alle celle non è mai stato scritto e non
+    // occupa memoria, mentre squeeze() ne farebbe una copia.
+    iconeMostrate =
+        std::any_of(righe.Icone().cbegin(), righe.Icone().cend(), [](char c) { return c; });
+    ordine.clear();
     endResetModel();
 }
 
-QStringView ModelloLista::Vista(int riga, int colonna) const {
-    return Cella(ordine.at(riga), colonna);
+QString ModelloLista::Testo(int riga, int colonna) const {
+    return righe.Testo(RigaLetta(riga), colonna);
 }
 
-QStringView ModelloLista::Cella(int rigaLetta, int colonna) const {
-    const qsizetype cella = qsizetype(rigaLetta) * righe.colonne + colonna;
-    const quint32 inizio = righe.inizi.at(cella);
-    return QStringView(righe.testi).mid(inizio, righe.inizi.at(cella + 1) - inizio);
+QList<int> ModelloLista::RigheCon(int colonna, const QString& testo) const {
+    return righe.RigheCon(colonna, testo, ordine);
 }
 
 QString ModelloLista::IconaRiga(int riga) const {
-    switch (righe.icone.at(ordine.at(riga))) {
+    switch (righe.IconaRiga(RigaLetta(riga))) {
     case 'O':
         return "OK";
     case 'E':
@@ -190,29 +187,45 @@ void ModelloLista::Ordina(int colonna, Qt::SortOrder verso) {
     if (colonna < 0 || colonna >= colonne.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const int n = int(ordine.size());
+    const int n = righe.Righe();
     const bool discendente = verso == Qt::DescendingOrder;
     // Una chiave per riga, calcolata una volta; le righe si leggono come stanno in memoria.
     std::vector<Chiave> chiavi(n);
     {
         std::vector<quint32> posizione(n);
         for (int p = 0; p < n; ++p)
-            posizione[ordine.at(p)] = quint32(p);
+            posizione[RigaLetta(p)] = quint32(p);
         for (int r = 0; r < n; ++r)
             chiavi[r] = {0, posizione[r], quint32(r)};
     }
-    auto cella = [&](quint32 riga) { return Cella(int(riga), colonna); };
+    // Il testo mostrato della cella, valido fino alla prossima.
+    CelleLista::Appoggio appoggio;
+    auto cella = [&](quint32 riga, qsizetype fino = std::numeric_limits<qsizetype>::max()) {
+        return righe.Utf16(int(riga), colonna, appoggio, fino);
+    };
+    // I numeri senza passare per il testo, con il valore che si vede.
+    auto numero = [&](quint32 riga) -> std::optional<double> {
+        const CelleLista::Vista v = righe.Cella(int(riga), colonna);
+        if (v.genere == CelleLista::Genere::Intero)
+            return v.Intero();
+        if (v.genere == CelleLista::Genere::Doppio)
+            if (const std::optional<double> mostrato = CelleLista::DoppioMostrato(v.Doppio()))
+                return mostrato;
+        return NumeroMostrato(cella(riga));
+    };
     const int codice = colonne.at(colonna).codiceTipo;
     bool ordinate = false;
     if (codice == 5 || codice == 3)
-        ordinate = OrdinaValori(chiavi, cella, NumeroMostrato, discendente);
+        ordinate = OrdinaValori(chiavi, numero, discendente);
     else if (codice == 7 || codice == 135)
-        ordinate = OrdinaValori(chiavi, cella, DataMostrata, discendente);
+        ordinate = OrdinaValori(
+            chiavi, [&](quint32 riga) { return DataMostrata(cella(riga)); }, discendente);
     // Anche i numeri e le date, se una cella non si legge come tale.
     if (!ordinate)
         OrdinaTesti(chiavi, cella, discendente);
 
     QList<int> nuovaPosizione(n);
+    ordine.resize(n);
     int* nuovoOrdine = ordine.data();
     for (int i = 0; i < n; ++i) {
         nuovoOrdine[i] = int(chiavi[i].riga);
@@ -241,7 +254,7 @@ void ModelloLista::ImpostaIconaIntestazione(int indice, const QString& chiave) {
 }
 
 int ModelloLista::rowCount(const QModelIndex& padre) const {
-    return padre.isValid() ? 0 : int(ordine.size());
+    return padre.isValid() ? 0 : righe.Righe();
 }
 
 int ModelloLista::columnCount(const QModelIndex& padre) const {

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "elenchi/celle.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-// Le righe di una lista. I testi di tutte le celle stanno in un solo testo con gli
-// indici d'inizio di ogni cella: poche allocazioni anche con centinaia di migliaia di righe.
-// La prima colonna è quella dell'icona di stato, con testo vuoto.
+// Le righe di una lista, con le celle compatte di CelleLista: il testo di una cella si fa
+// quando si mostra. La prima colonna è quella dell'icona di stato, con testo vuoto.
 class ModelloLista : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -19,25 +20,8 @@ public:
         int codiceTipo = 0;        // del campo: 5 e 3 numeri, 7 e 135 date, altri testo
     };
 
-    // Le righe mentre si leggono: NuovaRiga, poi una Cella per colonna.
-    class Contenuto {
-    public:
-        explicit Contenuto(int colonne = 0) : colonne(colonne) {}
-        void NuovaRiga() { icone.append('\0'); }
-        void Cella(const QString& testo) {
-            inizi.append(quint32(testi.size()));
-            testi.append(testo);
-        }
-        void Icona(char chiave) { icone.back() = chiave; } // 'O' OK, 'E' ER
-        int Righe() const { return int(icone.size()); }
-
-    private:
-        friend class ModelloLista;
-        int colonne;
-        QString testi;
-        QList<quint32> inizi;
-        QByteArray icone;
-    };
+    // Le righe mentre si leggono: NuovaRiga, poi una cella per colonna.
+    using Contenuto = CelleLista;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -57,8 +41,9 @@ public:
     // L'indice della colonna con quel titolo, -1 se non c'è.
     int IndiceColonna(const QString& titolo) const;
     void ImpostaIconaIntestazione(int indice, const QString& chiave);
-    QStringView Vista(int riga, int colonna) const;
-    QString Testo(int riga, int colonna) const { return Vista(riga, colonna).toString(); }
+    QString Testo(int riga, int colonna) const;
+    // Le righe, nell'ordine mostrato, con proprio quel testo nella colonna.
+    QList<int> RigheCon(int colonna, const QString& testo) const;
     QString IconaRiga(int riga) const;
 
     int rowCount(const QModelIndex& padre = {}) const override;
@@ -67,11 +52,11 @@ public:
     QVariant headerData(int sezione, Qt::Orientation orientamento, int ruolo) const override;
 
 private:
-    QStringView Cella(int rigaLetta, int colonna) const; // senza passare per ordine
-
     QList<Colonna> colonne;
     Contenuto righe;
-    QList<int> ordine; // riga mostrata -> riga letta
+    // Riga mostrata -> riga letta; vuoto finché la lista non si ordina: come sono state lette.
+    QList<int> ordine;
+    int RigaLetta(int riga) const { return ordine.isEmpty() ? riga : ordine.at(riga); }
     Figure figure;
     bool iconeMostrate = false;
 };

@@ -102,9 +102,7 @@ void SelezionaRiga(ListaVista* lista, const QString& valore, const QString& tito
     if (colonna < 0)
         return;
     const bool multipla = lista->selectionMode() != QAbstractItemView::SingleSelection;
-    for (int r = 0; r < lista->Righe(); ++r) {
-        if (lista->Testo(r, colonna) != valore)
-            continue;
+    for (int r : lista->modello()->RigheCon(colonna, valore)) {
         const QModelIndex indice = lista->model()->index(r, 0);
         lista->selectionModel()->setCurrentIndex(
             indice, (multipla ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) |
