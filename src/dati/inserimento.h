@@ -5,38 +5,34 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
-#include <vector>
+#include <memory>
 
+class CaricamentoServer;
 class Connessione;
 
 // Righe aggiunte a una tabella in gran numero: su SQLite un'istruzione preparata una volta
-// per tutte le righe; sul server un blocco di righe per istruzione, una colonna per parametro
-// (un array di PostgreSQL), per risparmiare andate e ritorni e il lavoro di driver e server
-// su migliaia di segnaposto. I valori arrivano nella forma comune ai due motori (testo,
-// numero, QDate, QByteArray, Null). Le tabelle con byte (i contenuti dei file, a pezzi di un
-// mega) si scrivono una riga per istruzione, con i valori legati: un blocco di pezzi sarebbe
-// tutto in memoria, e sul server come testo.
+// per tutte le righe; sul server un blocco di righe per istruzione (CaricamentoServer). I valori
+// arrivano nella forma comune ai due motori (testo, numero, QDate, QByteArray, Null). Le tabelle
+// con byte (i contenuti dei file, a pezzi di un mega) si scrivono una riga per istruzione, con i
+// valori legati: un blocco di pezzi sarebbe tutto in memoria, e sul server come testo.
 class InserimentoRighe {
 public:
     InserimentoRighe(Connessione& connessione, const QString& tabella,
                      const QList<Colonna>& colonne);
+    ~InserimentoRighe();
     void Aggiungi(const QVariantList& riga);
     // Scrive le righe ancora in attesa.
     void Completa();
     int Inserite() const { return inserite; }
 
 private:
-    void AggiungiAlServer(const QVariantList& riga);
-    void CompletaSulServer();
-
     Connessione& c;
     QList<TipoColonna> tipi;
     QString inserimento;
     bool unaPerVolta = false;
-    // Su SQLite le righe in attesa; sul server le colonne in attesa, come testo degli array.
+    // Su SQLite le righe in attesa.
     QList<QVariantList> inAttesa;
-    std::vector<QString> colonneInAttesa;
-    qsizetype righeInAttesa = 0;
+    std::unique_ptr<CaricamentoServer> server;
     int inserite = 0;
 };
 
