@@ -71,19 +71,27 @@ private:
 
 ImprontaTabella CopiaTabella(Connessione& origine, Connessione& destinazione, const Tabella& t,
                              const AvanzamentoCopia& avanzamento) {
-    LetturaTabella lettura(origine, t);
-    Scrittura scrittura(destinazione, t);
-    CalcoloImpronta impronta(t);
-    qint64 copiate = 0;
-    while (lettura.Avanti()) {
-        ControllaLarghezze(t, lettura);
-        impronta.Aggiungi(lettura.Riga());
-        scrittura.Aggiungi(lettura.Riga());
-        if (++copiate % RighePerAvanzamento == 0 && avanzamento)
+    // Dal server l'impronta delle righe lette la calcola il server stesso, nella stessa
+    // fotografia: dice anche che la lettura non ha perso nulla.
+    const bool dalServer = origine.dialetto().motore() == Motore::PostgreSQL;
+    {
+        LetturaTabella lettura(origine, t);
+        Scrittura scrittura(destinazione, t);
+        CalcoloImpronta impronta(t);
+        qint64 copiate = 0;
+        while (lettura.Avanti()) {
+            ControllaLarghezze(t, lettura);
+            if (!dalServer)
+                impronta.Aggiungi(lettura.Riga());
+            scrittura.Aggiungi(lettura.Riga());
+            if (++copiate % RighePerAvanzamento == 0 && avanzamento)
+                avanzamento(copiate);
+        }
+        scrittura.Completa();
+        if (avanzamento)
             avanzamento(copiate);
+        if (!dalServer)
+            return impronta.Risultato();
     }
-    scrittura.Completa();
-    if (avanzamento)
-        avanzamento(copiate);
-    return impronta.Risultato();
+    return ImprontaDi(origine, t);
 }
