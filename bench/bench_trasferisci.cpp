@@ -125,7 +125,9 @@ int main(int argc, char* argv[]) {
                .arg(righe);
     out << Misure::Confronto("al server (copia e controllo)", alServer, shell, 0);
     out << QString("  di cui impronte sul server: %1 ms\n").arg(controllo, 0, 'f', 0);
-    out << QString("  dal server a un file nuovo: %1 ms\n").arg(inFile, 0, 'f', 0);
+    out << QString("  dal server a un file nuovo: %1 ms, %2 del trasferimento al server\n")
+               .arg(inFile, 0, 'f', 0)
+               .arg(inFile / alServer, 0, 'f', 2);
     out << QString("  memoria di picco: %1 MB dopo il trasferimento al server, %2 MB alla fine "
                    "(prima %3 MB)\n")
                .arg(memoriaAlServer, 0, 'f', 0)

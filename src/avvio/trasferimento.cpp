@@ -4,17 +4,17 @@
 #include "avvio/configurazione.h"
 #include "avvio/dichiarazioni.h"
 #include "avvio/scriviini.h"
+#include "base/errore.h"
 #include "base/filecompleto.h"
 #include "base/provvisori.h"
+#include "base/puntoconferma.h"
+#include "base/spiegaerrore.h"
 #include "dati/connessione.h"
 #include "dati/copiatabella.h"
 #include "dati/creadatabase.h"
-#include "base/errore.h"
 #include "dati/inserimento.h"
 #include "dati/recordset.h"
 #include "dati/schema.h"
-#include "base/spiegaerrore.h"
-#include "base/puntoconferma.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +143,8 @@ void SvuotaServer(Connessione& server) {
 }
 
 // Copia ogni tabella e ne calcola l'impronta nella destinazione. Dell'origine vale l'impronta
-// delle righe lette; sul server la calcola il server stesso, nella stessa fotografia.
+// delle righe lette; sul server la calcola il server stesso, nella stessa fotografia
+// (CopiaTabella).
 void CopiaArchivio(Connessione& origine, Connessione& destinazione, EsitoTrasferimento& esito,
                    const Avanzamento& avanzamento) {
     const RigheTabelle righe = ContaRighe(origine);
@@ -159,8 +160,6 @@ void CopiaArchivio(Connessione& origine, Connessione& destinazione, EsitoTrasfer
         };
         if (DaCopiare(origine, t)) {
             tabella.origine = CopiaTabella(origine, destinazione, t, passo);
-            if (origine.dialetto().motore() == Motore::PostgreSQL)
-                tabella.origine = ImprontaDi(origine, t);
         } else {
             passo(0);
         }

@@ -1,10 +1,13 @@
 #include "dati/copiatabella.h"
 
 #include "base/errore.h"
+#include "dati/caricamentoserver.h"
+#include "dati/connessione.h"
 #include "dati/inserimento.h"
 #include "dati/letturatabella.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,23 +34,64 @@ void ControllaLarghezze(const Tabella& t, const LetturaTabella& lettura) {
     }
 }
 
+bool ConByte(const Tabella& t) {
+    return std::any_of(t.colonne.cbegin(), t.colonne.cend(),
+                       [](const Colonna& c) { return c.tipo == TipoColonna::Binario; });
+}
+
+// Le righe verso la destinazione. Sul server un blocco va al server mentre si legge il
+// successivo: qui la destinazione non si usa per altro fino alla fine della copia.
+class Scrittura {
+public:
+    Scrittura(Connessione& destinazione, const Tabella& t) {
+        if (destinazione.dialetto().motore() == Motore::PostgreSQL && !ConByte(t))
+            server = std::make_unique<CaricamentoServer>(destinazione, t.nome, t.colonne, true);
+        else
+            righe = std::make_unique<InserimentoRighe>(destinazione, t.nome, t.colonne);
+    }
+    void Aggiungi(const QVariantList& riga) {
+        if (server)
+            server->Aggiungi(riga);
+        else
+            righe->Aggiungi(riga);
+    }
+    void Completa() {
+        if (server)
+            server->Completa();
+        else
+            righe->Completa();
+    }
+
+private:
+    std::unique_ptr<CaricamentoServer> server;
+    std::unique_ptr<InserimentoRighe> righe;
+};
+
 } // namespace
 
 ImprontaTabella CopiaTabella(Connessione& origine, Connessione& destinazione, const Tabella& t,
                              const AvanzamentoCopia& avanzamento) {
-    LetturaTabella lettura(origine, t);
-    InserimentoRighe scrittura(destinazione, t.nome, t.colonne);
-    CalcoloImpronta impronta(t);
-    qint64 copiate = 0;
-    while (lettura.Avanti()) {
-        ControllaLarghezze(t, lettura);
-        impronta.Aggiungi(lettura.Riga());
-        scrittura.Aggiungi(lettura.Riga());
-        if (++copiate % RighePerAvanzamento == 0 && avanzamento)
+    // Dal server l'impronta delle righe lette la calcola il server stesso, nella stessa
+    // fotografia: dice anche che la lettura non ha perso nulla.
+    const bool dalServer = origine.dialetto().motore() == Motore::PostgreSQL;
+    {
+        LetturaTabella lettura(origine, t);
+        Scrittura scrittura(destinazione, t);
+        CalcoloImpronta impronta(t);
+        qint64 copiate = 0;
+        while (lettura.Avanti()) {
+            ControllaLarghezze(t, lettura);
+            if (!dalServer)
+                impronta.Aggiungi(lettura.Riga());
+            scrittura.Aggiungi(lettura.Riga());
+            if (++copiate % RighePerAvanzamento == 0 && avanzamento)
+                avanzamento(copiate);
+        }
+        scrittura.Completa();
+        if (avanzamento)
             avanzamento(copiate);
+        if (!dalServer)
+            return impronta.Risultato();
     }
-    scrittura.Completa();
-    if (avanzamento)
-        avanzamento(copiate);
-    return impronta.Risultato();
+    return ImprontaDi(origine, t);
 }

@@ -15,6 +15,7 @@ using AvanzamentoCopia = std::function<void(qint64 copiate)>;
 // scritte a blocchi. I valori passano con il loro tipo: testi con accenti e apostrofi, testi
 // vuoti e Null, doppi con tutte le cifre, date (anche la data zero), interi.
 // Un testo più lungo della sua colonna ferma la copia con un ErroreVelta che dice tabella,
-// riga e colonna. Restituisce l'impronta delle righe lette dall'origine.
+// riga e colonna. Restituisce l'impronta delle righe lette dall'origine (dal server, quella che
+// il server calcola sulla stessa tabella nella stessa transazione).
 ImprontaTabella CopiaTabella(Connessione& origine, Connessione& destinazione,
                              const Tabella& tabella, const AvanzamentoCopia& avanzamento = {});

@@ -65,7 +65,11 @@ void AggiungiValore(QByteArray& testo, const QVariant& valore, TipoColonna tipo)
     switch (tipo) {
     case TipoColonna::Testo:
     case TipoColonna::Flag: {
-        const QString stringa = valore.toString();
+        // Senza copia quando il valore è già un testo: le righe sono tante.
+        const QString altro = valore.typeId() == QMetaType::QString ? QString() : valore.toString();
+        const QString& stringa = valore.typeId() == QMetaType::QString
+                                     ? *static_cast<const QString*>(valore.constData())
+                                     : altro;
         AggiungiNumero(testo, ByteUtf8(stringa));
         testo += ':';
         AggiungiUtf8(testo, stringa);

@@ -1,109 +1,33 @@
 #include "dati/inserimento.h"
 
 #include "base/errore.h"
+#include "dati/caricamentoserver.h"
 #include "dati/connessione.h"
 #include "dati/recordset.h"
 #include "dati/sqlitediretto.h"
 #include "dati/traccia.h"
 
-#include <QDate>
 #include <QSqlDriver>
-#include <charconv>
 
-namespace {
-
-constexpr qsizetype RighePerBlocco = 1000;
-
-// Il tipo degli elementi dell'array che porta una colonna al server; la larghezza dei testi
-// la controlla la colonna stessa quando riceve il valore.
-QString TipoElementi(TipoColonna tipo) {
-    switch (tipo) {
-    case TipoColonna::Testo:
-    case TipoColonna::Flag:
-        return "text";
-    case TipoColonna::Data:
-        return "date";
-    case TipoColonna::Doppio:
-        return "double precision";
-    case TipoColonna::Intero:
-    case TipoColonna::Check:
-        return "integer";
-    case TipoColonna::Binario:
-        return "bytea";
-    }
-    return "text";
-}
-
-template <typename Numero> void AggiungiNumero(QString& array, Numero numero) {
-    char cifre[32];
-    const auto esito = std::to_chars(cifre, cifre + sizeof cifre, numero);
-    array += QLatin1StringView(cifre, esito.ptr - cifre);
-}
-
-// Un elemento di un array di PostgreSQL scritto come testo: Null senza virgolette; i numeri
-// (un doppio con le cifre più brevi che lo rileggono identico) e le date così come sono; i
-// testi fra virgolette, con \ e " preceduti da \. Il valore è quello che ValoreDaScrivere
-// darebbe per il server.
-void AggiungiElemento(QString& array, const QVariant& valore, TipoColonna tipo) {
-    if (valore.isNull()) {
-        array += QLatin1StringView("NULL");
-        return;
-    }
-    switch (tipo) {
-    case TipoColonna::Doppio:
-        AggiungiNumero(array, valore.toDouble());
-        return;
-    case TipoColonna::Intero:
-    case TipoColonna::Check:
-        AggiungiNumero(array, valore.toInt());
-        return;
-    case TipoColonna::Data:
-        array += valore.toDate().toString(Qt::ISODate);
-        return;
-    case TipoColonna::Testo:
-    case TipoColonna::Flag:
-    case TipoColonna::Binario: // mai in un array: queste tabelle vanno una riga per volta
-        break;
-    }
-    const QString testo = valore.toString();
-    array += QLatin1Char('"');
-    if (!testo.contains(QLatin1Char('"')) && !testo.contains(QLatin1Char('\\'))) {
-        array += testo;
-    } else {
-        for (const QChar carattere : testo) {
-            if (carattere == QLatin1Char('"') || carattere == QLatin1Char('\\'))
-                array += QLatin1Char('\\');
-            array += carattere;
-        }
-    }
-    array += QLatin1Char('"');
-}
-
-} // namespace
 
 InserimentoRighe::InserimentoRighe(Connessione& connessione, const QString& tabella,
                                    const QList<Colonna>& colonne)
     : c(connessione) {
-    QStringList nomi, array;
+    QStringList nomi;
     for (const Colonna& colonna : colonne) {
         nomi << colonna.nome;
         tipi << colonna.tipo;
-        array << "CAST(? AS " + TipoElementi(colonna.tipo) + " ARRAY)";
         unaPerVolta = unaPerVolta || colonna.tipo == TipoColonna::Binario;
     }
-    inserimento = "INSERT INTO " + tabella + " (" + nomi.join(", ") + ") ";
-    if (c.dialetto().motore() == Motore::SQLite || unaPerVolta) {
-        inserimento += "VALUES (" + QStringList(nomi.size(), "?").join(", ") + ")";
-    } else {
-        // Gli array si srotolano insieme, un elemento di ciascuno per riga.
-        inserimento += "SELECT unnest(" + array.join("), unnest(") + ")";
-        colonneInAttesa.resize(size_t(colonne.size()));
-    }
+    inserimento = "INSERT INTO " + tabella + " (" + nomi.join(", ") + ") VALUES (" +
+                  QStringList(nomi.size(), "?").join(", ") + ")";
     if (c.dialetto().motore() == Motore::SQLite) {
         qCDebug(TracciaDati).noquote() << inserimento;
         sqlite = std::make_unique<IstruzioneSqlite>(
             IstruzioneSqlite::Handle(c.database().driver()->handle()), inserimento);
         testiLegati.resize(size_t(colonne.size()));
+    } else if (!unaPerVolta) {
+        server = std::make_unique<CaricamentoServer>(c, tabella, colonne);
     }
 }
 
@@ -123,7 +47,8 @@ void InserimentoRighe::Aggiungi(const QVariantList& riga) {
         inserite += c.Esegui(inserimento, valori);
         return;
     }
-    AggiungiAlServer(riga);
+    server->Aggiungi(riga);
+    inserite = server->Inserite();
 }
 
 void InserimentoRighe::Aggiungi(const RigheCompatte& righe, qsizetype numero) {
@@ -217,38 +142,11 @@ void InserimentoRighe::PassoSuSqlite() {
     sqlite->Ricomincia();
 }
 
-void InserimentoRighe::AggiungiAlServer(const QVariantList& riga) {
-    for (qsizetype i = 0; i < riga.size(); ++i) {
-        QString& array = colonneInAttesa[size_t(i)];
-        array += righeInAttesa == 0 ? QLatin1Char('{') : QLatin1Char(',');
-        const TipoColonna tipo = tipi.at(i);
-        // Solo le date cambiano forma (un testo ISO, una data vuota che vale Null).
-        AggiungiElemento(array,
-                         tipo == TipoColonna::Data ? c.dialetto().ValoreDaScrivere(riga.at(i), tipo)
-                                                   : riga.at(i),
-                         tipo);
-    }
-    if (++righeInAttesa >= RighePerBlocco)
-        CompletaSulServer();
-}
-
 void InserimentoRighe::Completa() {
-    if (!sqlite && !unaPerVolta)
-        CompletaSulServer();
-}
-
-void InserimentoRighe::CompletaSulServer() {
-    if (righeInAttesa == 0)
-        return;
-    QVariantList parametri;
-    parametri.reserve(qsizetype(colonneInAttesa.size()));
-    for (QString& array : colonneInAttesa) {
-        array += QLatin1Char('}');
-        parametri << array;
-        array.clear();
+    if (server) {
+        server->Completa();
+        inserite = server->Inserite();
     }
-    righeInAttesa = 0;
-    inserite += c.Esegui(inserimento, parametri);
 }
 
 void ControllaIntegrita(Connessione& c) {

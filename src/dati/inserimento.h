@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+class CaricamentoServer;
 class Connessione;
 class IstruzioneSqlite;
 
 // Righe aggiunte a una tabella in gran numero: su SQLite un'istruzione preparata una volta
 // per tutte le righe, con i valori legati dalla libreria di SQLite direttamente; sul server un
-// blocco di righe per istruzione, una colonna per parametro (un array di PostgreSQL), per
-// risparmiare andate e ritorni e il lavoro di driver e server su migliaia di segnaposto. I valori
+// blocco di righe per istruzione (CaricamentoServer). I valori
 // arrivano nella forma comune ai due motori (testo, numero, QDate, QByteArray, Null). Le tabelle
 // con byte (i contenuti dei file, a pezzi di un mega) si scrivono una riga per istruzione, con i
 // valori legati: un blocco di pezzi sarebbe tutto in memoria, e sul server come testo.
@@ -32,8 +32,6 @@ public:
     int Inserite() const { return inserite; }
 
 private:
-    void AggiungiAlServer(const QVariantList& riga);
-    void CompletaSulServer();
     void LegaSuSqlite(int colonna, const QVariant& valore);
     void PassoSuSqlite();
 
@@ -41,12 +39,10 @@ private:
     QList<TipoColonna> tipi;
     QString inserimento;
     bool unaPerVolta = false;
-    // Su SQLite l'istruzione e i testi UTF-8 della riga legata; sul server le colonne in
-    // attesa, come testo degli array.
+    // Su SQLite l'istruzione e i testi UTF-8 della riga legata; sul server il carico a blocchi.
     std::unique_ptr<IstruzioneSqlite> sqlite;
     std::vector<QByteArray> testiLegati;
-    std::vector<QString> colonneInAttesa;
-    qsizetype righeInAttesa = 0;
+    std::unique_ptr<CaricamentoServer> server;
     int inserite = 0;
 };
 

@@ -517,3 +517,12 @@ QVariant LetturaOdbc::Valore(int i) const {
         return QVariant();
     return s->corrente.valori[size_t(s->riga * s->numero + i)];
 }
+
+void* HandleOdbc(Connessione& c) {
+    const QSqlDriver* driver = c.database().driver();
+    return driver && driver->isOpen() ? HandleDi(driver->handle()) : SQL_NULL_HDBC;
+}
+
+QString DiagnosticaOdbc(short tipoHandle, void* handle) {
+    return Diagnostica(tipoHandle, handle);
+}

@@ -35,3 +35,10 @@ public:
 private:
     std::unique_ptr<Stato> s;
 };
+
+// L'handle della connessione ODBC (SQLHDBC) che il driver di Qt tiene aperta; nullo se la
+// connessione non passa per ODBC.
+void* HandleOdbc(Connessione& connessione);
+// I messaggi del driver per un handle ODBC (tipoHandle come SQL_HANDLE_STMT), nella forma che
+// Connessione::Errore spiega; vuoto se il driver non dice nulla.
+QString DiagnosticaOdbc(short tipoHandle, void* handle);
