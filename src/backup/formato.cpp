@@ -163,8 +163,8 @@ QString TestoNumero(double numero) {
     // I centesimi dal testo decimale del numero (1,005 dà 1,01), poi via gli zeri in coda e
     // lo zero della parte intera. Un numero che non è un importo resta com'è, con due decimali.
     const std::optional<Importo> importo = ImportoDaDoppio(numero);
-    if (importo && importo->unita >= 0 && importo->centesimi >= 0 && importo->centesimi <= 99) {
-        // Lo stesso testo scritto da destra senza testi di passaggio.
+    if (importo) {
+        // Scritto da destra senza testi di passaggio.
         char testo[32];
         char* punto = testo + sizeof testo;
         if (importo->centesimi % 10 != 0)
@@ -178,10 +178,8 @@ QString TestoNumero(double numero) {
             *--punto = '-';
         return QString::fromLatin1(punto, testo + sizeof testo - punto);
     }
-    const QString testo =
-        importo ? QString("%1.%2").arg(importo->unita).arg(importo->centesimi, 2, 10, QChar('0'))
-                : QString::number(std::fabs(numero), 'f', 2);
-    const bool negativo = importo ? importo->negativo : numero < 0;
+    const QString testo = QString::number(std::fabs(numero), 'f', 2);
+    const bool negativo = numero < 0;
     const qsizetype punto = testo.indexOf('.');
     QString intera = testo.left(punto);
     if (intera == "0")

@@ -101,8 +101,9 @@ public:
             }
         }
         compatte.FineRiga();
-        byte += compatte.Byte() - ultimi[riga.tabella];
-        ultimi[riga.tabella] = compatte.Byte();
+        qsizetype byte = 0;
+        for (const auto& [tabella, tenute] : righe)
+            byte += tenute.Byte();
         pieno = byte > ByteTenutiNelRipristino();
     }
 
@@ -163,8 +164,6 @@ private:
     }
 
     std::map<QString, RigheCompatte> righe;
-    QMap<QString, qsizetype> ultimi;
-    qsizetype byte = 0;
     QList<RigaBackup> contatori;
     IdentificativiDelFile identificativi;
     bool pieno = false;

@@ -124,29 +124,23 @@ double Importo::Doppio() const {
 }
 
 QString Importo::Testo() const {
-    if (unita >= 0 && centesimi >= 0 && centesimi <= 99) {
-        // Da destra: i centesimi, la virgola, le cifre a gruppi di tre, il segno.
-        char testo[40];
-        char* punto = testo + sizeof testo;
-        *--punto = char('0' + centesimi % 10);
-        *--punto = char('0' + centesimi / 10);
-        *--punto = ',';
-        qint64 resto = unita;
-        for (int cifre = 0;; ++cifre) {
-            if (cifre > 0 && cifre % 3 == 0)
-                *--punto = '.';
-            *--punto = char('0' + resto % 10);
-            if ((resto /= 10) == 0)
-                break;
-        }
-        if (negativo)
-            *--punto = '-';
-        return QString::fromLatin1(punto, testo + sizeof testo - punto);
+    // Da destra: i centesimi, la virgola, le cifre a gruppi di tre, il segno.
+    char testo[40];
+    char* punto = testo + sizeof testo;
+    *--punto = char('0' + centesimi % 10);
+    *--punto = char('0' + centesimi / 10);
+    *--punto = ',';
+    qint64 resto = unita;
+    for (int cifre = 0;; ++cifre) {
+        if (cifre > 0 && cifre % 3 == 0)
+            *--punto = '.';
+        *--punto = char('0' + resto % 10);
+        if ((resto /= 10) == 0)
+            break;
     }
-    QString intera = QString::number(unita);
-    for (qsizetype i = intera.size() - 3; i > 0; i -= 3)
-        intera.insert(i, u'.');
-    return (negativo ? "-" : "") + intera + "," + QString("%1").arg(centesimi, 2, 10, QChar('0'));
+    if (negativo)
+        *--punto = '-';
+    return QString::fromLatin1(punto, testo + sizeof testo - punto);
 }
 
 qsizetype Importo::LunghezzaNelFile() const {

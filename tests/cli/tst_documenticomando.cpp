@@ -12,14 +12,6 @@ const OpzioniCreazione SenzaRiferimenti{false, false};
 const QString A = "01234567890";
 const QString B = "98765432109";
 
-void InserisciVoce(Connessione& c, int id, const QString& ocod) {
-    c.Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, CREATA, FILE, PROVVISORIO, PRIMO, ULTIMO, "
-             "RECORD1, RECORD2, TOTALI, SHA256, STATO, POSTAZIONE, PROCESSO, SOVRASCRIVI, TESTA) "
-             "VALUES (?, ?, '2008', '2009-04-20T09:05:00', '/a/CDR.TXT', '', 1, 1, 1, 0, '', '', "
-             "'completata', 'pc1', 1, 0, '')",
-             {id, ocod});
-}
-
 } // namespace
 
 class TestDocumentiComando : public QObject {
@@ -31,8 +23,8 @@ private slots:
         BancaDatiProva db(motore, &SenzaRiferimenti);
         InserisciSoggetto(db.c(), A);
         InserisciSoggetto(db.c(), B);
-        InserisciVoce(db.c(), 1, A);
-        InserisciVoce(db.c(), 2, B);
+        InserisciVoceDelRegistro(db.c(), 1, A);
+        InserisciVoceDelRegistro(db.c(), 2, B);
         const QString cartella = db.cartella();
         QByteArray dati;
         for (int i = 0; dati.size() < 3 * 1024 * 1024; ++i)

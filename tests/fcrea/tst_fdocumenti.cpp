@@ -105,12 +105,7 @@ class TestFDocumenti : public QObject {
         ctx = db->NuovoContesto();
         for (const auto& [id, ocod] : {std::pair{1, A}, std::pair{2, B}}) {
             InserisciSoggetto(db->c(), ocod);
-            db->c().Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, CREATA, FILE, PROVVISORIO, "
-                           "PRIMO, ULTIMO, RECORD1, RECORD2, TOTALI, SHA256, STATO, POSTAZIONE, "
-                           "PROCESSO, SOVRASCRIVI, TESTA) VALUES (?, ?, '2008', "
-                           "'2009-04-20T09:05:00', '/a/CDR.TXT', '', 1, 1, 1, 0, '', '', "
-                           "'completata', 'pc1', 1, 0, '')",
-                           {id, ocod});
+            InserisciVoceDelRegistro(db->c(), id, ocod);
         }
         dialoghi = std::make_unique<DialoghiProva>(*ctx);
         fa = std::make_unique<FA>(*ctx);

@@ -45,20 +45,12 @@ QByteArray ContenutoDocumento(qint64 byte, quint32 seme) {
     return dati;
 }
 
-void InserisciVoce(Connessione& c, int id, const QString& ocod) {
-    c.Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, CREATA, FILE, PROVVISORIO, PRIMO, ULTIMO, "
-             "RECORD1, RECORD2, TOTALI, SHA256, STATO, POSTAZIONE, PROCESSO, SOVRASCRIVI, TESTA) "
-             "VALUES (?, ?, '2008', '2009-04-20T09:05:00', '/a/CDR.TXT', '', 1, 1, 1, 0, '', '', "
-             "'completata', 'pc1', 1, 0, '')",
-             {id, ocod});
-}
-
 // Due soggetti, una comunicazione per ciascuno (1 di A, 2 di B).
 void Prepara(Connessione& c) {
     InserisciSoggetto(c, A);
     InserisciSoggetto(c, B);
-    InserisciVoce(c, 1, A);
-    InserisciVoce(c, 2, B);
+    InserisciVoceDelRegistro(c, 1, A);
+    InserisciVoceDelRegistro(c, 2, B);
 }
 
 } // namespace

@@ -13,6 +13,14 @@ void InserisciSoggetto(Connessione& c, const QString& ocod) {
              {ocod});
 }
 
+void InserisciVoceDelRegistro(Connessione& c, int id, const QString& ocod) {
+    c.Esegui("INSERT INTO DCOM (IDREG, OCOD, ANNO, CREATA, FILE, PROVVISORIO, PRIMO, ULTIMO, "
+             "RECORD1, RECORD2, TOTALI, SHA256, STATO, POSTAZIONE, PROCESSO, SOVRASCRIVI, TESTA) "
+             "VALUES (?, ?, '2008', '2009-04-20T09:05:00', '/a/CDR.TXT', '', 1, 1, 1, 0, '', '', "
+             "'completata', 'pc1', 1, 0, '')",
+             {id, ocod});
+}
+
 void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
                            const QMap<QString, QVariant>& valori) {
     QMap<QString, QVariant> v{{"OCOD", ocod},
