@@ -159,11 +159,13 @@ void CopiaArchivio(Connessione& origine, Connessione& destinazione, EsitoTrasfer
                 avanzamento({t.nome, copiate, righeTabella, fatte + copiate, totale});
         };
         if (DaCopiare(origine, t)) {
-            tabella.origine = CopiaTabella(origine, destinazione, t, passo);
+            const ImpronteCopia impronte = CopiaTabella(origine, destinazione, t, passo);
+            tabella.origine = impronte.origine;
+            tabella.destinazione = impronte.destinazione;
         } else {
             passo(0);
+            tabella.destinazione = ImprontaDi(destinazione, t);
         }
-        tabella.destinazione = ImprontaDi(destinazione, t);
         fatte += tabella.origine.righe;
         esito.tabelle << tabella;
     }

@@ -3,10 +3,12 @@
 #include "base/errore.h"
 #include "dati/caricamentoserver.h"
 #include "dati/connessione.h"
+#include "dati/copiadalserver.h"
 #include "dati/inserimento.h"
 #include "dati/letturatabella.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 namespace {
@@ -67,31 +69,47 @@ private:
     std::unique_ptr<InserimentoRighe> righe;
 };
 
+// La copia per la via comune, riga per riga; restituisce l'impronta delle righe lette, che
+// dal server non serve.
+ImprontaTabella CopiaRighe(Connessione& origine, Connessione& destinazione, const Tabella& t,
+                           const AvanzamentoCopia& avanzamento) {
+    const bool dalServer = origine.dialetto().motore() == Motore::PostgreSQL;
+    LetturaTabella lettura(origine, t);
+    Scrittura scrittura(destinazione, t);
+    CalcoloImpronta impronta(t);
+    qint64 copiate = 0;
+    while (lettura.Avanti()) {
+        ControllaLarghezze(t, lettura);
+        if (!dalServer)
+            impronta.Aggiungi(lettura.Riga());
+        scrittura.Aggiungi(lettura.Riga());
+        if (++copiate % RighePerAvanzamento == 0 && avanzamento)
+            avanzamento(copiate);
+    }
+    scrittura.Completa();
+    if (avanzamento)
+        avanzamento(copiate);
+    return impronta.Risultato();
+}
+
 } // namespace
 
-ImprontaTabella CopiaTabella(Connessione& origine, Connessione& destinazione, const Tabella& t,
-                             const AvanzamentoCopia& avanzamento) {
-    // Dal server l'impronta delle righe lette la calcola il server stesso, nella stessa
-    // fotografia: dice anche che la lettura non ha perso nulla.
-    const bool dalServer = origine.dialetto().motore() == Motore::PostgreSQL;
-    {
-        LetturaTabella lettura(origine, t);
-        Scrittura scrittura(destinazione, t);
-        CalcoloImpronta impronta(t);
-        qint64 copiate = 0;
-        while (lettura.Avanti()) {
-            ControllaLarghezze(t, lettura);
-            if (!dalServer)
-                impronta.Aggiungi(lettura.Riga());
-            scrittura.Aggiungi(lettura.Riga());
-            if (++copiate % RighePerAvanzamento == 0 && avanzamento)
-                avanzamento(copiate);
-        }
-        scrittura.Completa();
-        if (avanzamento)
-            avanzamento(copiate);
-        if (!dalServer)
-            return impronta.Risultato();
+ImpronteCopia CopiaTabella(Connessione& origine, Connessione& destinazione, const Tabella& t,
+                           const AvanzamentoCopia& avanzamento) {
+    ImpronteCopia impronte;
+    if (origine.dialetto().motore() == Motore::SQLite) {
+        impronte.origine = CopiaRighe(origine, destinazione, t, avanzamento);
+        impronte.destinazione = ImprontaDi(destinazione, t);
+        return impronte;
     }
-    return ImprontaDi(origine, t);
+    // Dal server l'impronta delle righe lette la calcola il server stesso, nella stessa
+    // fotografia: dice anche che la lettura non ha perso nulla. Mentre la calcola, il
+    // programma calcola quella del file.
+    if (destinazione.dialetto().motore() != Motore::SQLite ||
+        !CopiaDalServer(origine, destinazione, t, avanzamento))
+        CopiaRighe(origine, destinazione, t, avanzamento);
+    std::future<ImprontaTabella> delServer = ImprontaDelServerInParallelo(origine, t);
+    impronte.destinazione = ImprontaDi(destinazione, t);
+    impronte.origine = delServer.get();
+    return impronte;
 }

@@ -2,14 +2,18 @@
 
 #include "dati/connessione.h"
 #include "dati/letturatabella.h"
+#include "dati/odbcdiretto.h"
 #include "dati/recordset.h"
+#include "dati/sqlitediretto.h"
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QtEndian>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -40,6 +44,39 @@ void AggiungiUtf8(QByteArray& testo, QStringView valore) {
             testo += char(0x80 | (c & 0x3F));
         }
     }
+}
+
+// Gli otto byte del doppio in sedici cifre esadecimali.
+void AggiungiDoppio(QByteArray& testo, double doppio) {
+    quint64 bit;
+    std::memcpy(&bit, &doppio, sizeof bit);
+    char cifre[16];
+    const auto fine = std::to_chars(cifre, cifre + sizeof cifre, bit, 16).ptr;
+    testo.append(16 - (fine - cifre), '0');
+    testo.append(cifre, fine - cifre);
+}
+
+// Il testo che, letto in un QString e riscritto in UTF-8, torna identico: UTF-8 valido che non
+// comincia con il segno d'ordine dei byte (la lettura lo toglie).
+bool Utf8Stabile(QByteArrayView byte) {
+    if (std::all_of(byte.begin(), byte.end(), [](char c) { return uchar(c) < 0x80; }))
+        return true;
+    return byte.isValidUtf8() && !byte.startsWith("\xEF\xBB\xBF");
+}
+
+// aaaa-mm-gg di un giorno che esiste: il testo che la data letta riscriverebbe identico.
+bool DataIso(QByteArrayView testo) {
+    if (testo.size() != 10 || testo[4] != '-' || testo[7] != '-')
+        return false;
+    int parti[3] = {0, 0, 0};
+    const int inizi[3] = {0, 5, 8}, lunghezze[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int k = inizi[p]; k < inizi[p] + lunghezze[p]; ++k) {
+            if (testo[k] < '0' || testo[k] > '9')
+                return false;
+            parti[p] = parti[p] * 10 + (testo[k] - '0');
+        }
+    return QDate::isValid(parti[0], parti[1], parti[2]);
 }
 
 qsizetype ByteUtf8(QStringView valore) {
@@ -80,16 +117,9 @@ void AggiungiValore(QByteArray& testo, const QVariant& valore, TipoColonna tipo)
         AggiungiNumero(testo, valore.toInt());
         testo += ';';
         return;
-    case TipoColonna::Doppio: {
-        const double doppio = valore.toDouble();
-        quint64 bit;
-        std::memcpy(&bit, &doppio, sizeof bit);
-        char cifre[16];
-        const auto fine = std::to_chars(cifre, cifre + sizeof cifre, bit, 16).ptr;
-        testo.append(16 - (fine - cifre), '0');
-        testo.append(cifre, fine - cifre);
+    case TipoColonna::Doppio:
+        AggiungiDoppio(testo, valore.toDouble());
         return;
-    }
     case TipoColonna::Data: {
         const QDate data = valore.toDate();
         char cifre[16];
@@ -140,13 +170,16 @@ QString Decimale(__int128 numero) {
     return negativo ? "-" + cifre : cifre;
 }
 
-ImprontaTabella ImprontaSulServer(Connessione& c, const Tabella& t) {
+QString SqlImpronta(const Tabella& t) {
     QStringList valori;
     for (const Colonna& colonna : t.colonne)
         valori << EspressioneSql(colonna);
-    RecordSet esito =
-        c.Apri("SELECT COUNT(*), CAST(COALESCE(SUM(CAST(CAST('x' || left(md5(" +
-               valori.join(" || ") + "), 16) AS bit(64)) AS bigint)), 0) AS text) FROM " + t.nome);
+    return "SELECT COUNT(*), CAST(COALESCE(SUM(CAST(CAST('x' || left(md5(" + valori.join(" || ") +
+           "), 16) AS bit(64)) AS bigint)), 0) AS text) FROM " + t.nome;
+}
+
+ImprontaTabella ImprontaSulServer(Connessione& c, const Tabella& t) {
+    RecordSet esito = c.Apri(SqlImpronta(t));
     return {esito.Campo(0).toLongLong(), esito.Campo(1).toString()};
 }
 
@@ -161,6 +194,69 @@ void CalcoloImpronta::Aggiungi(const QVariantList& riga) {
     testo.resize(0);
     for (qsizetype i = 0; i < riga.size(); ++i)
         AggiungiValore(testo, riga.at(i), tipi.at(i));
+    ChiudiRiga();
+}
+
+bool CalcoloImpronta::AggiungiGrezza(const IstruzioneSqlite& istruzione) {
+    testo.resize(0);
+    for (int i = 0; i < tipi.size(); ++i)
+        if (!ValoreGrezzo(istruzione, i))
+            return false;
+    ChiudiRiga();
+    return true;
+}
+
+bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
+    const IstruzioneSqlite::Tipo tipo = istruzione.TipoValore(i);
+    if (tipo == IstruzioneSqlite::Tipo::Null) {
+        testo += 'N';
+        return true;
+    }
+    switch (tipi.at(i)) {
+    case TipoColonna::Testo:
+    case TipoColonna::Flag: {
+        if (tipo != IstruzioneSqlite::Tipo::Testo)
+            return false;
+        const QByteArrayView utf8 = istruzione.Utf8(i);
+        if (!Utf8Stabile(utf8))
+            return false;
+        AggiungiNumero(testo, utf8.size());
+        testo += ':';
+        testo += utf8;
+        return true;
+    }
+    case TipoColonna::Intero:
+    case TipoColonna::Check: {
+        if (tipo != IstruzioneSqlite::Tipo::Intero)
+            return false;
+        const qint64 numero = istruzione.Intero(i);
+        if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max())
+            return false;
+        AggiungiNumero(testo, numero);
+        testo += ';';
+        return true;
+    }
+    case TipoColonna::Doppio:
+        if (tipo != IstruzioneSqlite::Tipo::Doppio)
+            return false;
+        AggiungiDoppio(testo, istruzione.Doppio(i));
+        return true;
+    case TipoColonna::Data: {
+        if (tipo != IstruzioneSqlite::Tipo::Testo)
+            return false;
+        const QByteArrayView iso = istruzione.Utf8(i);
+        if (!DataIso(iso))
+            return false;
+        testo += iso;
+        return true;
+    }
+    case TipoColonna::Binario:
+        return false;
+    }
+    return false;
+}
+
+void CalcoloImpronta::ChiudiRiga() {
     md5.reset();
     md5.addData(testo);
     somma += qFromBigEndian<qint64>(md5.resultView().constData());
@@ -176,7 +272,25 @@ ImprontaTabella ImprontaDi(Connessione& c, const Tabella& tabella) {
         return ImprontaSulServer(c, tabella);
     CalcoloImpronta calcolo(tabella);
     LetturaTabella lettura(c, tabella);
+    const IstruzioneSqlite* grezza = lettura.Istruzione();
     while (lettura.Avanti())
-        calcolo.Aggiungi(lettura.Riga());
+        if (!grezza || !calcolo.AggiungiGrezza(*grezza))
+            calcolo.Aggiungi(lettura.Riga());
     return calcolo.Risultato();
+}
+
+std::future<ImprontaTabella> ImprontaDelServerInParallelo(Connessione& c, const Tabella& tabella) {
+    if (!LetturaOdbc::Possibile(c, {})) {
+        std::promise<ImprontaTabella> subito;
+        subito.set_value(ImprontaDi(c, tabella));
+        return subito.get_future();
+    }
+    // Sull'altro filo solo la libreria ODBC.
+    const QString sql = c.dialetto().AdattaSql(SqlImpronta(tabella));
+    return std::async(std::launch::async, [&c, sql] {
+        LetturaOdbc lettura(c, sql, {});
+        if (!lettura.Avanti())
+            c.Errore(QString("Il server non ha dato l'impronta della tabella."));
+        return ImprontaTabella{lettura.Valore(0).toLongLong(), lettura.Valore(1).toString()};
+    });
 }

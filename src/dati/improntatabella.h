@@ -6,8 +6,10 @@
 #include <QCryptographicHash>
 #include <QString>
 #include <QVariantList>
+#include <future>
 
 class Connessione;
+class IstruzioneSqlite;
 
 // Il contenuto di una tabella riassunto in due numeri, calcolati allo stesso modo sui due
 // motori: le righe e la somma delle impronte delle righe. L'impronta di una riga è l'MD5 di
@@ -32,9 +34,16 @@ class CalcoloImpronta {
 public:
     explicit CalcoloImpronta(const Tabella& tabella);
     void Aggiungi(const QVariantList& riga);
+    // La riga corrente di un'istruzione SQLite presa dai suoi valori così come sono, quando
+    // sono tutti semplici (Null, testi UTF-8 validi, numeri e date ISO nel tipo della colonna): la
+    // stessa impronta che darebbe la riga convertita. Falso, senza aggiungere nulla, altrimenti.
+    bool AggiungiGrezza(const IstruzioneSqlite& istruzione);
     ImprontaTabella Risultato() const;
 
 private:
+    bool ValoreGrezzo(const IstruzioneSqlite& istruzione, int colonna);
+    void ChiudiRiga();
+
     QList<TipoColonna> tipi;
     QByteArray testo; // la riga in forma esatta, riusato da una riga all'altra
     QCryptographicHash md5;
@@ -46,3 +55,6 @@ private:
 // SQLite il programma leggendo le righe. Sul server va chiamata dentro la transazione che ha
 // scritto o letto le righe.
 ImprontaTabella ImprontaDi(Connessione& c, const Tabella& tabella);
+// Sul server, l'impronta calcolata su un altro filo mentre il programma fa altro; la connessione
+// non va usata finché non è pronta.
+std::future<ImprontaTabella> ImprontaDelServerInParallelo(Connessione& c, const Tabella& tabella);

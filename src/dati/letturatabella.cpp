@@ -108,12 +108,12 @@ QVariant LetturaTabella::Valore(int colonna) const {
 bool LetturaTabella::Avanti() {
     if (conByte)
         return AvantiConQuery();
+    daConvertire = false;
     for (;;) {
         if (lettore && lettore->Avanti()) {
             ++righeDelBlocco;
             ++numero;
-            for (int i = 0; i < riga.size(); ++i)
-                riga[i] = Converti(lettore->Valore(i), i);
+            daConvertire = true;
             return true;
         }
         // Su SQLite la lettura è una sola; sul server un blocco non pieno è l'ultimo.
@@ -124,6 +124,19 @@ bool LetturaTabella::Avanti() {
                                                    " FROM " + cursore);
         righeDelBlocco = 0;
     }
+}
+
+const QVariantList& LetturaTabella::Riga() const {
+    if (daConvertire) {
+        for (int i = 0; i < riga.size(); ++i)
+            riga[i] = Converti(lettore->Valore(i), i);
+        daConvertire = false;
+    }
+    return riga;
+}
+
+const IstruzioneSqlite* LetturaTabella::Istruzione() const {
+    return lettore ? lettore->Istruzione() : nullptr;
 }
 
 QVariant LetturaTabella::Converti(const QVariant& letto, int colonna) const {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Connessione;
+class IstruzioneSqlite;
 class Lettore;
 class QSqlQuery;
 
@@ -26,7 +27,10 @@ public:
     LetturaTabella& operator=(const LetturaTabella&) = delete;
 
     bool Avanti();
-    const QVariantList& Riga() const { return riga; }
+    const QVariantList& Riga() const;
+    // Su SQLite (tabelle senza byte) l'istruzione che legge, per chi prende i valori della riga
+    // corrente senza QVariant; altrimenti null.
+    const IstruzioneSqlite* Istruzione() const;
     // La riga corrente detta per un messaggio: la chiave, o il numero se la tabella non ne ha.
     QString DescriviRiga() const;
 
@@ -47,6 +51,8 @@ private:
     bool conByte = false;
     int righePerBlocco;
     int righeDelBlocco = 0;
-    QVariantList riga;
+    // Dal Lettore la riga si converte solo quando qualcuno la chiede.
+    mutable QVariantList riga;
+    mutable bool daConvertire = false;
     qint64 numero = 0;
 };

@@ -133,7 +133,7 @@ SQLLEN Larghezza(Forma forma, SQLULEN dimensione) {
 }
 
 // Null del tipo che dà il driver di Qt: il testo Null è un QVariant non valido.
-QVariant Nullo(Forma forma) {
+QVariant NulloDi(Forma forma) {
     switch (forma) {
     case Forma::Testo:
         return QVariant();
@@ -202,6 +202,7 @@ struct LetturaOdbc::Stato {
     Blocco corrente;
     qsizetype riga = -1;
     bool concluso = false;
+    QString lungo; // la cella riletta intera, nella lettura grezza
 
     void Libera() {
         if (h != SQL_NULL_HSTMT)
@@ -231,9 +232,13 @@ struct LetturaOdbc::Stato {
     void LegaParametri(const QVariantList& valori);
     void DescriviColonne();
     void PreparaBlocchi();
+    bool Preleva();
     // Il blocco successivo in corrente; falso alla fine (ErroreVelta se la lettura fallisce).
     bool ProssimoBlocco();
     bool Converti(Blocco& blocco);
+    const char* Dove(qsizetype riga, int colonna) const;
+    bool Testo(qsizetype riga, int colonna, QStringView& testo);
+    bool Cella(qsizetype riga, int colonna, QVariant& valore);
     bool TestoIntero(SQLUSMALLINT colonna, SQLLEN previsto, QString& testo);
 };
 
@@ -350,20 +355,27 @@ void LetturaOdbc::Stato::PreparaBlocchi() {
     }
 }
 
-// Un blocco di righe dal driver, già fatto di valori. Tutto nel filo di chi legge: la
-// connessione è una sola e non si divide fra due fili.
-bool LetturaOdbc::Stato::ProssimoBlocco() {
-    corrente = {};
+// Un blocco di righe dal driver nei buffer legati; falso alla fine (ErroreVelta se la lettura
+// fallisce). Tutto nel filo di chi legge: la connessione è una sola e non si divide fra due fili.
+bool LetturaOdbc::Stato::Preleva() {
+    prese = 0;
     const SQLRETURN esito = SQLFetchScroll(h, SQL_FETCH_NEXT, 0);
     if (esito == SQL_NO_DATA)
         return false;
     bool riuscito = SQL_SUCCEEDED(esito);
     for (SQLULEN r = 0; riuscito && r < prese; ++r)
         riuscito = statiRighe[r] != SQL_ROW_ERROR;
-    if (riuscito)
-        riuscito = Converti(corrente);
     // Una lettura interrotta non deve sembrare una lista finita.
     if (!riuscito)
+        Errore(SQL_HANDLE_STMT, h);
+    return prese > 0;
+}
+
+bool LetturaOdbc::Stato::ProssimoBlocco() {
+    corrente = {};
+    if (!Preleva())
+        return false;
+    if (!Converti(corrente))
         Errore(SQL_HANDLE_STMT, h);
     return corrente.righe > 0;
 }
@@ -374,47 +386,66 @@ bool LetturaOdbc::Stato::Converti(Blocco& blocco) {
     blocco.valori.reserve(size_t(blocco.righe * numero));
     for (qsizetype r = 0; r < blocco.righe; ++r) {
         for (qsizetype k = 0; k < numero; ++k) {
-            const ColonnaLegata& colonna = colonne[k];
-            const SQLLEN indicatore = colonna.indicatori[r];
-            if (indicatore == SQL_NULL_DATA) {
-                blocco.valori.push_back(Nullo(colonna.forma));
-                continue;
-            }
-            const char* dove = colonna.dati.data() + colonna.larghezza * r;
-            switch (colonna.forma) {
-            case Forma::Testo: {
-                // La cella che non stava nel buffer si rilegge intera.
-                if (indicatore == SQL_NO_TOTAL ||
-                    indicatore > colonna.larghezza - SQLLEN(sizeof(SQLWCHAR))) {
-                    QString testo;
-                    if (!SQL_SUCCEEDED(
-                            SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) ||
-                        !TestoIntero(SQLUSMALLINT(k + 1), indicatore, testo))
-                        return false;
-                    blocco.valori.push_back(testo);
-                } else {
-                    blocco.valori.push_back(
-                        QString::fromUtf16(reinterpret_cast<const char16_t*>(dove),
-                                           qsizetype(indicatore / SQLLEN(sizeof(SQLWCHAR)))));
-                }
-                break;
-            }
-            case Forma::Intero:
-                blocco.valori.push_back(int(Estrai<SQLINTEGER>(dove)));
-                break;
-            case Forma::Grande:
-                blocco.valori.push_back(qlonglong(Estrai<SQLBIGINT>(dove)));
-                break;
-            case Forma::Doppio:
-                blocco.valori.push_back(double(Estrai<SQLDOUBLE>(dove)));
-                break;
-            case Forma::Data: {
-                const auto data = Estrai<SQL_DATE_STRUCT>(dove);
-                blocco.valori.push_back(QDate(data.year, data.month, data.day));
-                break;
-            }
-            }
+            QVariant valore;
+            if (!Cella(r, int(k), valore))
+                return false;
+            blocco.valori.push_back(std::move(valore));
         }
+    }
+    return true;
+}
+
+const char* LetturaOdbc::Stato::Dove(qsizetype r, int k) const {
+    const ColonnaLegata& colonna = colonne[size_t(k)];
+    return colonna.dati.data() + colonna.larghezza * r;
+}
+
+bool LetturaOdbc::Stato::Testo(qsizetype r, int k, QStringView& testo) {
+    const ColonnaLegata& colonna = colonne[size_t(k)];
+    const SQLLEN indicatore = colonna.indicatori[size_t(r)];
+    if (indicatore != SQL_NO_TOTAL && indicatore <= colonna.larghezza - SQLLEN(sizeof(SQLWCHAR))) {
+        testo = QStringView(reinterpret_cast<const char16_t*>(Dove(r, k)),
+                            qsizetype(indicatore / SQLLEN(sizeof(SQLWCHAR))));
+        return true;
+    }
+    // La cella che non stava nel buffer si rilegge intera.
+    lungo.clear();
+    if (!SQL_SUCCEEDED(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) ||
+        !TestoIntero(SQLUSMALLINT(k + 1), indicatore, lungo))
+        return false;
+    testo = lungo;
+    return true;
+}
+
+bool LetturaOdbc::Stato::Cella(qsizetype r, int k, QVariant& valore) {
+    const ColonnaLegata& colonna = colonne[size_t(k)];
+    if (colonna.indicatori[size_t(r)] == SQL_NULL_DATA) {
+        valore = NulloDi(colonna.forma);
+        return true;
+    }
+    const char* dove = Dove(r, k);
+    switch (colonna.forma) {
+    case Forma::Testo: {
+        QStringView testo;
+        if (!Testo(r, k, testo))
+            return false;
+        valore = testo.toString();
+        return true;
+    }
+    case Forma::Intero:
+        valore = int(Estrai<SQLINTEGER>(dove));
+        return true;
+    case Forma::Grande:
+        valore = qlonglong(Estrai<SQLBIGINT>(dove));
+        return true;
+    case Forma::Doppio:
+        valore = double(Estrai<SQLDOUBLE>(dove));
+        return true;
+    case Forma::Data: {
+        const auto data = Estrai<SQL_DATE_STRUCT>(dove);
+        valore = QDate(data.year, data.month, data.day);
+        return true;
+    }
     }
     return true;
 }
@@ -516,6 +547,58 @@ QVariant LetturaOdbc::Valore(int i) const {
     if (s->concluso || i < 0 || i >= s->numero || s->riga < 0 || s->riga >= s->corrente.righe)
         return QVariant();
     return s->corrente.valori[size_t(s->riga * s->numero + i)];
+}
+
+bool LetturaOdbc::BloccoGrezzo() {
+    if (s->concluso)
+        return false;
+    try {
+        if (s->Preleva())
+            return true;
+    } catch (...) {
+        s->concluso = true;
+        throw;
+    }
+    s->concluso = true;
+    s->Libera();
+    return false;
+}
+
+qsizetype LetturaOdbc::RigheDelBlocco() const {
+    return s->concluso ? 0 : qsizetype(s->prese);
+}
+
+bool LetturaOdbc::Nullo(qsizetype riga, int colonna) const {
+    return s->colonne[size_t(colonna)].indicatori[size_t(riga)] == SQL_NULL_DATA;
+}
+
+QStringView LetturaOdbc::Testo(qsizetype riga, int colonna) {
+    QStringView testo;
+    if (!s->Testo(riga, colonna, testo))
+        s->Errore(SQL_HANDLE_STMT, s->h);
+    return testo;
+}
+
+qint64 LetturaOdbc::Intero(qsizetype riga, int colonna) const {
+    const char* dove = s->Dove(riga, colonna);
+    return s->colonne[size_t(colonna)].forma == Forma::Grande ? Estrai<SQLBIGINT>(dove)
+                                                              : Estrai<SQLINTEGER>(dove);
+}
+
+double LetturaOdbc::Doppio(qsizetype riga, int colonna) const {
+    return Estrai<SQLDOUBLE>(s->Dove(riga, colonna));
+}
+
+QDate LetturaOdbc::Data(qsizetype riga, int colonna) const {
+    const auto data = Estrai<SQL_DATE_STRUCT>(s->Dove(riga, colonna));
+    return QDate(data.year, data.month, data.day);
+}
+
+QVariant LetturaOdbc::Cella(qsizetype riga, int colonna) {
+    QVariant valore;
+    if (!s->Cella(riga, colonna, valore))
+        s->Errore(SQL_HANDLE_STMT, s->h);
+    return valore;
 }
 
 void* HandleOdbc(Connessione& c) {

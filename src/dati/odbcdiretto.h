@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,20 @@ public:
     const QSqlRecord& record() const;
     bool Avanti();
     QVariant Valore(int colonna) const;
+
+    // La lettura a blocchi senza QVariant, per chi copia molte righe (da non mescolare con
+    // Avanti): il blocco successivo resta nei buffer del driver e si legge cella per cella,
+    // ognuna nella forma che dice il tipo del suo campo in record(). Falso alla fine.
+    bool BloccoGrezzo();
+    qsizetype RigheDelBlocco() const;
+    bool Nullo(qsizetype riga, int colonna) const;
+    // Valido fino alla prossima chiamata; una cella che non stava nel buffer si rilegge intera.
+    QStringView Testo(qsizetype riga, int colonna);
+    qint64 Intero(qsizetype riga, int colonna) const;
+    double Doppio(qsizetype riga, int colonna) const;
+    QDate Data(qsizetype riga, int colonna) const;
+    // La cella come la darebbe Valore.
+    QVariant Cella(qsizetype riga, int colonna);
 
     struct Stato;
 

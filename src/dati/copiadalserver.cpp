@@ -1,0 +1,206 @@
+#include "dati/copiadalserver.h"
+
+#include "base/errore.h"
+#include "dati/connessione.h"
+#include "dati/inserimento.h"
+#include "dati/odbcdiretto.h"
+#include "dati/righecompatte.h"
+
+#include <QSqlField>
+#include <QUuid>
+#include <future>
+
+namespace {
+
+constexpr int RighePerLettura = 5000;
+constexpr qint64 RighePerAvanzamento = 1000;
+
+QString SelezioneDi(const Tabella& t) {
+    QStringList nomi;
+    for (const Colonna& colonna : t.colonne)
+        nomi << colonna.nome;
+    return "SELECT " + nomi.join(", ") + " FROM " + t.nome;
+}
+
+// Il campo che il driver dà per ogni tipo di colonna del programma.
+bool CampoAtteso(TipoColonna tipo, int campo) {
+    switch (tipo) {
+    case TipoColonna::Testo:
+    case TipoColonna::Flag:
+        return campo == QMetaType::QString;
+    case TipoColonna::Intero:
+    case TipoColonna::Check:
+        return campo == QMetaType::Int || campo == QMetaType::Short;
+    case TipoColonna::Doppio:
+        return campo == QMetaType::Double;
+    case TipoColonna::Data:
+        return campo == QMetaType::QDate;
+    case TipoColonna::Binario:
+        return false;
+    }
+    return false;
+}
+
+bool Adatta(Connessione& server, const Tabella& t) {
+    if (!LetturaOdbc::Possibile(server, {}))
+        return false;
+    LetturaOdbc prova(server, SelezioneDi(t) + " WHERE 1 = 0", {});
+    const QSqlRecord& campi = prova.record();
+    if (!prova.Leggibile() || campi.count() != t.colonne.size())
+        return false;
+    for (int i = 0; i < campi.count(); ++i)
+        if (!CampoAtteso(t.colonne.at(i).tipo, campi.field(i).metaType().id()))
+            return false;
+    return true;
+}
+
+// I caratteri come li conta il server (un carattere fuori dal piano di base è uno solo).
+qsizetype Caratteri(QStringView testo) {
+    return testo.size() -
+           std::count_if(testo.cbegin(), testo.cend(), [](QChar c) { return c.isHighSurrogate(); });
+}
+
+// Il cursore sul server, letto un blocco alla volta e convertito in righe compatte.
+// Prossime tocca solo la libreria ODBC: gira su un altro filo, mentre nessun altro usa la
+// connessione al server.
+class LetturaCompatta {
+public:
+    LetturaCompatta(Connessione& server, const Tabella& tabella, const QString& cursore)
+        : c(server), t(tabella),
+          prelievo("FETCH FORWARD " + QString::number(RighePerLettura) + " FROM " + cursore) {}
+
+    // Vuote alla fine.
+    RigheCompatte Prossime() {
+        RigheCompatte righe;
+        if (finita)
+            return righe;
+        LetturaOdbc lettura(c, prelievo, {});
+        while (lettura.BloccoGrezzo())
+            for (qsizetype r = 0; r < lettura.RigheDelBlocco(); ++r)
+                Riga(lettura, r, righe);
+        // Un blocco non pieno è l'ultimo.
+        finita = righe.Righe() < RighePerLettura;
+        return righe;
+    }
+
+private:
+    void Riga(LetturaOdbc& lettura, qsizetype r, RigheCompatte& righe) {
+        ++numero;
+        for (int k = 0; k < t.colonne.size(); ++k) {
+            if (lettura.Nullo(r, k)) {
+                righe.Nullo();
+                continue;
+            }
+            const Colonna& colonna = t.colonne.at(k);
+            switch (colonna.tipo) {
+            case TipoColonna::Testo:
+            case TipoColonna::Flag:
+                righe.Testo(TestoNellaColonna(lettura, r, k));
+                break;
+            case TipoColonna::Intero:
+            case TipoColonna::Check:
+                righe.Intero(lettura.Intero(r, k));
+                break;
+            case TipoColonna::Doppio:
+                righe.Doppio(lettura.Doppio(r, k));
+                break;
+            case TipoColonna::Data: {
+                const QDate data = lettura.Data(r, k);
+                if (!data.isValid())
+                    Illeggibile(lettura, r, k, "non è una data");
+                righe.Aggiungi(data, TipoColonna::Data);
+                break;
+            }
+            case TipoColonna::Binario:
+                break;
+            }
+        }
+        righe.FineRiga();
+    }
+
+    QStringView TestoNellaColonna(LetturaOdbc& lettura, qsizetype r, int k) {
+        const QStringView testo = lettura.Testo(r, k);
+        const int larghezza = t.colonne.at(k).larghezza;
+        if (larghezza <= 0 || testo.size() <= larghezza || Caratteri(testo) <= larghezza)
+            return testo;
+        const qsizetype caratteri = Caratteri(testo);
+        throw ErroreVelta("Tabella " + t.nome + ", " + DescriviRiga(lettura, r) + ": la colonna " +
+                          t.colonne.at(k).nome + " ha " + QString::number(caratteri) +
+                          " caratteri e ne può tenere " + QString::number(larghezza) + ".");
+    }
+
+    [[noreturn]] void Illeggibile(LetturaOdbc& lettura, qsizetype r, int k, const QString& cosa) {
+        throw ErroreVelta("Tabella " + t.nome + ", " + DescriviRiga(lettura, r) + ": il valore «" +
+                          lettura.Cella(r, k).toString() + "» della colonna " +
+                          t.colonne.at(k).nome + " " + cosa + ".");
+    }
+
+    // La riga detta per un messaggio: la chiave, o il numero se la tabella non ne ha.
+    QString DescriviRiga(LetturaOdbc& lettura, qsizetype r) {
+        QStringList chiave;
+        for (const QString& nome : t.chiave)
+            for (int i = 0; i < t.colonne.size(); ++i)
+                if (t.colonne.at(i).nome == nome)
+                    chiave << nome + " " + lettura.Cella(r, i).toString();
+        return chiave.isEmpty() ? "riga " + QString::number(numero) : chiave.join(", ");
+    }
+
+    Connessione& c;
+    const Tabella& t;
+    const QString prelievo;
+    bool finita = false;
+    qint64 numero = 0;
+};
+
+// Il cursore si chiude anche quando la copia si ferma.
+class Cursore {
+public:
+    Cursore(Connessione& server, const Tabella& t)
+        : c(server), nome("velta_copia_" + QUuid::createUuid().toString(QUuid::Id128)) {
+        c.Esegui("DECLARE " + nome + " NO SCROLL CURSOR FOR " + SelezioneDi(t));
+    }
+    ~Cursore() {
+        try {
+            c.Esegui("CLOSE " + nome);
+        } catch (const ErroreVelta&) {
+            // In una transazione già fallita i cursori si chiudono con l'annullamento.
+        }
+    }
+    const QString& Nome() const { return nome; }
+
+private:
+    Connessione& c;
+    const QString nome;
+};
+
+} // namespace
+
+bool CopiaDalServer(Connessione& server, Connessione& file, const Tabella& t,
+                    const AvanzamentoCopia& avanzamento) {
+    if (!server.InTransazione())
+        throw ErroreVelta("La lettura della tabella " + t.nome + " vuole una transazione.");
+    if (!Adatta(server, t))
+        return false;
+    InserimentoRighe scrittura(file, t.nome, t.colonne);
+    const Cursore cursore(server, t);
+    LetturaCompatta lettura(server, t, cursore.Nome());
+    const auto leggi = [&lettura] { return lettura.Prossime(); };
+    // Se la scrittura si ferma, il blocco in lettura finisce prima che si chiuda il cursore.
+    std::future<RigheCompatte> prossime = std::async(std::launch::async, leggi);
+    qint64 copiate = 0;
+    for (;;) {
+        const RigheCompatte righe = prossime.get();
+        if (righe.Righe() == 0)
+            break;
+        prossime = std::async(std::launch::async, leggi);
+        for (qsizetype r = 0; r < righe.Righe(); ++r) {
+            scrittura.Aggiungi(righe, r);
+            if (++copiate % RighePerAvanzamento == 0 && avanzamento)
+                avanzamento(copiate);
+        }
+    }
+    scrittura.Completa();
+    if (avanzamento)
+        avanzamento(copiate);
+    return true;
+}
