@@ -8,6 +8,7 @@
 
 #include <QSqlField>
 #include <QUuid>
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -42,7 +43,7 @@ bool CampoAtteso(TipoColonna tipo, int campo) {
 }
 
 bool Adatta(Connessione& server, const Tabella& t) {
-    if (!LetturaOdbc::Possibile(server, {}))
+    if (!LetturaOdbc::Possibile(server, {}) || !LetturaOdbc::Utf8Esatto(server))
         return false;
     LetturaOdbc prova(server, SelezioneDi(t) + " WHERE 1 = 0", {});
     const QSqlRecord& campi = prova.record();
@@ -54,10 +55,10 @@ bool Adatta(Connessione& server, const Tabella& t) {
     return true;
 }
 
-// I caratteri come li conta il server (un carattere fuori dal piano di base è uno solo).
-qsizetype Caratteri(QStringView testo) {
-    return testo.size() -
-           std::count_if(testo.cbegin(), testo.cend(), [](QChar c) { return c.isHighSurrogate(); });
+// I caratteri come li conta il server: i byte UTF-8 che non continuano un carattere.
+qsizetype Caratteri(QByteArrayView utf8) {
+    return std::count_if(utf8.cbegin(), utf8.cend(),
+                         [](char c) { return (uchar(c) & 0xC0) != 0x80; });
 }
 
 // Il cursore sul server, letto un blocco alla volta e convertito in righe compatte.
@@ -74,7 +75,7 @@ public:
         RigheCompatte righe;
         if (finita)
             return righe;
-        LetturaOdbc lettura(c, prelievo, {});
+        LetturaOdbc lettura(c, prelievo, {}, true);
         while (lettura.BloccoGrezzo())
             for (qsizetype r = 0; r < lettura.RigheDelBlocco(); ++r)
                 Riga(lettura, r, righe);
@@ -95,7 +96,7 @@ private:
             switch (colonna.tipo) {
             case TipoColonna::Testo:
             case TipoColonna::Flag:
-                righe.Testo(TestoNellaColonna(lettura, r, k));
+                righe.TestoUtf8(TestoNellaColonna(lettura, r, k));
                 break;
             case TipoColonna::Intero:
             case TipoColonna::Check:
@@ -118,8 +119,8 @@ private:
         righe.FineRiga();
     }
 
-    QStringView TestoNellaColonna(LetturaOdbc& lettura, qsizetype r, int k) {
-        const QStringView testo = lettura.Testo(r, k);
+    QByteArrayView TestoNellaColonna(LetturaOdbc& lettura, qsizetype r, int k) {
+        const QByteArrayView testo = lettura.Utf8(r, k);
         const int larghezza = t.colonne.at(k).larghezza;
         if (larghezza <= 0 || testo.size() <= larghezza || Caratteri(testo) <= larghezza)
             return testo;

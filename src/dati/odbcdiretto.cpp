@@ -1,5 +1,6 @@
 #include "dati/odbcdiretto.h"
 
+#include "base/errore.h"
 #include "dati/connessione.h"
 
 #include <QDate>
@@ -97,10 +98,10 @@ bool FormaDi(SQLSMALLINT tipoSql, Forma* forma, QMetaType::Type* tipo) {
     }
 }
 
-SQLSMALLINT TipoC(Forma forma) {
+SQLSMALLINT TipoC(Forma forma, bool utf8) {
     switch (forma) {
     case Forma::Testo:
-        return SQL_C_WCHAR;
+        return utf8 ? SQL_C_CHAR : SQL_C_WCHAR;
     case Forma::Intero:
         return SQL_C_SLONG;
     case Forma::Grande:
@@ -113,12 +114,13 @@ SQLSMALLINT TipoC(Forma forma) {
     return SQL_C_WCHAR;
 }
 
-SQLLEN Larghezza(Forma forma, SQLULEN dimensione) {
+SQLLEN Larghezza(Forma forma, SQLULEN dimensione, bool utf8) {
     switch (forma) {
     case Forma::Testo: {
         const SQLULEN caratteri =
             dimensione == 0 ? CaratteriLegati : std::min(dimensione, CaratteriLegati);
-        return SQLLEN((caratteri + 1) * sizeof(SQLWCHAR));
+        // In UTF-8 un carattere occupa al più quattro byte.
+        return utf8 ? SQLLEN(caratteri * 4 + 1) : SQLLEN((caratteri + 1) * sizeof(SQLWCHAR));
     }
     case Forma::Intero:
         return sizeof(SQLINTEGER);
@@ -182,10 +184,11 @@ QString Diagnostica(SQLSMALLINT tipoHandle, SQLHANDLE handle) {
 } // namespace
 
 struct LetturaOdbc::Stato {
-    explicit Stato(Connessione& connessione) : c(connessione) {}
+    Stato(Connessione& connessione, bool testiUtf8) : c(connessione), utf8(testiUtf8) {}
     ~Stato() { Libera(); }
 
     Connessione& c;
+    const bool utf8; // i testi in UTF-8, come li manda il server
     SQLHDBC dbc = SQL_NULL_HDBC;
     SQLHSTMT h = SQL_NULL_HSTMT;
     std::vector<Legato> parametri;
@@ -202,7 +205,7 @@ struct LetturaOdbc::Stato {
     Blocco corrente;
     qsizetype riga = -1;
     bool concluso = false;
-    QString lungo; // la cella riletta intera, nella lettura grezza
+    QByteArray lungo; // la cella riletta intera, nella lettura grezza
 
     void Libera() {
         if (h != SQL_NULL_HSTMT)
@@ -237,9 +240,11 @@ struct LetturaOdbc::Stato {
     bool ProssimoBlocco();
     bool Converti(Blocco& blocco);
     const char* Dove(qsizetype riga, int colonna) const;
-    bool Testo(qsizetype riga, int colonna, QStringView& testo);
+    bool Testo(qsizetype riga, int colonna, QString& testo);
+    bool Utf8(qsizetype riga, int colonna, QByteArrayView& testo);
     bool Cella(qsizetype riga, int colonna, QVariant& valore);
     bool TestoIntero(SQLUSMALLINT colonna, SQLLEN previsto, QString& testo);
+    bool Utf8Intero(SQLUSMALLINT colonna, SQLLEN previsto, QByteArray& testo);
 };
 
 // Come li lega il driver di Qt, perché il server li interpreti allo stesso modo.
@@ -332,7 +337,7 @@ void LetturaOdbc::Stato::DescriviColonne() {
         else if (nullabile == SQL_NULLABLE)
             campo.setRequired(false);
         record.append(campo);
-        colonne.push_back({forma, Larghezza(forma, dimensione), {}, {}});
+        colonne.push_back({forma, Larghezza(forma, dimensione, utf8), {}, {}});
     }
 }
 
@@ -350,8 +355,8 @@ void LetturaOdbc::Stato::PreparaBlocchi() {
         ColonnaLegata& colonna = colonne[i];
         colonna.dati.resize(size_t(colonna.larghezza * righe));
         colonna.indicatori.resize(righe);
-        Controlla(SQLBindCol(h, SQLUSMALLINT(i + 1), TipoC(colonna.forma), colonna.dati.data(),
-                             colonna.larghezza, colonna.indicatori.data()));
+        Controlla(SQLBindCol(h, SQLUSMALLINT(i + 1), TipoC(colonna.forma, utf8),
+                             colonna.dati.data(), colonna.larghezza, colonna.indicatori.data()));
     }
 }
 
@@ -400,18 +405,37 @@ const char* LetturaOdbc::Stato::Dove(qsizetype r, int k) const {
     return colonna.dati.data() + colonna.larghezza * r;
 }
 
-bool LetturaOdbc::Stato::Testo(qsizetype r, int k, QStringView& testo) {
+// La cella che non stava nel buffer si rilegge intera.
+bool LetturaOdbc::Stato::Testo(qsizetype r, int k, QString& testo) {
+    if (utf8) {
+        QByteArrayView byte;
+        if (!Utf8(r, k, byte))
+            return false;
+        testo = QString::fromUtf8(byte);
+        return true;
+    }
     const ColonnaLegata& colonna = colonne[size_t(k)];
     const SQLLEN indicatore = colonna.indicatori[size_t(r)];
     if (indicatore != SQL_NO_TOTAL && indicatore <= colonna.larghezza - SQLLEN(sizeof(SQLWCHAR))) {
-        testo = QStringView(reinterpret_cast<const char16_t*>(Dove(r, k)),
-                            qsizetype(indicatore / SQLLEN(sizeof(SQLWCHAR))));
+        testo = QString::fromUtf16(reinterpret_cast<const char16_t*>(Dove(r, k)),
+                                   qsizetype(indicatore / SQLLEN(sizeof(SQLWCHAR))));
         return true;
     }
-    // La cella che non stava nel buffer si rilegge intera.
+    testo.clear();
+    return SQL_SUCCEEDED(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) &&
+           TestoIntero(SQLUSMALLINT(k + 1), indicatore, testo);
+}
+
+bool LetturaOdbc::Stato::Utf8(qsizetype r, int k, QByteArrayView& testo) {
+    const ColonnaLegata& colonna = colonne[size_t(k)];
+    const SQLLEN indicatore = colonna.indicatori[size_t(r)];
+    if (indicatore != SQL_NO_TOTAL && indicatore < colonna.larghezza) {
+        testo = QByteArrayView(Dove(r, k), qsizetype(indicatore));
+        return true;
+    }
     lungo.clear();
     if (!SQL_SUCCEEDED(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) ||
-        !TestoIntero(SQLUSMALLINT(k + 1), indicatore, lungo))
+        !Utf8Intero(SQLUSMALLINT(k + 1), indicatore, lungo))
         return false;
     testo = lungo;
     return true;
@@ -426,10 +450,10 @@ bool LetturaOdbc::Stato::Cella(qsizetype r, int k, QVariant& valore) {
     const char* dove = Dove(r, k);
     switch (colonna.forma) {
     case Forma::Testo: {
-        QStringView testo;
+        QString testo;
         if (!Testo(r, k, testo))
             return false;
-        valore = testo.toString();
+        valore = testo;
         return true;
     }
     case Forma::Intero:
@@ -470,6 +494,24 @@ bool LetturaOdbc::Stato::TestoIntero(SQLUSMALLINT colonna, SQLLEN previsto, QStr
     }
 }
 
+bool LetturaOdbc::Stato::Utf8Intero(SQLUSMALLINT colonna, SQLLEN previsto, QByteArray& testo) {
+    std::vector<char> buffer(previsto > 0 ? size_t(previsto) + 1 : 16384);
+    for (;;) {
+        SQLLEN indicatore = 0;
+        const SQLRETURN esito =
+            SQLGetData(h, colonna, SQL_C_CHAR, buffer.data(), SQLLEN(buffer.size()), &indicatore);
+        if (esito == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(esito))
+            return false;
+        const auto pieno = SQLLEN(buffer.size() - 1);
+        const bool parziale = indicatore == SQL_NO_TOTAL || indicatore > pieno;
+        testo.append(buffer.data(), qsizetype(parziale ? pieno : indicatore));
+        if (!parziale)
+            return true;
+    }
+}
+
 bool LetturaOdbc::Possibile(Connessione& c, const QVariantList& parametri) {
     const QSqlDriver* driver = c.database().driver();
     if (!driver || !driver->isOpen() || !driver->hasFeature(QSqlDriver::Unicode) ||
@@ -490,8 +532,9 @@ bool LetturaOdbc::Possibile(Connessione& c, const QVariantList& parametri) {
     return true;
 }
 
-LetturaOdbc::LetturaOdbc(Connessione& c, const QString& sql, const QVariantList& parametri)
-    : s(std::make_unique<Stato>(c)) {
+LetturaOdbc::LetturaOdbc(Connessione& c, const QString& sql, const QVariantList& parametri,
+                         bool testiUtf8)
+    : s(std::make_unique<Stato>(c, testiUtf8)) {
     s->dbc = HandleDi(c.database().driver()->handle());
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, s->dbc, &s->h))) {
         s->h = SQL_NULL_HSTMT;
@@ -572,11 +615,24 @@ bool LetturaOdbc::Nullo(qsizetype riga, int colonna) const {
     return s->colonne[size_t(colonna)].indicatori[size_t(riga)] == SQL_NULL_DATA;
 }
 
-QStringView LetturaOdbc::Testo(qsizetype riga, int colonna) {
-    QStringView testo;
-    if (!s->Testo(riga, colonna, testo))
+QByteArrayView LetturaOdbc::Utf8(qsizetype riga, int colonna) {
+    QByteArrayView testo;
+    if (!s->Utf8(riga, colonna, testo))
         s->Errore(SQL_HANDLE_STMT, s->h);
     return testo;
+}
+
+bool LetturaOdbc::Utf8Esatto(Connessione& c) {
+    // Un carattere per lunghezza in UTF-8, da uno a quattro byte.
+    static const QString prova = QString::fromUtf8("aè€😀");
+    try {
+        LetturaOdbc lettura(c, "SELECT CAST('" + prova + "' AS varchar(8))", {}, true);
+        return lettura.Leggibile() && lettura.BloccoGrezzo() && lettura.RigheDelBlocco() == 1 &&
+               !lettura.Nullo(0, 0) && lettura.Utf8(0, 0) == prova.toUtf8();
+    } catch (const ErroreVelta&) {
+        // Il driver che converte nella lingua del sistema rifiuta i caratteri che non vi stanno.
+        return false;
+    }
 }
 
 qint64 LetturaOdbc::Intero(qsizetype riga, int colonna) const {

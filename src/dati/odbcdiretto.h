@@ -20,7 +20,12 @@ public:
     static bool Possibile(Connessione& connessione, const QVariantList& parametri);
 
     // Prepara ed esegue il testo già adattato al motore; ErroreVelta se la query non va.
-    LetturaOdbc(Connessione& connessione, const QString& sql, const QVariantList& parametri);
+    // Con testiUtf8 il driver dà i testi nei byte che manda il server, senza convertirli.
+    LetturaOdbc(Connessione& connessione, const QString& sql, const QVariantList& parametri,
+                bool testiUtf8 = false);
+    // Vero se il driver dà i testi in UTF-8 così come sono (dipende dalla sua configurazione
+    // e dalla lingua del sistema): solo allora servono testiUtf8.
+    static bool Utf8Esatto(Connessione& connessione);
     ~LetturaOdbc();
     LetturaOdbc(const LetturaOdbc&) = delete;
     LetturaOdbc& operator=(const LetturaOdbc&) = delete;
@@ -37,8 +42,9 @@ public:
     bool BloccoGrezzo();
     qsizetype RigheDelBlocco() const;
     bool Nullo(qsizetype riga, int colonna) const;
-    // Valido fino alla prossima chiamata; una cella che non stava nel buffer si rilegge intera.
-    QStringView Testo(qsizetype riga, int colonna);
+    // Con testiUtf8, valido fino alla prossima chiamata; una cella che non stava nel buffer si
+    // rilegge intera.
+    QByteArrayView Utf8(qsizetype riga, int colonna);
     qint64 Intero(qsizetype riga, int colonna) const;
     double Doppio(qsizetype riga, int colonna) const;
     QDate Data(qsizetype riga, int colonna) const;

@@ -47,6 +47,18 @@ void RigheCompatte::Testo(QStringView testo) {
     byte.resize(base + 1 + qsizetype(sizeof(qint32)) + lunghezza);
 }
 
+void RigheCompatte::TestoUtf8(QByteArrayView testo) {
+    if (testo.isEmpty()) {
+        *Spazio(1) = char(Tipo::TestoVuoto);
+        return;
+    }
+    const auto lunghezza = qint32(testo.size());
+    char* punto = Spazio(1 + qsizetype(sizeof lunghezza) + lunghezza);
+    punto[0] = char(Tipo::Testo);
+    std::memcpy(punto + 1, &lunghezza, sizeof lunghezza);
+    std::memcpy(punto + 1 + sizeof lunghezza, testo.data(), size_t(lunghezza));
+}
+
 void RigheCompatte::Intero(qint64 numero) {
     char* punto = Spazio(1 + qsizetype(sizeof numero));
     punto[0] = char(Tipo::Intero);

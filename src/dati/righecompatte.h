@@ -31,6 +31,7 @@ public:
     void Aggiungi(const QVariant& valore, TipoColonna tipo);
     void Nullo();
     void Testo(QStringView testo);
+    void TestoUtf8(QByteArrayView testo);
     void Intero(qint64 numero);
     void Doppio(double numero);
     // Chiude la riga in corso.
