@@ -17,13 +17,13 @@
 
 namespace {
 
-template <typename Numero> void AggiungiNumero(QByteArray& testo, Numero numero) {
+template <typename Numero> void AggiungiNumero(std::string& testo, Numero numero) {
     char cifre[24];
-    testo.append(cifre, std::to_chars(cifre, cifre + sizeof cifre, numero).ptr - cifre);
+    testo.append(cifre, size_t(std::to_chars(cifre, cifre + sizeof cifre, numero).ptr - cifre));
 }
 
 // Il testo in UTF-8 senza un buffer di passaggio: le righe sono tante.
-void AggiungiUtf8(QByteArray& testo, QStringView valore) {
+void AggiungiUtf8(std::string& testo, QStringView valore) {
     for (qsizetype i = 0; i < valore.size(); ++i) {
         char32_t c = valore[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < valore.size() && valore[i + 1].isLowSurrogate())
@@ -47,13 +47,13 @@ void AggiungiUtf8(QByteArray& testo, QStringView valore) {
 }
 
 // Gli otto byte del doppio in sedici cifre esadecimali.
-void AggiungiDoppio(QByteArray& testo, double doppio) {
+void AggiungiDoppio(std::string& testo, double doppio) {
     quint64 bit;
     std::memcpy(&bit, &doppio, sizeof bit);
     char cifre[16];
     const auto fine = std::to_chars(cifre, cifre + sizeof cifre, bit, 16).ptr;
-    testo.append(16 - (fine - cifre), '0');
-    testo.append(cifre, fine - cifre);
+    testo.append(size_t(16 - (fine - cifre)), '0');
+    testo.append(cifre, size_t(fine - cifre));
 }
 
 // Il testo che, letto in un QString e riscritto in UTF-8, torna identico: UTF-8 valido che non
@@ -94,7 +94,7 @@ qsizetype ByteUtf8(QStringView valore) {
 }
 
 // La forma esatta di un valore, la stessa che il server scrive con EspressioneSql.
-void AggiungiValore(QByteArray& testo, const QVariant& valore, TipoColonna tipo) {
+void AggiungiValore(std::string& testo, const QVariant& valore, TipoColonna tipo) {
     if (valore.isNull()) {
         testo += 'N';
         return;
@@ -131,7 +131,7 @@ void AggiungiValore(QByteArray& testo, const QVariant& valore, TipoColonna tipo)
         const QByteArray byte = valore.toByteArray();
         AggiungiNumero(testo, byte.size());
         testo += ':';
-        testo += QCryptographicHash::hash(byte, QCryptographicHash::Md5).toHex();
+        testo += QCryptographicHash::hash(byte, QCryptographicHash::Md5).toHex().toStdString();
         return;
     }
     }
@@ -191,14 +191,14 @@ CalcoloImpronta::CalcoloImpronta(const Tabella& tabella) : md5(QCryptographicHas
 }
 
 void CalcoloImpronta::Aggiungi(const QVariantList& riga) {
-    testo.resize(0);
+    testo.clear();
     for (qsizetype i = 0; i < riga.size(); ++i)
         AggiungiValore(testo, riga.at(i), tipi.at(i));
     ChiudiRiga();
 }
 
 bool CalcoloImpronta::AggiungiGrezza(const IstruzioneSqlite& istruzione) {
-    testo.resize(0);
+    testo.clear();
     for (int i = 0; i < tipi.size(); ++i)
         if (!ValoreGrezzo(istruzione, i))
             return false;
@@ -222,7 +222,7 @@ bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
             return false;
         AggiungiNumero(testo, utf8.size());
         testo += ':';
-        testo += utf8;
+        testo.append(utf8.data(), size_t(utf8.size()));
         return true;
     }
     case TipoColonna::Intero:
@@ -247,7 +247,7 @@ bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
         const QByteArrayView iso = istruzione.Utf8(i);
         if (!DataIso(iso))
             return false;
-        testo += iso;
+        testo.append(iso.data(), size_t(iso.size()));
         return true;
     }
     case TipoColonna::Binario:
@@ -258,7 +258,7 @@ bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
 
 void CalcoloImpronta::ChiudiRiga() {
     md5.reset();
-    md5.addData(testo);
+    md5.addData(QByteArrayView(testo.data(), qsizetype(testo.size())));
     somma += qFromBigEndian<qint64>(md5.resultView().constData());
     ++righe;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <future>
+#include <string>
 
 class Connessione;
 class IstruzioneSqlite;
@@ -45,7 +46,7 @@ private:
     void ChiudiRiga();
 
     QList<TipoColonna> tipi;
-    QByteArray testo; // la riga in forma esatta, riusato da una riga all'altra
+    std::string testo; // la riga in forma esatta, riusato da una riga all'altra
     QCryptographicHash md5;
     qint64 righe = 0;
     __int128 somma = 0;
