@@ -31,6 +31,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <future>
+#include <optional>
 
 namespace {
 
@@ -102,6 +104,13 @@ struct Scrittura {
         file.Scrivi(riga);
         conservato.Aggiungi(riga);
     }
+    // Nel file subito, nel database più tardi (dal filo della connessione): i byte vanno in
+    // perConservato.
+    void Riga(const QString& record, QByteArray& perConservato) {
+        const QByteArray riga = RigaDelFile(record);
+        file.Scrivi(riga);
+        perConservato += riga;
+    }
 
     FileInAttesa file;
     ScritturaContenuto conservato;
@@ -123,22 +132,29 @@ struct Lavoro {
     QList<TipoColonna> tipi = {};
     QHash<QString, int> posizioni = {};
     QList<int> campiBeneficiario = {};
-    QList<bool> conNull = {}; // colonne con almeno un Null nel blocco in corso
+};
+
+// Un blocco di righe elaborate: i nuovi valori per DANA, le colonne con almeno un Null e i
+// byte dei record, che il file ha già.
+struct Blocco {
+    QList<QVariantList> righe;
+    QList<bool> conNull;
+    QByteArray record;
 };
 
 // Una riga: nulli sostituiti, record scritto, nuovi valori per DANA.
-QVariantList Elabora(Lavoro& l, QVariantList riga) {
+QVariantList Elabora(Lavoro& l, QVariantList riga, Blocco& blocco) {
     for (int i = 0; i < riga.size(); ++i) {
         if (!riga.at(i).isNull())
             continue;
-        l.conNull[i] = true;
+        blocco.conNull[i] = true;
         riga[i] = SenzaNullo(riga.at(i), l.tipi.at(i));
     }
     l.registro.Scrivi(" Legge : " + TestoDi(riga.at(l.posizioni.value("CONOME"))));
     const Beneficiario b = Beneficiario::DaValori(l.campiBeneficiario, riga);
     const int numero = l.prossimo++;
     const QString identificativo = Identificativo(l.r.ocod, l.r.anno, numero);
-    l.scrittura.Riga(CreaRecordBeneficiario(b, l.testa, identificativo));
+    l.scrittura.Riga(CreaRecordBeneficiario(b, l.testa, identificativo), blocco.record);
     if (b.ADACOT == "2") {
         ++l.scrittura.record2;
         l.scrittura.correzioni.insert(numero, b.IDREC);
@@ -175,7 +191,8 @@ QString ValoreAlPostoDelNull(const Dialetto& d, TipoColonna tipo) {
 // del server non dipende dalle statistiche della tabella. Poi lo storico, per chiave: di ogni
 // beneficiario si sostituisce la prima riga di DSTO con lo stesso OCOD e APROG (o si
 // aggiunge la copia, se non c'è).
-void Registra(Lavoro& l, const QList<QVariantList>& righe) {
+void Registra(Lavoro& l, const Blocco& blocco) {
+    const QList<QVariantList>& righe = blocco.righe;
     const Dialetto& d = l.c.dialetto();
     const int aprog = l.posizioni.value("APROG"), idrec = l.posizioni.value("IDREC");
     QStringList coppie, segnaposto;
@@ -189,7 +206,7 @@ void Registra(Lavoro& l, const QList<QVariantList>& righe) {
     QStringList assegnazioni{"IDREC=V.column2", "UCANNO=?", "ADACO='0'"};
     for (int i = 0; i < l.colonne.size(); ++i) {
         const QString& c = l.colonne.at(i);
-        if (l.conNull.at(i) && c != "IDREC" && c != "UCANNO" && c != "ADACO")
+        if (blocco.conNull.at(i) && c != "IDREC" && c != "UCANNO" && c != "ADACO")
             assegnazioni << c + "=COALESCE(" + c + ", " + ValoreAlPostoDelNull(d, l.tipi.at(i)) +
                                 ")";
     }
@@ -209,41 +226,68 @@ void Registra(Lavoro& l, const QList<QVariantList>& righe) {
                    QVariantList{l.r.ocod} + progressivi);
     if (copiate != righe.size())
         throw ErroreVelta("Lo storico non ha ricevuto tutte le righe comunicate.");
+    l.scrittura.conservato.Aggiungi(blocco.record);
 }
 
+// Le righe segnate dopo ultimoAprog, al più un blocco, con i valori nella forma comune.
+QList<QVariantList> Leggi(Lavoro& l, int& ultimoAprog) {
+    const QString sql = "SELECT * FROM DANA WHERE " + Segnate +
+                        " AND OCOD=? AND APROG>? ORDER BY APROG LIMIT " +
+                        QString::number(RighePerBlocco);
+    Lettore blocco(l.c, sql, {l.r.ocod, ultimoAprog});
+    if (l.colonne.isEmpty()) {
+        const CampiQuery campi = DescriviCampi(sql, blocco.record());
+        l.colonne = campi.nomi;
+        l.tipi = campi.tipi;
+        for (int i = 0; i < l.colonne.size(); ++i)
+            l.posizioni.insert(l.colonne.at(i).toUpper(), i);
+        l.campiBeneficiario = Beneficiario::Posizioni(l.colonne);
+    }
+    const Dialetto& d = l.c.dialetto();
+    const int aprog = l.posizioni.value("APROG");
+    QList<QVariantList> righe;
+    while (blocco.Avanti()) {
+        QVariantList riga(l.colonne.size());
+        for (int i = 0; i < riga.size(); ++i)
+            riga[i] = d.ValoreLetto(blocco.Valore(i), l.tipi.at(i));
+        ultimoAprog = riga.at(aprog).toInt();
+        righe << riga;
+    }
+    return righe;
+}
+
+// Tocca il file e la memoria, non il database: può girare su un altro filo.
+Blocco ElaboraBlocco(Lavoro& l, const QList<QVariantList>& lette) {
+    Blocco blocco;
+    blocco.conNull = QList<bool>(l.colonne.size(), false);
+    blocco.record.reserve(lette.size() * (LunghezzaRecord + 2));
+    for (const QVariantList& riga : lette)
+        blocco.righe << Elabora(l, riga, blocco);
+    return blocco;
+}
+
+// Mentre un altro filo elabora un blocco (i record nel file), questo registra nel database il
+// blocco prima e legge il successivo: la connessione si usa solo da qui.
 void ElaboraRighe(Lavoro& l, int totale, const Avanzamento& avanzamento) {
     int ultimoAprog = -1;
-    const Dialetto& d = l.c.dialetto();
-    for (;;) {
-        const QString sql = "SELECT * FROM DANA WHERE " + Segnate +
-                            " AND OCOD=? AND APROG>? ORDER BY APROG LIMIT " +
-                            QString::number(RighePerBlocco);
-        Lettore blocco(l.c, sql, {l.r.ocod, ultimoAprog});
-        if (l.colonne.isEmpty()) {
-            const CampiQuery campi = DescriviCampi(sql, blocco.record());
-            l.colonne = campi.nomi;
-            l.tipi = campi.tipi;
-            for (int i = 0; i < l.colonne.size(); ++i)
-                l.posizioni.insert(l.colonne.at(i).toUpper(), i);
-            l.campiBeneficiario = Beneficiario::Posizioni(l.colonne);
-        }
-        const int aprog = l.posizioni.value("APROG");
-        l.conNull = QList<bool>(l.colonne.size(), false);
-        QList<QVariantList> righe;
-        while (blocco.Avanti()) {
-            QVariantList riga(l.colonne.size());
-            for (int i = 0; i < riga.size(); ++i)
-                riga[i] = d.ValoreLetto(blocco.Valore(i), l.tipi.at(i));
-            ultimoAprog = riga.at(aprog).toInt();
-            righe << Elabora(l, riga);
+    QList<QVariantList> lette = Leggi(l, ultimoAprog);
+    std::optional<Blocco> elaborato;
+    while (!lette.isEmpty()) {
+        std::future<Blocco> inElaborazione = std::async(
+            std::launch::async, [&l, righe = std::move(lette)] { return ElaboraBlocco(l, righe); });
+        if (elaborato)
+            Registra(l, *elaborato);
+        lette = Leggi(l, ultimoAprog);
+        elaborato = inElaborazione.get();
+        // Le righe del blocco sono pronte insieme: si dicono una per una, come sempre.
+        for (qsizetype i = 0; i < elaborato->righe.size(); ++i) {
             ++l.fatti;
             if (avanzamento)
                 avanzamento(l.fatti, totale);
         }
-        if (righe.isEmpty())
-            return;
-        Registra(l, righe);
     }
+    if (elaborato)
+        Registra(l, *elaborato);
 }
 
 // Gli identificativi dati dalle comunicazioni scartate del soggetto.

@@ -1,9 +1,12 @@
 #include "base/errore.h"
+#include "base/valori.h"
 #include "comunicazione/completamento.h"
 #include "comunicazione/creazione.h"
 #include "comunicazione/filecomunicazione.h"
+#include "comunicazione/fileconservato.h"
 #include "comunicazione/registro.h"
 #include "dati/recordset.h"
+#include "dati/schema.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -31,6 +34,20 @@ QList<QByteArray> Righe(const QString& percorso) {
 
 QByteArray Campo(const QByteArray& riga, int da, int a) {
     return riga.mid(da - 1, a - da + 1);
+}
+
+// Righe uguali alla prima del soggetto, con i progressivi da 2 a n.
+void CopieDellaPrima(Connessione& c, int n) {
+    QStringList colonne, valori;
+    for (const Colonna& colonna : Schema::TrovaTabella("DANA")->colonne) {
+        colonne << colonna.nome;
+        valori << (colonna.nome == "APROG" ? "x" : colonna.nome);
+    }
+    c.Esegui(QString("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                     "%1) INSERT INTO DANA (%2) SELECT %3 FROM DANA, n WHERE OCOD=? AND APROG=1")
+                 .arg(n)
+                 .arg(colonne.join(", "), valori.join(", ")),
+             {Ocod});
 }
 
 QString Id(const QString& anno, int numero) {
@@ -447,6 +464,75 @@ private slots:
         QVERIFY2(!messaggio.isEmpty(), "il disco pieno doveva fermare la creazione");
         QVERIFY(rimasti.isEmpty());
         QCOMPARE(Fotografia(db->c()), prima);
+    }
+
+    // Righe per più blocchi (l'ultimo non pieno): ogni blocco si registra mentre il successivo
+    // si scrive nel file. Identificativi in ordine, i Null di ogni blocco sostituiti, lo
+    // storico completo, il file conservato uguale a quello scritto, l'avanzamento riga per riga.
+    void piuBlocchi_data() { Prova::RighePerMotore(); }
+    void piuBlocchi() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        CopieDellaPrima(db->c(), 4500);
+        db->c().Esegui("UPDATE DANA SET ANASD=NULL WHERE APROG=3000");
+        db->c().Esegui("UPDATE DANA SET A2CITTA=NULL WHERE APROG=4400");
+        db->c().Esegui("UPDATE DANA SET ADACOT='2', IDREC=? WHERE APROG=2500", {Id("2007", 9)});
+        const QVariant nascita = Valore("DANA", 2999, "ANASD");
+        int avanzamenti = 0;
+        const EsitoComunicazione e = CreaComunicazione(
+            db->c(), Richiesta(), [&](int fatti, int) { QCOMPARE(fatti, ++avanzamenti); });
+        QCOMPARE(e.beneficiari, 4500);
+        QCOMPARE(avanzamenti, 4500);
+
+        const QList<QByteArray> righe = Righe(Richiesta().percorso);
+        QCOMPARE(righe.size(), 4502);
+        for (int aprog : {1, 2000, 2001, 2500, 4000, 4001, 4500}) {
+            QCOMPARE(Valore("DANA", aprog, "IDREC").toString(), Id("2008", aprog));
+            QVERIFY2(righe.at(aprog).contains(Id("2008", aprog).trimmed().toLatin1()),
+                     qPrintable(QString::number(aprog)));
+        }
+        QVERIFY(righe.at(2500).contains(Id("2007", 9).trimmed().toLatin1()));
+        QCOMPARE(Valore("DANA", 3000, "ANASD").toDate(), DataZero());
+        QCOMPARE(Valore("DANA", 4400, "A2CITTA"), QVariant(""));
+        QCOMPARE(Valore("DANA", 2999, "ANASD"), nascita);
+        QCOMPARE(db->c()
+                     .Apri("SELECT COUNT(*) FROM DANA WHERE ADACO='0' AND UCANNO='2008'")
+                     .Campo(0)
+                     .toInt(),
+                 4500);
+        QCOMPARE(db->c().Apri("SELECT COUNT(*) FROM DSTO").Campo(0).toInt(), 4500);
+        QCOMPARE(LeggiFileConservato(db->c(), e.voce), ContenutoDelFile(Richiesta().percorso));
+    }
+
+    // Un guasto nel registrare un blocco mentre il successivo si scrive nel file: nulla cambia
+    // e il file non resta.
+    void guastoInUnBloccoDopo_data() { Prova::RighePerMotore(); }
+    void guastoInUnBloccoDopo() {
+        InserisciBeneficiario(db->c(), Ocod, 1);
+        CopieDellaPrima(db->c(), 4500);
+        const QStringList prima = Fotografia(db->c());
+        if (db->server()) {
+            db->c().Esegui("CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF NEW.APROG > "
+                           "2000 THEN RAISE EXCEPTION 'guasto di prova'; END IF; RETURN NEW; END "
+                           "$$ LANGUAGE plpgsql");
+            db->c().Esegui("CREATE TRIGGER guasto BEFORE INSERT ON DSTO FOR EACH ROW EXECUTE "
+                           "FUNCTION guasto()");
+        } else {
+            db->c().Esegui("CREATE TRIGGER guasto BEFORE INSERT ON DSTO WHEN NEW.APROG > 2000 "
+                           "BEGIN SELECT RAISE(ABORT, 'guasto di prova'); END");
+        }
+        QString messaggio;
+        try {
+            CreaComunicazione(db->c(), Richiesta());
+        } catch (const ErroreVelta& e) {
+            messaggio = e.messaggio();
+        }
+        if (db->server())
+            db->c().Esegui("DROP FUNCTION guasto() CASCADE");
+        else
+            db->c().Esegui("DROP TRIGGER guasto");
+        QVERIFY2(messaggio.contains("guasto di prova"), qPrintable(messaggio));
+        QCOMPARE(Fotografia(db->c()), prima);
+        QCOMPARE(QDir(uscita->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void soggettoInesistente_data() { Prova::RighePerMotore(); }
