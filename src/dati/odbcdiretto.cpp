@@ -236,6 +236,9 @@ struct LetturaOdbc::Stato {
     void DescriviColonne();
     void PreparaBlocchi();
     bool Preleva();
+    // Il blocco successivo, convertito in valori o lasciato nei buffer; alla fine, o dopo un
+    // errore, la lettura è conclusa.
+    bool Avanza(bool convertito);
     // Il blocco successivo in corrente; falso alla fine (ErroreVelta se la lettura fallisce).
     bool ProssimoBlocco();
     bool Converti(Blocco& blocco);
@@ -374,6 +377,20 @@ bool LetturaOdbc::Stato::Preleva() {
     if (!riuscito)
         Errore(SQL_HANDLE_STMT, h);
     return prese > 0;
+}
+
+bool LetturaOdbc::Stato::Avanza(bool convertito) {
+    try {
+        if (convertito ? ProssimoBlocco() : Preleva())
+            return true;
+    } catch (...) {
+        concluso = true;
+        throw;
+    }
+    // Il risultato tenuto dal driver si libera subito.
+    concluso = true;
+    Libera();
+    return false;
 }
 
 bool LetturaOdbc::Stato::ProssimoBlocco() {
@@ -573,17 +590,7 @@ bool LetturaOdbc::Avanti() {
     if (++s->riga < s->corrente.righe)
         return true;
     s->riga = 0;
-    try {
-        if (s->ProssimoBlocco())
-            return true;
-    } catch (...) {
-        s->concluso = true;
-        throw;
-    }
-    // Il risultato tenuto dal driver si libera subito.
-    s->concluso = true;
-    s->Libera();
-    return false;
+    return s->Avanza(true);
 }
 
 QVariant LetturaOdbc::Valore(int i) const {
@@ -593,18 +600,7 @@ QVariant LetturaOdbc::Valore(int i) const {
 }
 
 bool LetturaOdbc::BloccoGrezzo() {
-    if (s->concluso)
-        return false;
-    try {
-        if (s->Preleva())
-            return true;
-    } catch (...) {
-        s->concluso = true;
-        throw;
-    }
-    s->concluso = true;
-    s->Libera();
-    return false;
+    return !s->concluso && s->Avanza(false);
 }
 
 qsizetype LetturaOdbc::RigheDelBlocco() const {
