@@ -13,7 +13,9 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <future>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -55,10 +57,10 @@ private:
 };
 
 // Una riga letta: i valori grezzi per nome di colonna e, su SQLite, il tipo dell'importo.
+// I valori sono quelli della riga data con Di, nell'ordine dei campi di record.
 class RigaLetta {
 public:
-    RigaLetta(const Lettore& l, const Dialetto& d) : l(l), d(d) {
-        const QSqlRecord record = l.record();
+    RigaLetta(const QSqlRecord& record, const Dialetto& d) : d(d) {
         for (int i = 0; i < record.count(); ++i) {
             const ColonnaBeneficiario* descritta = ColonneBeneficiario::Trova(record.fieldName(i));
             posti.insert(record.fieldName(i).toUpper(),
@@ -66,17 +68,18 @@ public:
         }
         tipoImporto = record.indexOf("tipoimporto");
     }
+    void Di(const QVariantList& riga) { valori = &riga; }
     QVariant Grezzo(const char* nome) const {
         const Posto posto = Cerca(nome);
-        return posto.indice < 0 ? QVariant() : l.Valore(posto.indice);
+        return posto.indice < 0 ? QVariant() : valori->at(posto.indice);
     }
     // Come lo leggono le finestre e la creazione.
     QVariant Letto(const char* nome) const {
         const Posto posto = Cerca(nome);
-        return posto.indice < 0 ? QVariant() : d.ValoreLetto(l.Valore(posto.indice), posto.tipo);
+        return posto.indice < 0 ? QVariant() : d.ValoreLetto(valori->at(posto.indice), posto.tipo);
     }
     QString TipoImporto() const {
-        return tipoImporto < 0 ? QString() : l.Valore(tipoImporto).toString();
+        return tipoImporto < 0 ? QString() : valori->at(tipoImporto).toString();
     }
 
 private:
@@ -96,8 +99,8 @@ private:
         return posto;
     }
 
-    const Lettore& l;
     const Dialetto& d;
+    const QVariantList* valori = nullptr;
     QHash<QString, Posto> posti;
     mutable QHash<const char*, Posto> perIndirizzo;
     int tipoImporto = -1;
@@ -159,33 +162,83 @@ void ControllaRiga(const RigaLetta& r, const QString& ocod, const ContestoRegole
         p(ColonneBeneficiario::ColonnaDellaCasella(esito.campo), esito.messaggio);
 }
 
-// Le righe che la comunicazione prende, in ordine di APROG; quante sono.
+// Le righe che la comunicazione prende, in ordine di APROG, a blocchi di valori grezzi.
+// SQLite legge in avanti con una sola istruzione; il server a blocchi, dopo l'APROG dell'ultima
+// riga letta, perché il suo driver terrebbe in memoria tutto il risultato.
+class RigheDaControllare {
+public:
+    RigheDaControllare(Connessione& connessione, const QString& ocod)
+        : c(connessione), lite(c.dialetto().motore() == Motore::SQLite), parametri{ocod} {
+        sql = QString("SELECT *") + (lite ? ", typeof(DCIMPO) AS tipoimporto" : "") +
+              " FROM DANA WHERE " + Segnate;
+        Apri();
+        record = lettore->record();
+        aprog = record.indexOf("APROG");
+    }
+
+    // Vuoto alla fine.
+    QList<QVariantList> Prossime() {
+        QList<QVariantList> righe;
+        while (!finite && righe.size() < RighePerBlocco) {
+            if (!lettore)
+                Apri();
+            if (!lettore->Avanti()) {
+                finite = lite || lette < RighePerBlocco;
+                lettore.reset();
+                lette = 0;
+                continue;
+            }
+            ++lette;
+            QVariantList riga(record.count());
+            for (int i = 0; i < riga.size(); ++i)
+                riga[i] = lettore->Valore(i);
+            righe << riga;
+        }
+        if (!righe.isEmpty() && !lite && aprog >= 0)
+            parametri = {parametri.first(), righe.last().at(aprog)};
+        return righe;
+    }
+
+    QSqlRecord record;
+
+private:
+    void Apri() {
+        const QString ordine = lite ? QString(" ORDER BY APROG")
+                                    : " ORDER BY APROG LIMIT " + QString::number(RighePerBlocco);
+        lettore = std::make_unique<Lettore>(
+            c, sql + (parametri.size() > 1 ? " AND APROG>?" : "") + ordine, parametri);
+    }
+
+    Connessione& c;
+    const bool lite;
+    QString sql;
+    QVariantList parametri;
+    std::unique_ptr<Lettore> lettore;
+    int aprog = -1;
+    int lette = 0; // dal Lettore aperto
+    bool finite = false;
+};
+
+// Le righe che la comunicazione prende; quante sono. Un altro filo controlla un blocco mentre
+// questo legge il successivo: il controllo non tocca il database.
 int ControllaRighe(Connessione& c, const QString& ocod, const ContestoRegole& contesto,
                    Raccolta& raccolta) {
-    const bool lite = c.dialetto().motore() == Motore::SQLite;
-    const QString sql = QString("SELECT *") + (lite ? ", typeof(DCIMPO) AS tipoimporto" : "") +
-                        " FROM DANA WHERE " + Segnate;
-    // SQLite legge in avanti con una sola istruzione; il server a blocchi, dopo l'APROG
-    // dell'ultima riga letta, perché il suo driver terrebbe in memoria tutto il risultato.
-    const QString ordine = lite ? QString(" ORDER BY APROG")
-                                : " ORDER BY APROG LIMIT " + QString::number(RighePerBlocco);
-    QVariantList parametri{ocod};
+    RigheDaControllare lettura(c, ocod);
+    RigaLetta riga(lettura.record, c.dialetto());
     int righe = 0;
-    for (;;) {
-        Lettore l(c, sql + (parametri.size() > 1 ? " AND APROG>?" : "") + ordine, parametri);
-        int lette = 0;
-        QVariant ultimo;
-        const RigaLetta riga(l, c.dialetto());
-        while (l.Avanti()) {
-            ControllaRiga(riga, ocod, contesto, raccolta);
-            ultimo = riga.Grezzo("APROG");
-            ++lette;
-        }
-        righe += lette;
-        if (lite || lette < RighePerBlocco)
-            return righe;
-        parametri = {ocod, ultimo};
+    for (QList<QVariantList> blocco = lettura.Prossime(); !blocco.isEmpty();) {
+        righe += int(blocco.size());
+        std::future<void> controllo =
+            std::async(std::launch::async, [&, lette = std::move(blocco)] {
+                for (const QVariantList& valori : lette) {
+                    riga.Di(valori);
+                    ControllaRiga(riga, ocod, contesto, raccolta);
+                }
+            });
+        blocco = lettura.Prossime();
+        controllo.get();
     }
+    return righe;
 }
 
 // La riga del soggetto; falso se non c'è.

@@ -1,7 +1,6 @@
 // Il controllo delle righe da comunicare, sui due motori: ogni valore che il file non
 // porterebbe com'è viene segnalato con la riga e il campo; le righe pulite non danno nulla.
 #include "comunicazione/controllorighe.h"
-#include "dati/schema.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -24,19 +23,6 @@ void Soggetto(Connessione& c, const QString& ocod) {
     InserisciSoggetto(c, ocod);
     InserisciBeneficiario(c, ocod, 1);
     InserisciBeneficiario(c, ocod, 2);
-}
-
-// La riga 1 copiata fino ad averne n, a raddoppi.
-void CopiaRiga(Connessione& c, int n) {
-    QStringList colonne, valori;
-    for (const Colonna& colonna : Schema::TrovaTabella("DANA")->colonne) {
-        colonne << colonna.nome;
-        valori << (colonna.nome == "APROG" ? "APROG + ?" : colonna.nome);
-    }
-    for (int presenti = 1; presenti < n; presenti *= 2)
-        c.Esegui("INSERT INTO DANA (" + colonne.join(", ") + ") SELECT " + valori.join(", ") +
-                     " FROM DANA WHERE OCOD=? AND APROG<=?",
-                 {presenti, Ocod, qMin(presenti, n - presenti)});
 }
 
 } // namespace
@@ -241,7 +227,7 @@ private slots:
         Connessione& c = db->c();
         InserisciSoggetto(c, Ocod);
         InserisciBeneficiario(c, Ocod, 1);
-        CopiaRiga(c, 6000);
+        CopieDellaPrimaRiga(c, Ocod, 6000);
         c.Esegui("UPDATE DANA SET DCIMPO=-1, AERR=NULL WHERE APROG % 100 = 0");
         const EsitoControlloRighe e = ControllaRigheDaComunicare(c, Ocod, "2008");
         QCOMPARE(e.righe, 6000);

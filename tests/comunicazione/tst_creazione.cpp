@@ -6,7 +6,6 @@
 #include "comunicazione/fileconservato.h"
 #include "comunicazione/registro.h"
 #include "dati/recordset.h"
-#include "dati/schema.h"
 #include "supporto/bancadatiprova.h"
 #include "supporto/righeprova.h"
 
@@ -34,20 +33,6 @@ QList<QByteArray> Righe(const QString& percorso) {
 
 QByteArray Campo(const QByteArray& riga, int da, int a) {
     return riga.mid(da - 1, a - da + 1);
-}
-
-// Righe uguali alla prima del soggetto, con i progressivi da 2 a n.
-void CopieDellaPrima(Connessione& c, int n) {
-    QStringList colonne, valori;
-    for (const Colonna& colonna : Schema::TrovaTabella("DANA")->colonne) {
-        colonne << colonna.nome;
-        valori << (colonna.nome == "APROG" ? "x" : colonna.nome);
-    }
-    c.Esegui(QString("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n WHERE x < "
-                     "%1) INSERT INTO DANA (%2) SELECT %3 FROM DANA, n WHERE OCOD=? AND APROG=1")
-                 .arg(n)
-                 .arg(colonne.join(", "), valori.join(", ")),
-             {Ocod});
 }
 
 QString Id(const QString& anno, int numero) {
@@ -472,7 +457,7 @@ private slots:
     void piuBlocchi_data() { Prova::RighePerMotore(); }
     void piuBlocchi() {
         InserisciBeneficiario(db->c(), Ocod, 1);
-        CopieDellaPrima(db->c(), 4500);
+        CopieDellaPrimaRiga(db->c(), Ocod, 4500);
         db->c().Esegui("UPDATE DANA SET ANASD=NULL WHERE APROG=3000");
         db->c().Esegui("UPDATE DANA SET A2CITTA=NULL WHERE APROG=4400");
         db->c().Esegui("UPDATE DANA SET ADACOT='2', IDREC=? WHERE APROG=2500", {Id("2007", 9)});
@@ -508,7 +493,7 @@ private slots:
     void guastoInUnBloccoDopo_data() { Prova::RighePerMotore(); }
     void guastoInUnBloccoDopo() {
         InserisciBeneficiario(db->c(), Ocod, 1);
-        CopieDellaPrima(db->c(), 4500);
+        CopieDellaPrimaRiga(db->c(), Ocod, 4500);
         const QStringList prima = Fotografia(db->c());
         if (db->server()) {
             db->c().Esegui("CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF NEW.APROG > "

@@ -2,6 +2,7 @@
 
 #include "dati/connessione.h"
 #include "dati/recordset.h"
+#include "dati/schema.h"
 
 #include <QDate>
 #include <QFile>
@@ -88,4 +89,16 @@ QString FileDiProva(const QTemporaryDir& cartella, const QString& nome, const QB
     if (!file.open(QIODevice::WriteOnly) || file.write(byte) != byte.size())
         qFatal("file di prova non scritto: %s", qPrintable(percorso));
     return percorso;
+}
+
+void CopieDellaPrimaRiga(Connessione& c, const QString& ocod, int n) {
+    QStringList colonne, valori;
+    for (const Colonna& colonna : Schema::TrovaTabella("DANA")->colonne) {
+        colonne << colonna.nome;
+        valori << (colonna.nome == "APROG" ? "APROG + ?" : colonna.nome);
+    }
+    for (int presenti = 1; presenti < n; presenti *= 2)
+        c.Esegui("INSERT INTO DANA (" + colonne.join(", ") + ") SELECT " + valori.join(", ") +
+                     " FROM DANA WHERE OCOD=? AND APROG<=?",
+                 {presenti, ocod, qMin(presenti, n - presenti)});
 }

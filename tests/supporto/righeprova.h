@@ -13,6 +13,8 @@ class Connessione;
 void InserisciSoggetto(Connessione& c, const QString& ocod);
 void InserisciBeneficiario(Connessione& c, const QString& ocod, int aprog,
                            const QMap<QString, QVariant>& valori = {});
+// Righe di DANA del soggetto uguali alla prima (APROG 1), con i progressivi da 2 a n.
+void CopieDellaPrimaRiga(Connessione& c, const QString& ocod, int n);
 // Una voce "completata" del registro delle comunicazioni, con quel numero e quel soggetto.
 void InserisciVoceDelRegistro(Connessione& c, int id, const QString& ocod);
 // Tutte le righe di DOPE, DANA, DSTO e DTAB (tranne una tabella, se data) come testo,
