@@ -194,8 +194,8 @@ public:
                 riga[i] = lettore->Valore(i);
             righe << riga;
         }
-        if (!righe.isEmpty() && !lite && aprog >= 0)
-            parametri = {parametri.first(), righe.last().at(aprog)};
+        if (!righe.isEmpty() && !lite)
+            parametri = {parametri.first(), aprog >= 0 ? righe.last().at(aprog) : QVariant()};
         return righe;
     }
 
