@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <future>
+#include <limits>
 
 namespace {
 
@@ -176,13 +177,15 @@ private:
 
 } // namespace
 
-bool CopiaDalServer(Connessione& server, Connessione& file, const Tabella& t,
-                    const AvanzamentoCopia& avanzamento) {
+std::optional<ImprontaTabella> CopiaDalServer(Connessione& server, Connessione& file,
+                                              const Tabella& t,
+                                              const AvanzamentoCopia& avanzamento) {
     if (!server.InTransazione())
         throw ErroreVelta("La lettura della tabella " + t.nome + " vuole una transazione.");
     if (!Adatta(server, t))
-        return false;
+        return std::nullopt;
     InserimentoRighe scrittura(file, t.nome, t.colonne);
+    ImprontaABlocchi scritte(file, t);
     const Cursore cursore(server, t);
     LetturaCompatta lettura(server, t, cursore.Nome());
     const auto leggi = [&lettura] { return lettura.Prossime(); };
@@ -194,14 +197,19 @@ bool CopiaDalServer(Connessione& server, Connessione& file, const Tabella& t,
         if (righe.Righe() == 0)
             break;
         prossime = std::async(std::launch::async, leggi);
+        qint64 primo = std::numeric_limits<qint64>::max(),
+               ultimo = std::numeric_limits<qint64>::min();
         for (qsizetype r = 0; r < righe.Righe(); ++r) {
             scrittura.Aggiungi(righe, r);
+            primo = qMin(primo, scrittura.UltimaRiga());
+            ultimo = qMax(ultimo, scrittura.UltimaRiga());
             if (++copiate % RighePerAvanzamento == 0 && avanzamento)
                 avanzamento(copiate);
         }
+        scritte.Blocco(primo, ultimo, righe.Righe());
     }
     scrittura.Completa();
     if (avanzamento)
         avanzamento(copiate);
-    return true;
+    return scritte.Risultato();
 }

@@ -104,12 +104,14 @@ ImpronteCopia CopiaTabella(Connessione& origine, Connessione& destinazione, cons
     }
     // Dal server l'impronta delle righe lette la calcola il server stesso, nella stessa
     // fotografia: dice anche che la lettura non ha perso nulla. Mentre la calcola, il
-    // programma calcola quella del file.
-    if (destinazione.dialetto().motore() != Motore::SQLite ||
-        !CopiaDalServer(origine, destinazione, t, avanzamento))
+    // programma calcola quella del file, se non l'ha già presa durante la copia.
+    std::optional<ImprontaTabella> scritte;
+    if (destinazione.dialetto().motore() == Motore::SQLite)
+        scritte = CopiaDalServer(origine, destinazione, t, avanzamento);
+    if (!scritte)
         CopiaRighe(origine, destinazione, t, avanzamento);
     std::future<ImprontaTabella> delServer = ImprontaDelServerInParallelo(origine, t);
-    impronte.destinazione = ImprontaDi(destinazione, t);
+    impronte.destinazione = scritte ? *scritte : ImprontaDi(destinazione, t);
     impronte.origine = delServer.get();
     return impronte;
 }

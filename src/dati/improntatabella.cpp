@@ -267,16 +267,40 @@ ImprontaTabella CalcoloImpronta::Risultato() const {
     return {righe, Decimale(somma)};
 }
 
+// Le righe lette, dai valori di SQLite dove si può; quante erano.
+qint64 AggiungiRighe(CalcoloImpronta& calcolo, LetturaTabella& lettura) {
+    const IstruzioneSqlite* grezza = lettura.Istruzione();
+    qint64 righe = 0;
+    for (; lettura.Avanti(); ++righe)
+        if (!grezza || !calcolo.AggiungiGrezza(*grezza))
+            calcolo.Aggiungi(lettura.Riga());
+    return righe;
+}
+
 ImprontaTabella ImprontaDi(Connessione& c, const Tabella& tabella) {
     if (c.dialetto().motore() == Motore::PostgreSQL)
         return ImprontaSulServer(c, tabella);
     CalcoloImpronta calcolo(tabella);
     LetturaTabella lettura(c, tabella);
-    const IstruzioneSqlite* grezza = lettura.Istruzione();
-    while (lettura.Avanti())
-        if (!grezza || !calcolo.AggiungiGrezza(*grezza))
-            calcolo.Aggiungi(lettura.Riga());
+    AggiungiRighe(calcolo, lettura);
     return calcolo.Risultato();
+}
+
+ImprontaABlocchi::ImprontaABlocchi(Connessione& connessione, const Tabella& tabella)
+    : c(connessione), t(tabella), calcolo(tabella) {}
+
+void ImprontaABlocchi::Blocco(qint64 primo, qint64 ultimo, qint64 righe) {
+    scritte += righe;
+    if (!aBlocchi || righe == 0)
+        return;
+    LetturaTabella lettura(c, t, "rowid BETWEEN ? AND ?", {primo, ultimo});
+    aBlocchi = AggiungiRighe(calcolo, lettura) == righe;
+}
+
+ImprontaTabella ImprontaABlocchi::Risultato() {
+    if (aBlocchi && c.Apri("SELECT COUNT(*) FROM " + t.nome).Campo(0).toLongLong() == scritte)
+        return calcolo.Risultato();
+    return ImprontaDi(c, t);
 }
 
 std::future<ImprontaTabella> ImprontaDelServerInParallelo(Connessione& c, const Tabella& tabella) {

@@ -56,6 +56,25 @@ private:
 // SQLite il programma leggendo le righe. Sul server va chiamata dentro la transazione che ha
 // scritto o letto le righe.
 ImprontaTabella ImprontaDi(Connessione& c, const Tabella& tabella);
+// L'impronta di una tabella SQLite che si riempie a blocchi, vuota all'inizio: ogni blocco si
+// rilegge appena scritto, mentre il programma aspetta il successivo. Un blocco sono le righe
+// fra due rowid; se fra i due ce ne sono altre (la chiave è il rowid e i blocchi si mescolano),
+// alla fine la tabella si rilegge tutta. Alla fine la tabella deve avere solo le righe dei
+// blocchi.
+class ImprontaABlocchi {
+public:
+    ImprontaABlocchi(Connessione& c, const Tabella& tabella);
+    void Blocco(qint64 primoRowid, qint64 ultimoRowid, qint64 righe);
+    ImprontaTabella Risultato();
+
+private:
+    Connessione& c;
+    const Tabella& t;
+    CalcoloImpronta calcolo;
+    qint64 scritte = 0;
+    bool aBlocchi = true;
+};
+
 // Sul server, l'impronta calcolata su un altro filo mentre il programma fa altro; la connessione
 // non va usata finché non è pronta.
 std::future<ImprontaTabella> ImprontaDelServerInParallelo(Connessione& c, const Tabella& tabella);

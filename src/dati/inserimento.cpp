@@ -9,7 +9,6 @@
 
 #include <QSqlDriver>
 
-
 InserimentoRighe::InserimentoRighe(Connessione& connessione, const QString& tabella,
                                    const QList<Colonna>& colonne)
     : c(connessione) {
@@ -49,6 +48,10 @@ void InserimentoRighe::Aggiungi(const QVariantList& riga) {
     }
     server->Aggiungi(riga);
     inserite = server->Inserite();
+}
+
+qint64 InserimentoRighe::UltimaRiga() const {
+    return sqlite ? sqlite->UltimaRigaInserita() : -1;
 }
 
 void InserimentoRighe::Aggiungi(const RigheCompatte& righe, qsizetype numero) {

@@ -30,6 +30,8 @@ public:
     // Scrive le righe ancora in attesa.
     void Completa();
     int Inserite() const { return inserite; }
+    // Su SQLite il rowid dell'ultima riga scritta.
+    qint64 UltimaRiga() const;
 
 private:
     void LegaSuSqlite(int colonna, const QVariant& valore);

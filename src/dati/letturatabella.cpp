@@ -48,25 +48,27 @@ bool DataIntera(const QVariant& letto) {
 
 } // namespace
 
-LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella)
+LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella,
+                               const QString& condizione, const QVariantList& parametri)
     : c(connessione), t(tabella), conByte(HaByte(tabella)),
       righePerBlocco(conByte ? PezziPerBlocco : RighePerBlocco) {
     QStringList nomi;
     for (const Colonna& colonna : t.colonne)
         nomi << colonna.nome;
-    sql = "SELECT " + nomi.join(", ") + " FROM " + t.nome;
+    sql = "SELECT " + nomi.join(", ") + " FROM " + t.nome +
+          (condizione.isEmpty() ? QString() : " WHERE " + condizione);
     riga.resize(t.colonne.size());
     if (c.dialetto().motore() == Motore::SQLite) {
         if (conByte)
-            query = std::make_unique<QSqlQuery>(c.Interroga(sql));
+            query = std::make_unique<QSqlQuery>(c.Interroga(sql, parametri));
         else
-            lettore = std::make_unique<Lettore>(c, sql);
+            lettore = std::make_unique<Lettore>(c, sql, parametri);
         return;
     }
     if (!c.InTransazione())
         throw ErroreVelta("La lettura della tabella " + t.nome + " vuole una transazione.");
     cursore = NuovoCursore();
-    c.Esegui("DECLARE " + cursore + " NO SCROLL CURSOR FOR " + sql);
+    c.Esegui("DECLARE " + cursore + " NO SCROLL CURSOR FOR " + sql, parametri);
 }
 
 LetturaTabella::~LetturaTabella() {

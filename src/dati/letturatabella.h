@@ -21,7 +21,9 @@ class QSqlQuery;
 // tabella, riga e colonna: chi copia un archivio non deve perdere nulla in silenzio.
 class LetturaTabella {
 public:
-    LetturaTabella(Connessione& connessione, const Tabella& tabella);
+    // Con una condizione, solo le righe che la soddisfano (i valori in parametri).
+    LetturaTabella(Connessione& connessione, const Tabella& tabella, const QString& condizione = {},
+                   const QVariantList& parametri = {});
     ~LetturaTabella();
     LetturaTabella(const LetturaTabella&) = delete;
     LetturaTabella& operator=(const LetturaTabella&) = delete;

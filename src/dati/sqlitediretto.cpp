@@ -132,6 +132,10 @@ void IstruzioneSqlite::Ricomincia() {
     sqlite3_clear_bindings(istruzione);
 }
 
+qint64 IstruzioneSqlite::UltimaRigaInserita() const {
+    return sqlite3_last_insert_rowid(db);
+}
+
 int IstruzioneSqlite::Modificate() const {
     return sqlite3_changes(db);
 }

@@ -38,8 +38,9 @@ public:
     qint64 Intero(int i) const;
     double Doppio(int i) const;
     QByteArrayView Utf8(int i) const; // valido fino al prossimo Passo
-    void Ricomincia(); // per rieseguirla con altri valori
+    void Ricomincia();                // per rieseguirla con altri valori
     int Modificate() const;
+    qint64 UltimaRigaInserita() const; // il rowid
 
 private:
     [[noreturn]] void Errore() const;

@@ -16,7 +16,8 @@ namespace {
 
 constexpr int Righe = 12345; // più blocchi letti dal server, l'ultimo non pieno
 
-Tabella TabellaDiProva(const QString& nome) {
+// Con la chiave sola I, intera, su SQLite la chiave è il rowid.
+Tabella TabellaDiProva(const QString& nome, const QStringList& chiave = {"I"}) {
     return {nome,
             {{"T", TipoColonna::Testo, 300},
              {"F", TipoColonna::Flag, 1},
@@ -24,7 +25,7 @@ Tabella TabellaDiProva(const QString& nome) {
              {"K", TipoColonna::Check},
              {"D", TipoColonna::Doppio},
              {"G", TipoColonna::Data}},
-            {"I"},
+            chiave,
             true,
             {}};
 }
@@ -75,10 +76,13 @@ struct Copia {
     QString errore;
 };
 
-Copia CopiaNelFile(Connessione& server, Connessione& file, const Tabella& t) {
+Copia CopiaNelFile(Connessione& server, Connessione& file, const Tabella& t,
+                   const QString& primaDellaCopia = {}) {
     Copia copia;
     try {
         CreaTabella(file, t);
+        if (!primaDellaCopia.isEmpty())
+            file.Esegui(primaDellaCopia);
         Transazione scrittura(file);
         Transazione lettura(server);
         copia.impronte = CopiaTabella(server, file, t, [&](qint64 n) { copia.avanzamento = n; });
@@ -101,21 +105,31 @@ private slots:
     }
 
     // Le due vie scrivono nel file gli stessi valori con gli stessi tipi, e le impronte del
-    // server e del file sono uguali fra loro e fra le due vie.
+    // server e del file sono uguali fra loro e fra le due vie. L'impronta del file presa
+    // blocco per blocco durante la copia è quella della tabella riletta tutta, anche quando
+    // la chiave è il rowid e i blocchi non si separano per rowid.
+    void dalServerComeLaViaComune_data() {
+        QTest::addColumn<QStringList>("chiave");
+        QTest::newRow("chiave di due colonne") << QStringList{"I", "K"};
+        QTest::newRow("chiave rowid") << QStringList{"I"};
+    }
     void dalServerComeLaViaComune() {
+        QFETCH(QStringList, chiave);
         if (!Prova::Motori().contains("postgresql"))
             QSKIP("serve il server PostgreSQL di prova");
         BancaDatiProva server("postgresql");
         BancaDatiProva file("sqlite");
         RigheSulServer(server.c());
 
-        const Copia veloce = CopiaNelFile(server.c(), file.c(), TabellaDiProva("PROVA"));
-        const Copia comune = CopiaNelFile(server.c(), file.c(), TabellaDiProva("LENTA"));
+        const Tabella prova = TabellaDiProva("PROVA", chiave);
+        const Copia veloce = CopiaNelFile(server.c(), file.c(), prova);
+        const Copia comune = CopiaNelFile(server.c(), file.c(), TabellaDiProva("LENTA", chiave));
         QCOMPARE(veloce.errore, QString());
         QCOMPARE(comune.errore, QString());
         QCOMPARE(veloce.avanzamento, Righe);
         QCOMPARE(veloce.impronte.origine.righe, Righe);
         QCOMPARE(veloce.impronte.destinazione, veloce.impronte.origine);
+        QCOMPARE(veloce.impronte.destinazione, ImprontaDi(file.c(), prova));
         QCOMPARE(comune.impronte.destinazione, comune.impronte.origine);
         QCOMPARE(veloce.impronte.origine, comune.impronte.origine);
 
@@ -128,6 +142,24 @@ private slots:
                  QString("text||text||integer|2|integer|0|real|0.0|text|1899-12-30"));
         // Più lungo del buffer del driver: riletto intero.
         QCOMPARE(scritte.at(5).section('|', 1, 1), QString(299, QChar(0xE0)) + "😀");
+    }
+
+    // Una riga che nel file c'era già non passa inosservata: l'impronta presa a blocchi vale
+    // solo se la tabella ha le righe dei blocchi e nessun'altra.
+    void rigaChiNelFileCeraGia() {
+        if (!Prova::Motori().contains("postgresql"))
+            QSKIP("serve il server PostgreSQL di prova");
+        BancaDatiProva server("postgresql");
+        BancaDatiProva file("sqlite");
+        RigheSulServer(server.c());
+        const Tabella prova = TabellaDiProva("PROVA", {"I", "K"});
+        const Copia copia =
+            CopiaNelFile(server.c(), file.c(), prova,
+                         "INSERT INTO PROVA (T, I, K) VALUES ('GIÀ QUI', 999999, 0)");
+        QCOMPARE(copia.errore, QString());
+        QCOMPARE(copia.impronte.destinazione.righe, Righe + 1);
+        QVERIFY(copia.impronte.destinazione != copia.impronte.origine);
+        QCOMPARE(copia.impronte.destinazione, ImprontaDi(file.c(), prova));
     }
 
     // Sul server una colonna più larga di quella del programma: la copia si ferma alla riga
