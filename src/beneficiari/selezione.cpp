@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -297,14 +298,17 @@ private:
 };
 
 // Le colonne di una riga che entra con il tipo secondo IDREC, o che resta com'è se è
-// sbagliata (e prende l'errore).
-PezzoSql EntraOSegnala(const PezzoSql& sbagliata) {
-    const PezzoSql tipo = TipoSecondoIdentificativoSql();
-    const PezzoSql testo = TestoSecondoIdentificativoSql();
-    return PezzoSql{"AERR=", {}} + Se(sbagliata, {"'1'", {}}, {"AERR", {}}) +
-           ", ADACO=" + Se(sbagliata, {"ADACO", {}}, {"'1'", {}}) +
-           ", ADACOT=" + Se(sbagliata, {"ADACOT", {}}, tipo) +
-           ", ADACOD=" + Se(sbagliata, {"ADACOD", {}}, testo);
+// sbagliata (e prende l'errore). Con esce, le righe che la soddisfano escono invece.
+PezzoSql EntraOSegnala(const PezzoSql& sbagliata, const std::optional<PezzoSql>& esce = {}) {
+    const auto colonna = [&](const QString& nome, const QString& uscita, const QString& restando,
+                             const PezzoSql& entrando) {
+        const PezzoSql valore = Se(sbagliata, {restando, {}}, entrando);
+        return PezzoSql{nome + "=", {}} + (esce ? Se(*esce, {uscita, {}}, valore) : valore);
+    };
+    return colonna("AERR", "AERR", "'1'", {"AERR", {}}) + ", " +
+           colonna("ADACO", "'0'", "ADACO", {"'1'", {}}) + ", " +
+           colonna("ADACOT", "''", "ADACOT", TipoSecondoIdentificativoSql()) + ", " +
+           colonna("ADACOD", "''", "ADACOD", TestoSecondoIdentificativoSql());
 }
 
 } // namespace
@@ -332,16 +336,8 @@ EsitoSelezione Seleziona(Connessione& c, const QString& ocod, const Progressivi&
         // prendono l'errore.
         lavoro.Giudica("1 = 1" + NonSegnalata + NonInclusa, TipoEntrata::SecondoIdentificativo);
         const PezzoSql inclusa{"ADACO = '1'", {}};
-        const PezzoSql sbagliata = lavoro.Sbagliate();
-        const PezzoSql tipo = TipoSecondoIdentificativoSql();
-        const PezzoSql testo = TestoSecondoIdentificativoSql();
-        lavoro.Scrivi(
-            aggiorna +
-            "AERR=" + Se(inclusa, {"AERR", {}}, Se(sbagliata, {"'1'", {}}, {"AERR", {}})) +
-            ", ADACO=" + Se(inclusa, {"'0'", {}}, Se(sbagliata, {"ADACO", {}}, {"'1'", {}})) +
-            ", ADACOT=" + Se(inclusa, {"''", {}}, Se(sbagliata, {"ADACOT", {}}, tipo)) +
-            ", ADACOD=" + Se(inclusa, {"''", {}}, Se(sbagliata, {"ADACOD", {}}, testo)) +
-            " WHERE " + lavoro.Righe(NonSegnalata));
+        lavoro.Scrivi(aggiorna + EntraOSegnala(lavoro.Sbagliate(), inclusa) + " WHERE " +
+                      lavoro.Righe(NonSegnalata));
         e.segnalate = lavoro.sbagliate;
         e.incluse = lavoro.buone;
         e.escluse = lavoro.incluseNonSegnalate;

@@ -100,8 +100,8 @@ struct Scrittura {
     Scrittura(Connessione& c, const VoceRegistro& voce)
         : file(voce.provvisorio), conservato(NuovoFileConservato(c, voce.id)) {}
     void Riga(const QString& record) {
-        const QByteArray riga = RigaDelFile(record);
-        file.Scrivi(riga);
+        QByteArray riga;
+        Riga(record, riga);
         conservato.Aggiungi(riga);
     }
     // Nel file subito, nel database più tardi (dal filo della connessione): i byte vanno in

@@ -3,11 +3,11 @@
 #include "base/errore.h"
 #include "dati/connessione.h"
 #include "dati/inserimento.h"
+#include "dati/letturatabella.h"
 #include "dati/odbcdiretto.h"
 #include "dati/righecompatte.h"
 
 #include <QSqlField>
-#include <QUuid>
 #include <algorithm>
 #include <future>
 #include <limits>
@@ -16,13 +16,6 @@ namespace {
 
 constexpr int RighePerLettura = 5000;
 constexpr qint64 RighePerAvanzamento = 1000;
-
-QString SelezioneDi(const Tabella& t) {
-    QStringList nomi;
-    for (const Colonna& colonna : t.colonne)
-        nomi << colonna.nome;
-    return "SELECT " + nomi.join(", ") + " FROM " + t.nome;
-}
 
 // Il campo che il driver dà per ogni tipo di colonna del programma.
 bool CampoAtteso(TipoColonna tipo, int campo) {
@@ -46,7 +39,7 @@ bool CampoAtteso(TipoColonna tipo, int campo) {
 bool Adatta(Connessione& server, const Tabella& t) {
     if (!LetturaOdbc::Possibile(server, {}) || !LetturaOdbc::Utf8Esatto(server))
         return false;
-    LetturaOdbc prova(server, SelezioneDi(t) + " WHERE 1 = 0", {});
+    LetturaOdbc prova(server, SelezioneDellaTabella(t) + " WHERE 1 = 0", {});
     const QSqlRecord& campi = prova.record();
     if (!prova.Leggibile() || campi.count() != t.colonne.size())
         return false;
@@ -125,26 +118,17 @@ private:
         const int larghezza = t.colonne.at(k).larghezza;
         if (larghezza <= 0 || testo.size() <= larghezza || Caratteri(testo) <= larghezza)
             return testo;
-        const qsizetype caratteri = Caratteri(testo);
-        throw ErroreVelta("Tabella " + t.nome + ", " + DescriviRiga(lettura, r) + ": la colonna " +
-                          t.colonne.at(k).nome + " ha " + QString::number(caratteri) +
-                          " caratteri e ne può tenere " + QString::number(larghezza) + ".");
+        throw ErroreVelta(
+            MessaggioTestoTroppoLungo(t, DescriviRiga(lettura, r), k, Caratteri(testo)));
     }
 
     [[noreturn]] void Illeggibile(LetturaOdbc& lettura, qsizetype r, int k, const QString& cosa) {
-        throw ErroreVelta("Tabella " + t.nome + ", " + DescriviRiga(lettura, r) + ": il valore «" +
-                          lettura.Cella(r, k).toString() + "» della colonna " +
-                          t.colonne.at(k).nome + " " + cosa + ".");
+        throw ErroreVelta(
+            MessaggioValoreIlleggibile(t, DescriviRiga(lettura, r), k, lettura.Cella(r, k), cosa));
     }
 
-    // La riga detta per un messaggio: la chiave, o il numero se la tabella non ne ha.
     QString DescriviRiga(LetturaOdbc& lettura, qsizetype r) {
-        QStringList chiave;
-        for (const QString& nome : t.chiave)
-            for (int i = 0; i < t.colonne.size(); ++i)
-                if (t.colonne.at(i).nome == nome)
-                    chiave << nome + " " + lettura.Cella(r, i).toString();
-        return chiave.isEmpty() ? "riga " + QString::number(numero) : chiave.join(", ");
+        return DescrizioneRiga(t, numero, [&](int i) { return lettura.Cella(r, i); });
     }
 
     Connessione& c;
@@ -152,27 +136,6 @@ private:
     const QString prelievo;
     bool finita = false;
     qint64 numero = 0;
-};
-
-// Il cursore si chiude anche quando la copia si ferma.
-class Cursore {
-public:
-    Cursore(Connessione& server, const Tabella& t)
-        : c(server), nome("velta_copia_" + QUuid::createUuid().toString(QUuid::Id128)) {
-        c.Esegui("DECLARE " + nome + " NO SCROLL CURSOR FOR " + SelezioneDi(t));
-    }
-    ~Cursore() {
-        try {
-            c.Esegui("CLOSE " + nome);
-        } catch (const ErroreVelta&) {
-            // In una transazione già fallita i cursori si chiudono con l'annullamento.
-        }
-    }
-    const QString& Nome() const { return nome; }
-
-private:
-    Connessione& c;
-    const QString nome;
 };
 
 } // namespace
@@ -186,7 +149,7 @@ std::optional<ImprontaTabella> CopiaDalServer(Connessione& server, Connessione& 
         return std::nullopt;
     InserimentoRighe scrittura(file, t.nome, t.colonne);
     ImprontaABlocchi scritte(file, t);
-    const Cursore cursore(server, t);
+    const CursoreServer cursore(server, SelezioneDellaTabella(t), {});
     LetturaCompatta lettura(server, t, cursore.Nome());
     const auto leggi = [&lettura] { return lettura.Prossime(); };
     // Se la scrittura si ferma, il blocco in lettura finisce prima che si chiuda il cursore.

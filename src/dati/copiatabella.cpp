@@ -30,9 +30,8 @@ void ControllaLarghezze(const Tabella& t, const LetturaTabella& lettura) {
         const QString& testo = *static_cast<const QString*>(riga.at(i).constData());
         if (testo.size() <= colonna.larghezza || Caratteri(testo) <= colonna.larghezza)
             continue;
-        throw ErroreVelta("Tabella " + t.nome + ", " + lettura.DescriviRiga() + ": la colonna " +
-                          colonna.nome + " ha " + QString::number(Caratteri(testo)) +
-                          " caratteri e ne può tenere " + QString::number(colonna.larghezza) + ".");
+        throw ErroreVelta(
+            MessaggioTestoTroppoLungo(t, lettura.DescriviRiga(), int(i), Caratteri(testo)));
     }
 }
 

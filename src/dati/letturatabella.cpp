@@ -21,10 +21,6 @@ bool HaByte(const Tabella& t) {
     return false;
 }
 
-QString NuovoCursore() {
-    return "velta_lettura_" + QUuid::createUuid().toString(QUuid::Id128);
-}
-
 // Vuoto ma non Null: sul server un testo Null e uno vuoto sono due valori diversi.
 const QString& TestoVuoto() {
     static const QString vuoto("");
@@ -48,15 +44,58 @@ bool DataIntera(const QVariant& letto) {
 
 } // namespace
 
+QString SelezioneDellaTabella(const Tabella& t) {
+    QStringList nomi;
+    for (const Colonna& colonna : t.colonne)
+        nomi << colonna.nome;
+    return "SELECT " + nomi.join(", ") + " FROM " + t.nome;
+}
+
+QString DescrizioneRiga(const Tabella& t, qint64 numero,
+                        const std::function<QVariant(int colonna)>& valore) {
+    QStringList chiave;
+    for (const QString& nome : t.chiave)
+        for (int i = 0; i < t.colonne.size(); ++i)
+            if (t.colonne.at(i).nome == nome && valore)
+                chiave << nome + " " + valore(i).toString();
+    return chiave.isEmpty() ? "riga " + QString::number(numero) : chiave.join(", ");
+}
+
+QString MessaggioValoreIlleggibile(const Tabella& t, const QString& riga, int colonna,
+                                   const QVariant& letto, const QString& cosa) {
+    return "Tabella " + t.nome + ", " + riga + ": il valore «" + letto.toString() +
+           "» della colonna " + t.colonne.at(colonna).nome + " " + cosa + ".";
+}
+
+QString MessaggioTestoTroppoLungo(const Tabella& t, const QString& riga, int colonna,
+                                  qsizetype caratteri) {
+    const Colonna& c = t.colonne.at(colonna);
+    return "Tabella " + t.nome + ", " + riga + ": la colonna " + c.nome + " ha " +
+           QString::number(caratteri) + " caratteri e ne può tenere " +
+           QString::number(c.larghezza) + ".";
+}
+
+CursoreServer::CursoreServer(Connessione& connessione, const QString& sql,
+                             const QVariantList& parametri)
+    : c(connessione), nome("velta_lettura_" + QUuid::createUuid().toString(QUuid::Id128)) {
+    c.Esegui("DECLARE " + nome + " NO SCROLL CURSOR FOR " + sql, parametri);
+}
+
+CursoreServer::~CursoreServer() {
+    if (!c.InTransazione())
+        return;
+    try {
+        c.Esegui("CLOSE " + nome);
+    } catch (const ErroreVelta&) {
+        // In una transazione già fallita i cursori si chiudono con l'annullamento.
+    }
+}
+
 LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella,
                                const QString& condizione, const QVariantList& parametri)
     : c(connessione), t(tabella), conByte(HaByte(tabella)),
       righePerBlocco(conByte ? PezziPerBlocco : RighePerBlocco) {
-    QStringList nomi;
-    for (const Colonna& colonna : t.colonne)
-        nomi << colonna.nome;
-    sql = "SELECT " + nomi.join(", ") + " FROM " + t.nome +
-          (condizione.isEmpty() ? QString() : " WHERE " + condizione);
+    sql = SelezioneDellaTabella(t) + (condizione.isEmpty() ? QString() : " WHERE " + condizione);
     riga.resize(t.colonne.size());
     if (c.dialetto().motore() == Motore::SQLite) {
         if (conByte)
@@ -67,20 +106,13 @@ LetturaTabella::LetturaTabella(Connessione& connessione, const Tabella& tabella,
     }
     if (!c.InTransazione())
         throw ErroreVelta("La lettura della tabella " + t.nome + " vuole una transazione.");
-    cursore = NuovoCursore();
-    c.Esegui("DECLARE " + cursore + " NO SCROLL CURSOR FOR " + sql, parametri);
+    cursore = std::make_unique<CursoreServer>(c, sql, parametri);
 }
 
 LetturaTabella::~LetturaTabella() {
+    // Le letture prima del cursore da cui leggono.
     lettore.reset();
     query.reset();
-    if (cursore.isEmpty() || !c.InTransazione())
-        return;
-    try {
-        c.Esegui("CLOSE " + cursore);
-    } catch (const ErroreVelta&) {
-        // In una transazione già fallita i cursori si chiudono con l'annullamento.
-    }
 }
 
 bool LetturaTabella::AvantiConQuery() {
@@ -92,11 +124,11 @@ bool LetturaTabella::AvantiConQuery() {
                 riga[i] = Converti(query->value(i), i);
             return true;
         }
-        if (cursore.isEmpty() || (query && righeDelBlocco < righePerBlocco))
+        if (!cursore || (query && righeDelBlocco < righePerBlocco))
             return false;
         query.reset();
-        query = std::make_unique<QSqlQuery>(
-            c.Interroga("FETCH FORWARD " + QString::number(righePerBlocco) + " FROM " + cursore));
+        query = std::make_unique<QSqlQuery>(c.Interroga(
+            "FETCH FORWARD " + QString::number(righePerBlocco) + " FROM " + cursore->Nome()));
         righeDelBlocco = 0;
     }
 }
@@ -119,11 +151,11 @@ bool LetturaTabella::Avanti() {
             return true;
         }
         // Su SQLite la lettura è una sola; sul server un blocco non pieno è l'ultimo.
-        if (cursore.isEmpty() || (lettore && righeDelBlocco < RighePerBlocco))
+        if (!cursore || (lettore && righeDelBlocco < RighePerBlocco))
             return false;
         lettore.reset();
         lettore = std::make_unique<Lettore>(c, "FETCH FORWARD " + QString::number(RighePerBlocco) +
-                                                   " FROM " + cursore);
+                                                   " FROM " + cursore->Nome());
         righeDelBlocco = 0;
     }
 }
@@ -183,16 +215,11 @@ QVariant LetturaTabella::Converti(const QVariant& letto, int colonna) const {
 }
 
 QString LetturaTabella::DescriviRiga() const {
-    QStringList chiave;
-    for (const QString& nome : t.chiave)
-        for (int i = 0; i < t.colonne.size(); ++i)
-            if (t.colonne.at(i).nome == nome && (lettore || query))
-                chiave << nome + " " + Valore(i).toString();
-    return chiave.isEmpty() ? "riga " + QString::number(numero) : chiave.join(", ");
+    if (!lettore && !query)
+        return DescrizioneRiga(t, numero, {});
+    return DescrizioneRiga(t, numero, [this](int i) { return Valore(i); });
 }
 
 void LetturaTabella::Illeggibile(const QVariant& letto, int colonna, const QString& cosa) const {
-    throw ErroreVelta("Tabella " + t.nome + ", " + DescriviRiga() + ": il valore «" +
-                      letto.toString() + "» della colonna " + t.colonne.at(colonna).nome + " " +
-                      cosa + ".");
+    throw ErroreVelta(MessaggioValoreIlleggibile(t, DescriviRiga(), colonna, letto, cosa));
 }

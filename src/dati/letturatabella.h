@@ -4,12 +4,42 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class Connessione;
 class IstruzioneSqlite;
 class Lettore;
 class QSqlQuery;
+
+// Le colonne della tabella nell'ordine dello schema: "SELECT … FROM tabella".
+QString SelezioneDellaTabella(const Tabella& tabella);
+// Una riga detta per un messaggio: la chiave con il valore di ogni sua colonna (valore dà il
+// valore della colonna numero i), o il numero della riga se la tabella non ha chiave o non
+// c'è valore.
+QString DescrizioneRiga(const Tabella& tabella, qint64 numero,
+                        const std::function<QVariant(int colonna)>& valore);
+// I messaggi di una lettura che si ferma: un valore che non è del tipo della sua colonna, un
+// testo più lungo della sua colonna (caratteri contati come li conta il server).
+QString MessaggioValoreIlleggibile(const Tabella& tabella, const QString& riga, int colonna,
+                                   const QVariant& letto, const QString& cosa);
+QString MessaggioTestoTroppoLungo(const Tabella& tabella, const QString& riga, int colonna,
+                                  qsizetype caratteri);
+
+// Un cursore sul server, dichiarato sulla connessione (che deve avere una transazione aperta)
+// e chiuso alla fine; un cursore di una transazione già fallita si chiude con l'annullamento.
+class CursoreServer {
+public:
+    CursoreServer(Connessione& connessione, const QString& sql, const QVariantList& parametri);
+    ~CursoreServer();
+    CursoreServer(const CursoreServer&) = delete;
+    CursoreServer& operator=(const CursoreServer&) = delete;
+    const QString& Nome() const { return nome; }
+
+private:
+    Connessione& c;
+    const QString nome;
+};
 
 // Tutte le righe di una tabella, colonne nell'ordine dello schema, lette in avanti senza
 // tenerle in memoria, con i valori nella forma comune ai due motori (QString, int, double,
@@ -45,7 +75,7 @@ private:
     Connessione& c;
     const Tabella& t;
     QString sql;
-    QString cursore; // sul server
+    std::unique_ptr<CursoreServer> cursore; // sul server
     std::unique_ptr<Lettore> lettore;
     // Le tabelle con byte (i contenuti dei file, a pezzi di un mega) passano per il driver di
     // Qt, poche righe per volta: il Lettore legge solo testi, numeri e date.
