@@ -3,6 +3,7 @@
 #include "base/errore.h"
 #include "dati/connessione.h"
 #include "dati/odbcdiretto.h"
+#include "dati/sqlitediretto.h"
 
 #include <QDate>
 #include <QStringList>
@@ -11,11 +12,12 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <string>
 #include <vector>
 
 namespace {
 
-constexpr qsizetype RighePerBlocco = 1000;
+constexpr qsizetype RighePerBlocco = 5000;
 
 // Il tipo degli elementi dell'array che porta una colonna al server; la larghezza dei testi
 // la controlla la colonna stessa quando riceve il valore.
@@ -37,33 +39,30 @@ QString TipoElementi(TipoColonna tipo) {
     return "text";
 }
 
-template <typename Numero> void AggiungiNumero(QString& array, Numero numero) {
+template <typename Numero> void AggiungiNumero(std::string& array, Numero numero) {
     char cifre[32];
-    const auto esito = std::to_chars(cifre, cifre + sizeof cifre, numero);
-    array += QLatin1StringView(cifre, esito.ptr - cifre);
+    array.append(cifre, size_t(std::to_chars(cifre, cifre + sizeof cifre, numero).ptr - cifre));
 }
 
-void AggiungiTesto(QString& array, const QString& testo) {
-    array += QLatin1Char('"');
-    if (!testo.contains(QLatin1Char('"')) && !testo.contains(QLatin1Char('\\'))) {
-        array += testo;
-    } else {
-        for (const QChar carattere : testo) {
-            if (carattere == QLatin1Char('"') || carattere == QLatin1Char('\\'))
-                array += QLatin1Char('\\');
-            array += carattere;
-        }
+// Un testo UTF-8 fra virgolette, con \ e " preceduti da \ (nessun byte di un carattere di più
+// byte vale come uno dei due).
+void AggiungiTesto(std::string& array, QByteArrayView utf8) {
+    array += '"';
+    for (const char byte : utf8) {
+        if (byte == '"' || byte == '\\')
+            array += '\\';
+        array += byte;
     }
-    array += QLatin1Char('"');
+    array += '"';
 }
 
 // Un elemento di un array di PostgreSQL scritto come testo: Null senza virgolette; i numeri
 // (un doppio con le cifre più brevi che lo rileggono identico) e le date così come sono; i
-// testi fra virgolette, con \ e " preceduti da \. Il valore è quello che ValoreDaScrivere
-// darebbe per il server.
-void AggiungiElemento(QString& array, const QVariant& valore, TipoColonna tipo, const Dialetto& d) {
+// testi fra virgolette. Il valore è quello che ValoreDaScrivere darebbe per il server.
+void AggiungiElemento(std::string& array, const QVariant& valore, TipoColonna tipo,
+                      const Dialetto& d) {
     if (valore.isNull()) {
-        array += QLatin1StringView("NULL");
+        array += "NULL";
         return;
     }
     switch (tipo) {
@@ -79,9 +78,9 @@ void AggiungiElemento(QString& array, const QVariant& valore, TipoColonna tipo, 
         const QVariant data =
             valore.typeId() == QMetaType::QDate ? valore : d.ValoreDaScrivere(valore, tipo);
         if (data.isNull())
-            array += QLatin1StringView("NULL");
+            array += "NULL";
         else
-            array += data.toDate().toString(Qt::ISODate);
+            array += data.toDate().toString(Qt::ISODate).toStdString();
         return;
     }
     case TipoColonna::Testo:
@@ -89,15 +88,39 @@ void AggiungiElemento(QString& array, const QVariant& valore, TipoColonna tipo, 
     case TipoColonna::Binario:
         break;
     }
-    if (valore.typeId() == QMetaType::QString)
-        AggiungiTesto(array, *static_cast<const QString*>(valore.constData()));
-    else
-        AggiungiTesto(array, valore.toString());
+    AggiungiTesto(array, valore.toString().toUtf8());
 }
 
-// Le colonne di un blocco, come testo degli array.
+// Lo stesso elemento dal valore di SQLite così com'è, quando è uno di quelli semplici.
+void AggiungiElementoGrezzo(std::string& array, const IstruzioneSqlite::ValoreGrezzo& valore,
+                            TipoColonna tipo) {
+    if (valore.tipo == IstruzioneSqlite::Tipo::Null) {
+        array += "NULL";
+        return;
+    }
+    switch (tipo) {
+    case TipoColonna::Doppio:
+        AggiungiNumero(array, valore.doppio);
+        return;
+    case TipoColonna::Intero:
+    case TipoColonna::Check:
+        AggiungiNumero(array, valore.intero);
+        return;
+    case TipoColonna::Data: {
+        array.append(valore.utf8.data(), size_t(valore.utf8.size()));
+        return;
+    }
+    case TipoColonna::Testo:
+    case TipoColonna::Flag:
+    case TipoColonna::Binario:
+        AggiungiTesto(array, valore.utf8);
+        return;
+    }
+}
+
+// Le colonne di un blocco, come testo UTF-8 degli array.
 struct Blocco {
-    std::vector<QString> colonne;
+    std::vector<std::string> colonne;
     qsizetype righe = 0;
 };
 
@@ -134,9 +157,13 @@ struct CaricamentoServer::Stato {
 
 // Tocca solo l'istruzione ODBC: può girare su un altro filo.
 Invio CaricamentoServer::Stato::Manda(Blocco& blocco) {
+    // Il driver vuole i testi in UTF-16 (in SQL_C_CHAR li leggerebbe nella codifica del
+    // sistema); convertirli qui li toglie al filo che legge le righe.
+    std::vector<QString> colonne(blocco.colonne.size());
     std::vector<SQLLEN> lunghezze(blocco.colonne.size());
     for (size_t i = 0; i < blocco.colonne.size(); ++i) {
-        QString& array = blocco.colonne[i];
+        QString& array = colonne[i];
+        array = QString::fromUtf8(blocco.colonne[i]);
         lunghezze[i] = SQLLEN(array.size() * sizeof(SQLWCHAR));
         const SQLRETURN esito =
             SQLBindParameter(h, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WLONGVARCHAR,
@@ -167,12 +194,12 @@ void CaricamentoServer::Stato::Aspetta() {
 void CaricamentoServer::Stato::Spedisci() {
     if (pronto.righe == 0)
         return;
-    for (QString& array : pronto.colonne)
-        array += QLatin1Char('}');
+    for (std::string& array : pronto.colonne)
+        array += '}';
     Aspetta();
     std::swap(inUscita, pronto);
-    for (QString& array : pronto.colonne)
-        array.resize(0);
+    for (std::string& array : pronto.colonne)
+        array.clear();
     pronto.righe = 0;
     if (inParallelo) {
         inViaggio = std::async(std::launch::async, [this] { return Manda(inUscita); });
@@ -217,9 +244,20 @@ void CaricamentoServer::Aggiungi(const QVariantList& riga) {
     Blocco& blocco = s->pronto;
     const Dialetto& d = s->c.dialetto();
     for (qsizetype i = 0; i < riga.size(); ++i) {
-        QString& array = blocco.colonne[size_t(i)];
-        array += blocco.righe == 0 ? QLatin1Char('{') : QLatin1Char(',');
+        std::string& array = blocco.colonne[size_t(i)];
+        array += blocco.righe == 0 ? '{' : ',';
         AggiungiElemento(array, riga.at(i), s->tipi.at(i), d);
+    }
+    if (++blocco.righe >= RighePerBlocco)
+        s->Spedisci();
+}
+
+void CaricamentoServer::AggiungiGrezza(const std::vector<IstruzioneSqlite::ValoreGrezzo>& riga) {
+    Blocco& blocco = s->pronto;
+    for (int i = 0; i < s->tipi.size(); ++i) {
+        std::string& array = blocco.colonne[size_t(i)];
+        array += blocco.righe == 0 ? '{' : ',';
+        AggiungiElementoGrezzo(array, riga.at(size_t(i)), s->tipi.at(i));
     }
     if (++blocco.righe >= RighePerBlocco)
         s->Spedisci();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dati/schema.h"
+#include "dati/sqlitediretto.h"
 
 #include <QList>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 class Connessione;
 
@@ -29,6 +31,9 @@ public:
     CaricamentoServer& operator=(const CaricamentoServer&) = delete;
 
     void Aggiungi(const QVariantList& riga);
+    // Una riga di SQLite con i suoi valori così come sono; solo per le righe di valori
+    // semplici, quelle che CalcoloImpronta::AggiungiGrezza accetta.
+    void AggiungiGrezza(const std::vector<IstruzioneSqlite::ValoreGrezzo>& riga);
     // Scrive le righe ancora in attesa e aspetta il blocco in viaggio.
     void Completa();
     int Inserite() const;

@@ -6,6 +6,7 @@
 #include "dati/copiadalserver.h"
 #include "dati/inserimento.h"
 #include "dati/letturatabella.h"
+#include "dati/sqlitediretto.h"
 
 #include <algorithm>
 #include <future>
@@ -35,6 +36,23 @@ void ControllaLarghezze(const Tabella& t, const LetturaTabella& lettura) {
     }
 }
 
+// Gli stessi limiti sui testi UTF-8 di una riga di SQLite: i byte bastano quasi sempre, i
+// caratteri (i byte che non continuano un carattere) si contano solo se sono di più.
+void ControllaLarghezzeGrezze(const Tabella& t, const LetturaTabella& lettura,
+                              const std::vector<IstruzioneSqlite::ValoreGrezzo>& riga) {
+    for (int i = 0; i < t.colonne.size(); ++i) {
+        const Colonna& colonna = t.colonne.at(i);
+        if (colonna.larghezza <= 0 || riga.at(size_t(i)).tipo != IstruzioneSqlite::Tipo::Testo)
+            continue;
+        const QByteArrayView utf8 = riga.at(size_t(i)).utf8;
+        if (utf8.size() <= colonna.larghezza || std::count_if(utf8.begin(), utf8.end(), [](char b) {
+                                                    return (b & 0xC0) != 0x80;
+                                                }) <= colonna.larghezza)
+            continue;
+        ControllaLarghezze(t, lettura); // dice quale e quanto
+    }
+}
+
 bool ConByte(const Tabella& t) {
     return std::any_of(t.colonne.cbegin(), t.colonne.cend(),
                        [](const Colonna& c) { return c.tipo == TipoColonna::Binario; });
@@ -49,6 +67,11 @@ public:
             server = std::make_unique<CaricamentoServer>(destinazione, t.nome, t.colonne, true);
         else
             righe = std::make_unique<InserimentoRighe>(destinazione, t.nome, t.colonne);
+    }
+    // Al server le righe di valori semplici vanno come sono, senza QVariant.
+    bool PrendeGrezze() const { return server != nullptr; }
+    void AggiungiGrezza(const std::vector<IstruzioneSqlite::ValoreGrezzo>& riga) {
+        server->AggiungiGrezza(riga);
     }
     void Aggiungi(const QVariantList& riga) {
         if (server)
@@ -76,12 +99,22 @@ ImprontaTabella CopiaRighe(Connessione& origine, Connessione& destinazione, cons
     LetturaTabella lettura(origine, t);
     Scrittura scrittura(destinazione, t);
     CalcoloImpronta impronta(t);
+    const IstruzioneSqlite* grezza = scrittura.PrendeGrezze() ? lettura.Istruzione() : nullptr;
+    std::vector<IstruzioneSqlite::ValoreGrezzo> valori;
     qint64 copiate = 0;
     while (lettura.Avanti()) {
-        ControllaLarghezze(t, lettura);
-        if (!dalServer)
-            impronta.Aggiungi(lettura.Riga());
-        scrittura.Aggiungi(lettura.Riga());
+        if (grezza)
+            grezza->Riga(valori);
+        // Una riga di valori semplici entra nell'impronta e nella copia così com'è.
+        if (grezza && impronta.AggiungiGrezza(valori)) {
+            ControllaLarghezzeGrezze(t, lettura, valori);
+            scrittura.AggiungiGrezza(valori);
+        } else {
+            ControllaLarghezze(t, lettura);
+            if (!dalServer)
+                impronta.Aggiungi(lettura.Riga());
+            scrittura.Aggiungi(lettura.Riga());
+        }
         if (++copiate % RighePerAvanzamento == 0 && avanzamento)
             avanzamento(copiate);
     }

@@ -198,26 +198,32 @@ void CalcoloImpronta::Aggiungi(const QVariantList& riga) {
 }
 
 bool CalcoloImpronta::AggiungiGrezza(const IstruzioneSqlite& istruzione) {
+    istruzione.Riga(valori);
+    return AggiungiGrezza(valori);
+}
+
+bool CalcoloImpronta::AggiungiGrezza(const std::vector<IstruzioneSqlite::ValoreGrezzo>& riga) {
     testo.clear();
     for (int i = 0; i < tipi.size(); ++i)
-        if (!ValoreGrezzo(istruzione, i))
+        if (!ValoreGrezzo(riga.at(size_t(i)), tipi.at(i)))
             return false;
     ChiudiRiga();
     return true;
 }
 
-bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
-    const IstruzioneSqlite::Tipo tipo = istruzione.TipoValore(i);
+bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite::ValoreGrezzo& valore,
+                                   TipoColonna colonna) {
+    const IstruzioneSqlite::Tipo tipo = valore.tipo;
     if (tipo == IstruzioneSqlite::Tipo::Null) {
         testo += 'N';
         return true;
     }
-    switch (tipi.at(i)) {
+    switch (colonna) {
     case TipoColonna::Testo:
     case TipoColonna::Flag: {
         if (tipo != IstruzioneSqlite::Tipo::Testo)
             return false;
-        const QByteArrayView utf8 = istruzione.Utf8(i);
+        const QByteArrayView utf8 = valore.utf8;
         if (!Utf8Stabile(utf8))
             return false;
         AggiungiNumero(testo, utf8.size());
@@ -229,7 +235,7 @@ bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
     case TipoColonna::Check: {
         if (tipo != IstruzioneSqlite::Tipo::Intero)
             return false;
-        const qint64 numero = istruzione.Intero(i);
+        const qint64 numero = valore.intero;
         if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max())
             return false;
         AggiungiNumero(testo, numero);
@@ -239,12 +245,12 @@ bool CalcoloImpronta::ValoreGrezzo(const IstruzioneSqlite& istruzione, int i) {
     case TipoColonna::Doppio:
         if (tipo != IstruzioneSqlite::Tipo::Doppio)
             return false;
-        AggiungiDoppio(testo, istruzione.Doppio(i));
+        AggiungiDoppio(testo, valore.doppio);
         return true;
     case TipoColonna::Data: {
         if (tipo != IstruzioneSqlite::Tipo::Testo)
             return false;
-        const QByteArrayView iso = istruzione.Utf8(i);
+        const QByteArrayView iso = valore.utf8;
         if (!DataIso(iso))
             return false;
         testo.append(iso.data(), size_t(iso.size()));

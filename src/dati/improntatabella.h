@@ -8,9 +8,11 @@
 #include <QVariantList>
 #include <future>
 #include <string>
+#include <vector>
+
+#include "dati/sqlitediretto.h"
 
 class Connessione;
-class IstruzioneSqlite;
 
 // Il contenuto di una tabella riassunto in due numeri, calcolati allo stesso modo sui due
 // motori: le righe e la somma delle impronte delle righe. L'impronta di una riga è l'MD5 di
@@ -39,14 +41,17 @@ public:
     // sono tutti semplici (Null, testi UTF-8 validi, numeri e date ISO nel tipo della colonna): la
     // stessa impronta che darebbe la riga convertita. Falso, senza aggiungere nulla, altrimenti.
     bool AggiungiGrezza(const IstruzioneSqlite& istruzione);
+    // Lo stesso dai valori della riga già presi.
+    bool AggiungiGrezza(const std::vector<IstruzioneSqlite::ValoreGrezzo>& valori);
     ImprontaTabella Risultato() const;
 
 private:
-    bool ValoreGrezzo(const IstruzioneSqlite& istruzione, int colonna);
+    bool ValoreGrezzo(const IstruzioneSqlite::ValoreGrezzo& valore, TipoColonna tipo);
     void ChiudiRiga();
 
     QList<TipoColonna> tipi;
     std::string testo; // la riga in forma esatta, riusato da una riga all'altra
+    std::vector<IstruzioneSqlite::ValoreGrezzo> valori; // riusati anche loro
     QCryptographicHash md5;
     qint64 righe = 0;
     __int128 somma = 0;

@@ -127,6 +127,20 @@ QByteArrayView IstruzioneSqlite::Utf8(int i) const {
     return {testo, sqlite3_column_bytes(istruzione, i)};
 }
 
+void IstruzioneSqlite::Riga(std::vector<ValoreGrezzo>& valori) const {
+    valori.resize(size_t(sqlite3_column_count(istruzione)));
+    for (int i = 0; i < int(valori.size()); ++i) {
+        ValoreGrezzo& v = valori[size_t(i)];
+        v.tipo = TipoValore(i);
+        if (v.tipo == Tipo::Intero)
+            v.intero = Intero(i);
+        else if (v.tipo == Tipo::Doppio)
+            v.doppio = Doppio(i);
+        else if (v.tipo == Tipo::Testo)
+            v.utf8 = Utf8(i);
+    }
+}
+
 void IstruzioneSqlite::Ricomincia() {
     sqlite3_reset(istruzione);
     sqlite3_clear_bindings(istruzione);

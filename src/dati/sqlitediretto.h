@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +39,16 @@ public:
     qint64 Intero(int i) const;
     double Doppio(int i) const;
     QByteArrayView Utf8(int i) const; // valido fino al prossimo Passo
-    void Ricomincia();                // per rieseguirla con altri valori
+    // Tutti i valori della riga corrente presi una volta sola, per chi li guarda più volte;
+    // i testi valgono fino al prossimo Passo.
+    struct ValoreGrezzo {
+        Tipo tipo = Tipo::Null;
+        QByteArrayView utf8; // per Testo
+        qint64 intero = 0;
+        double doppio = 0;
+    };
+    void Riga(std::vector<ValoreGrezzo>& valori) const;
+    void Ricomincia(); // per rieseguirla con altri valori
     int Modificate() const;
     qint64 UltimaRigaInserita() const; // il rowid
 

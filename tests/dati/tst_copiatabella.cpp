@@ -70,6 +70,28 @@ QStringList Contenuto(Connessione& c, const QString& tabella) {
     return righe;
 }
 
+// Nel file valori semplici e valori che la lettura converte o cambia (numeri scritti come
+// testo, UTF-8 non valido, il segno d'ordine dei byte in testa, una data con l'ora zero),
+// poi righe qualunque fino a I = fino.
+void RigheStraneNelFile(Connessione& c, int fino) {
+    c.Esegui("INSERT INTO PROVA VALUES "
+             "(NULL, NULL, 1, NULL, NULL, NULL), "
+             "('', '', 2, 0, 0, '1899-12-30'), "
+             "(?, 'S', 3, 1, 5e-324, '2008-02-29 00:00:00'), "
+             "(?, 'N', 4, -1, -2.5, '0999-01-01'), "
+             "(CAST(x'41C0E8' AS TEXT), ' ', 5, 2147483647, 1e308, '2008-02-29'), "
+             "(CAST(x'EFBBBF41' AS TEXT), 'X', -2147483648, '1', '0.5', '2000-01-01'), "
+             "(7, 8, 6, '7.0', 3, '1970-01-01'), "
+             "(?, 'è', 7, 0, 0.30000000000000004, '9999-12-31')",
+             {"O'BRIEN \"EL\" {A,B} \\ È€ 😀", QString(QChar(0xFEFF)) + "BOM",
+              QString(299, QChar(0xE0)) + "😀"});
+    c.Esegui(QString("WITH RECURSIVE n(value) AS (SELECT 8 UNION ALL SELECT value + 1 FROM n "
+                     "WHERE value < %1) INSERT INTO PROVA SELECT 'RIGA ' || value, 'S', value, "
+                     "value % 2, value / 7.0, date('2008-01-01', '+' || (value % 400) || ' days') "
+                     "FROM n")
+                 .arg(fino));
+}
+
 struct Copia {
     ImpronteCopia impronte;
     qint64 avanzamento = -1;
@@ -191,26 +213,64 @@ private slots:
         Connessione& c = db.c();
         const Tabella t = TabellaDiProva("PROVA");
         CreaTabella(c, t);
-        c.Esegui("INSERT INTO PROVA VALUES "
-                 "(NULL, NULL, 1, NULL, NULL, NULL), "
-                 "('', '', 2, 0, 0, '1899-12-30'), "
-                 "(?, 'S', 3, 1, 5e-324, '2008-02-29 00:00:00'), "
-                 "(?, 'N', 4, -1, -2.5, '0999-01-01'), "
-                 "(CAST(x'41C0E8' AS TEXT), ' ', 5, 2147483647, 1e308, '2008-02-29'), "
-                 "(CAST(x'EFBBBF41' AS TEXT), 'X', -2147483648, '1', '0.5', '2000-01-01'), "
-                 "(7, 8, 6, '7.0', 3, '1970-01-01')",
-                 {"O'BRIEN \"EL\" {A,B} \\ È€ 😀", QString(QChar(0xFEFF)) + "BOM"});
-        c.Esegui("WITH RECURSIVE n(value) AS (SELECT 7 UNION ALL SELECT value + 1 FROM n WHERE "
-                 "value < 2000) INSERT INTO PROVA SELECT 'RIGA ' || value, 'S', value, "
-                 "value % 2, value / 7.0, date('2008-01-01', '+' || (value % 400) || ' days') "
-                 "FROM n");
-
+        RigheStraneNelFile(c, 2000);
         CalcoloImpronta attesa(t);
         LetturaTabella lettura(c, t);
         while (lettura.Avanti())
             attesa.Aggiungi(lettura.Riga());
         QCOMPARE(ImprontaDi(c, t), attesa.Risultato());
         QCOMPARE(attesa.Risultato().righe, 2001);
+    }
+
+    // Dal file al server le righe di valori semplici vanno come sono, le altre convertite:
+    // il server ha le righe della lettura convertita (le impronte coincidono), i testi con
+    // virgolette, barre e graffe intatti, i caratteri contati come li conta il server.
+    void alServerDaiValoriDiSqlite() {
+        if (!Prova::Motori().contains("postgresql"))
+            QSKIP("serve il server PostgreSQL di prova");
+        BancaDatiProva server("postgresql");
+        BancaDatiProva file("sqlite");
+        const Tabella t = TabellaDiProva("PROVA");
+        CreaTabella(file.c(), t);
+        RigheStraneNelFile(file.c(), Righe);
+        const auto copia = [&] {
+            server.c().Esegui("DROP TABLE IF EXISTS PROVA");
+            CreaTabella(server.c(), t);
+            Transazione scrittura(server.c());
+            const ImpronteCopia impronte = CopiaTabella(file.c(), server.c(), t, {});
+            scrittura.Conferma();
+            return impronte;
+        };
+        const ImpronteCopia impronte = copia();
+        QCOMPARE(impronte.origine.righe, Righe + 1); // e la riga con I negativo
+        QCOMPARE(impronte.destinazione, impronte.origine);
+        const QStringList attesi{"1|N|N|true|true",
+                                 "2|0:|0:|false|false",
+                                 "3|31:O'BRIEN \"EL\" {A,B} \\ È€ 😀|1:S|false|false",
+                                 "4|3:BOM|1:N|false|false",
+                                 "5|7:A\uFFFD\uFFFD|1: |false|false",
+                                 "6|1:7|1:8|false|false",
+                                 "7|602:" + QString(299, QChar(0xE0)) + "😀|2:è|false|false",
+                                 "-2147483648|1:A|1:X|false|false"};
+        QStringList letti;
+        Lettore l(server.c(), "SELECT I || '|' || COALESCE(octet_length(T) || ':' || T, 'N') || "
+                              "'|' || COALESCE(octet_length(F) || ':' || F, 'N') || '|' || "
+                              "(G IS NULL) || '|' || (D IS NULL) FROM PROVA WHERE I < 8 ORDER BY "
+                              "I > 0 DESC, I");
+        while (l.Avanti())
+            letti << l.Valore(0).toString();
+        QCOMPARE(letti, attesi);
+
+        file.c().Esegui("UPDATE PROVA SET T = T || '😀' WHERE I = 5000");
+        file.c().Esegui("UPDATE PROVA SET T = printf('%.300c', 'A') || '😀' WHERE I = 9000");
+        try {
+            copia();
+            QFAIL("la copia doveva fermarsi");
+        } catch (const ErroreVelta& e) {
+            QCOMPARE(e.messaggio(),
+                     QString("Tabella PROVA, I 9000: la colonna T ha 301 caratteri e ne può "
+                             "tenere 300."));
+        }
     }
 };
 
