@@ -5,6 +5,7 @@
 #include "base/puntoconferma.h"
 #include "base/valori.h"
 #include "comunicazione/contatore.h"
+#include "comunicazione/controlloincorso.h"
 #include "comunicazione/controllorighe.h"
 #include "comunicazione/filecomunicazione.h"
 #include "comunicazione/fileconservato.h"
@@ -113,6 +114,8 @@ struct Scrittura {
     }
 
     FileInAttesa file;
+    // Dopo il file, perché si fermi prima che il file sparisca.
+    std::unique_ptr<ControlloInCorso> controllo;
     ScritturaContenuto conservato;
     int record1 = 0, record2 = 0;
     QMap<QString, double> totali;
@@ -263,6 +266,7 @@ Blocco ElaboraBlocco(Lavoro& l, const QList<QVariantList>& lette) {
     blocco.record.reserve(lette.size() * (LunghezzaRecord + 2));
     for (const QVariantList& riga : lette)
         blocco.righe << Elabora(l, riga, blocco);
+    l.scrittura.controllo->Scritti(l.scrittura.file.Passa());
     return blocco;
 }
 
@@ -427,6 +431,9 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
     voce.ultimo = primo + totale - 1;
 
     Scrittura scrittura(c, voce);
+    // Il file intero, come andrà all'Agenzia, passa il controllo prima che la comunicazione
+    // sia registrata: un errore annulla tutto. Il controllo lo rilegge mentre si scrive.
+    scrittura.controllo = std::make_unique<ControlloInCorso>(voce.provvisorio, tabelle);
     scrittura.Riga(testa);
     Lavoro lavoro{c, r, registro, scrittura, testa, primo};
     ElaboraRighe(lavoro, totale, avanzamento);
@@ -435,9 +442,7 @@ EsitoComunicazione Scrivi(Connessione& c, const RichiestaComunicazione& r, VoceR
     scrittura.Riga(CreaRecordCoda(testa));
     scrittura.conservato.Completa();
     scrittura.file.SulDisco();
-    // Il file intero, come andrà all'Agenzia, passa il controllo prima che la comunicazione
-    // sia registrata: un errore annulla tutto.
-    ControllaFileCreato(voce.provvisorio, tabelle);
+    scrittura.controllo->Fine(scrittura.file.Passa());
     voce.record1 = scrittura.record1;
     voce.record2 = scrittura.record2;
     voce.totali = TestoTotali(scrittura.totali);

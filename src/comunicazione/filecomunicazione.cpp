@@ -105,6 +105,12 @@ void FileInAttesa::Scrivi(const QByteArray& byte) {
     impronta.Aggiungi(byte);
 }
 
+qint64 FileInAttesa::Passa() {
+    if (!file.flush())
+        Errore();
+    return file.pos();
+}
+
 void FileInAttesa::SulDisco() {
     if (!file.flush() || ::fsync(file.handle()) != 0)
         Errore();

@@ -35,6 +35,8 @@ public:
 
     QString Nome() const { return file.fileName(); }
     void Scrivi(const QByteArray& byte);
+    // Passa al sistema i byte scritti, che da qui si possono rileggere; quanti sono in tutto.
+    qint64 Passa();
     // Tutto sul disco: file e cartella.
     void SulDisco();
     // Da chiedere una volta sola, a file finito.

@@ -500,17 +500,3 @@ ErroriTrovati ErroriDelContenuto(QIODevice& contenuto, const TabelleCodici& tabe
         righe << QString("... e altri %1 errori").arg(esito.errori.size() - 50);
     return {esito.errori.size(), righe.join('\n')};
 }
-
-void ControllaFileCreato(const QString& percorso, const TabelleCodici& tabelle) {
-    QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ErroreVelta("Il file scritto non si è potuto rileggere per il controllo: " +
-                          file.errorString());
-    const ErroriTrovati errori = ErroriDelContenuto(file, tabelle);
-    if (errori.quanti > 0)
-        throw ErroreVelta(QString("La comunicazione non è stata creata: il controllo del file "
-                                  "scritto ha trovato %1 errori; nulla è stato cambiato. È un "
-                                  "errore del programma: segnalarlo con questo elenco.\n")
-                              .arg(errori.quanti) +
-                          errori.elenco);
-}

@@ -82,11 +82,6 @@ struct ErroriTrovati {
 };
 ErroriTrovati ErroriDelContenuto(QIODevice& contenuto, const TabelleCodici& tabelle);
 
-// Il controllo del file che la creazione ha appena scritto, prima di registrarlo, con le
-// tabelle dei codici. ErroreVelta con gli errori trovati (al più i primi 50): allora la
-// creazione non conferma nulla.
-void ControllaFileCreato(const QString& percorso, const TabelleCodici& tabelle);
-
 // "record N, posizioni A-B, campo: motivo («testo»)"
 QString TestoErrore(const ErroreVerifica& errore);
 // Record per tipo e importi per valuta, una voce per riga.

@@ -1,5 +1,7 @@
 // Il controllo del file della comunicazione: un file creato da VELTA è pulito; ogni guasto
 // è segnalato al suo record e alle sue posizioni, e nient'altro.
+#include "base/errore.h"
+#include "comunicazione/controlloincorso.h"
 #include "comunicazione/creazione.h"
 #include "comunicazione/verifica.h"
 #include "supporto/bancadatiprova.h"
@@ -10,6 +12,8 @@
 #include <QDate>
 #include <QFile>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -165,6 +169,67 @@ private slots:
         // Senza le tabelle dei codici lo stato sconosciuto non si può dire.
         opzioni.tabelle.reset();
         QVERIFY(Verifica(Guasta(pulito, {{3}, 2, 2, "ZZ"})).Pulito());
+    }
+
+    // Il controllo che rilegge il file mentre si scrive trova quello che troverebbe a file
+    // finito: si scrive a pezzi che tagliano i record, e a metà il controllo deve aspettare.
+    void controlloMentreSiScrive_data() {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::newRow("pulito") << pulito;
+        QTest::newRow("byte 0x81") << Guasta(pulito, {{3}, 60, 1, "\x81"});
+        QTest::newRow("senza coda") << Guasta(pulito, {{5}, 1, Riga, ""});
+        QTest::newRow("ultimo senza CR LF") << Guasta(pulito, {{5}, 2901, 2, ""});
+    }
+    void controlloMentreSiScrive() {
+        QFETCH(QByteArray, contenuto);
+        QBuffer intero(&contenuto);
+        intero.open(QIODevice::ReadOnly);
+        const ErroriTrovati attesi = ErroriDelContenuto(intero, *opzioni.tabelle);
+
+        QFile file(Percorso("in-corso.TXT"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        ControlloInCorso controllo(file.fileName(), *opzioni.tabelle);
+        for (qsizetype da = 0; da < contenuto.size(); da += 1000) {
+            file.write(contenuto.mid(da, 1000));
+            file.flush();
+            controllo.Scritti(file.pos());
+            if (da == 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        QString errore;
+        try {
+            controllo.Fine(file.pos());
+        } catch (const ErroreVelta& e) {
+            errore = e.messaggio();
+        }
+        QCOMPARE(errore.isEmpty(), attesi.quanti == 0);
+        if (attesi.quanti > 0) {
+            QVERIFY2(errore.contains(QString("ha trovato %1 errori").arg(attesi.quanti)),
+                     qPrintable(errore));
+            QVERIFY2(errore.endsWith("\n" + attesi.elenco), qPrintable(errore));
+        }
+    }
+
+    // Un controllo lasciato a metà (la creazione si è fermata) si ferma senza aspettare il
+    // resto del file; un file che non si rilegge è un errore, non un file pulito.
+    void controlloAbbandonatoOFileSparito() {
+        QFile file(Percorso("a-meta.TXT"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        {
+            ControlloInCorso controllo(file.fileName(), *opzioni.tabelle);
+            file.write(pulito.left(Riga + 10));
+            file.flush();
+            controllo.Scritti(file.pos());
+        }
+        try {
+            ControlloInCorso controllo(Percorso("non-ce.TXT"), *opzioni.tabelle);
+            controllo.Fine(0);
+            QFAIL("un file che non c'è non passa il controllo");
+        } catch (const ErroreVelta& e) {
+            QVERIFY2(e.messaggio().startsWith(
+                         "Il file scritto non si è potuto rileggere per il controllo: "),
+                     qPrintable(e.messaggio()));
+        }
     }
 
     // Tabelle dei codici e identificativi già comunicati letti da ogni motore.
