@@ -18,6 +18,8 @@ constexpr double RiduzioneUtile = 0.9;
 // Il livello più veloce di zlib: i record di una comunicazione, quasi tutti spazi, scendono
 // comunque a qualche centesimo, e la creazione non rallenta.
 constexpr int Livello = 1;
+// Quanti pezzi si comprimono insieme, al più, prima che chi scrive aspetti il più vecchio.
+constexpr size_t PezziInPreparazione = 4;
 
 // Nella forma di qCompress (la lunghezza in quattro byte, poi il flusso zlib), che
 // qUncompress rilegge, ma con la strategia scelta: qCompress non la lascia scegliere.
@@ -93,20 +95,24 @@ void ScritturaContenuto::Aggiungi(QByteArrayView nuovi) {
 void ScritturaContenuto::Completa() {
     if (!pezzo.isEmpty())
         ScriviPezzo();
-    ScriviPronto();
+    while (!inPreparazione.empty())
+        ScriviIlPrimo();
 }
 
+// Scrive i pezzi già compressi; aspetta il più vecchio solo se ce ne sono troppi in corso.
 void ScritturaContenuto::ScriviPezzo() {
-    ScriviPronto();
-    inPreparazione = std::async(std::launch::async, Prepara, pezzo, dove.strategia);
+    inPreparazione.push_back(std::async(std::launch::async, Prepara, pezzo, dove.strategia));
     pezzo = QByteArray();
     pezzo.reserve(BytePerPezzo);
+    while (!inPreparazione.empty() &&
+           (inPreparazione.size() > PezziInPreparazione ||
+            inPreparazione.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+        ScriviIlPrimo();
 }
 
-void ScritturaContenuto::ScriviPronto() {
-    if (!inPreparazione.valid())
-        return;
-    const PezzoPronto pronto = inPreparazione.get();
+void ScritturaContenuto::ScriviIlPrimo() {
+    const PezzoPronto pronto = inPreparazione.front().get();
+    inPreparazione.pop_front();
     c.Esegui("INSERT INTO " + dove.tabella + " (" + Colonne(dove) + ") VALUES (?, ?, ?, ?)",
              {id, parte++, pronto.compresso, pronto.dati});
     conservati += pronto.dati.size();

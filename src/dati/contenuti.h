@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <future>
 
@@ -26,8 +27,8 @@ const DoveContenuti& Documenti();
 // Un contenuto (il file di una comunicazione, un documento) scritto nel database a pezzi di
 // un mega, ognuno compresso quando la compressione lo riduce davvero: la memoria resta la
 // stessa qualunque sia il file. Va usato dentro la transazione di chi registra il contenuto.
-// Un pezzo si comprime su un altro filo mentre chi scrive prepara il seguente; nel database
-// lo scrive sempre il filo della connessione.
+// I pezzi si comprimono su altri fili, qualcuno alla volta, mentre chi scrive prepara i
+// seguenti o fa altro; nel database li scrive sempre il filo della connessione, in ordine.
 class ScritturaContenuto {
 public:
     ScritturaContenuto(Connessione& c, const DoveContenuti& dove, int id);
@@ -44,13 +45,13 @@ public:
 
 private:
     void ScriviPezzo();
-    void ScriviPronto();
+    void ScriviIlPrimo();
 
     Connessione& c;
     const DoveContenuti& dove;
     int id;
     QByteArray pezzo;
-    std::future<PezzoPronto> inPreparazione;
+    std::deque<std::future<PezzoPronto>> inPreparazione; // i più vecchi davanti
     int parte = 0;
     qint64 byte = 0, conservati = 0;
 };
