@@ -189,23 +189,40 @@ QString ValoreAlPostoDelNull(const Dialetto& d, TipoColonna tipo) {
     }
 }
 
+// Le coppie (progressivo, identificativo) come tabella V di colonne column1 e column2: il
+// piano del server non dipende dalle statistiche della tabella. Sul server due array, uno per
+// colonna (due parametri invece di migliaia); su SQLite un elenco di valori.
+QString Coppie(const Dialetto& d, const QList<int>& progressivi, const QStringList& identificativi,
+               QVariantList& parametri) {
+    if (d.motore() == Motore::PostgreSQL) {
+        parametri << d.ParametroElenco(progressivi) << d.ParametroElenco(identificativi);
+        return "(SELECT unnest(CAST(? AS _int4)) AS column1, unnest(CAST(? AS _text)) AS "
+               "column2)";
+    }
+    QStringList coppie;
+    for (qsizetype i = 0; i < progressivi.size(); ++i) {
+        coppie << "(?, ?)";
+        parametri << progressivi.at(i) << identificativi.at(i);
+    }
+    return "(VALUES " + coppie.join(", ") + ")";
+}
+
 // Le righe di un blocco tornano in DANA con i Null sostituiti, l'identificativo, l'anno e
-// ADACO "0". Le coppie (progressivo, identificativo) passano come elenco di valori: il piano
-// del server non dipende dalle statistiche della tabella. Poi lo storico, per chiave: di ogni
-// beneficiario si sostituisce la prima riga di DSTO con lo stesso OCOD e APROG (o si
-// aggiunge la copia, se non c'è).
+// ADACO "0". Poi lo storico, per chiave: di ogni beneficiario si sostituisce la prima riga di
+// DSTO con lo stesso OCOD e APROG (o si aggiunge la copia, se non c'è).
 void Registra(Lavoro& l, const Blocco& blocco) {
     const QList<QVariantList>& righe = blocco.righe;
     const Dialetto& d = l.c.dialetto();
     const int aprog = l.posizioni.value("APROG"), idrec = l.posizioni.value("IDREC");
-    QStringList coppie, segnaposto;
-    QVariantList valori, progressivi;
+    QList<int> progressivi;
+    QStringList identificativi;
     for (const QVariantList& riga : righe) {
-        coppie << "(?, ?)";
-        segnaposto << "?";
-        valori << riga.at(aprog) << riga.at(idrec);
-        progressivi << riga.at(aprog);
+        progressivi << riga.at(aprog).toInt();
+        identificativi << riga.at(idrec).toString();
     }
+    QVariantList parametri{l.r.anno};
+    const QString coppie = Coppie(d, progressivi, identificativi, parametri);
+    parametri << l.r.ocod;
     QStringList assegnazioni{"IDREC=V.column2", "UCANNO=?", "ADACO='0'"};
     for (int i = 0; i < l.colonne.size(); ++i) {
         const QString& c = l.colonne.at(i);
@@ -214,19 +231,19 @@ void Registra(Lavoro& l, const Blocco& blocco) {
                                 ")";
     }
     const int aggiornate = l.c.Esegui(
-        "UPDATE DANA SET " + assegnazioni.join(", ") + " FROM (VALUES " + coppie.join(", ") +
-            ") AS V WHERE DANA.OCOD=? AND DANA.APROG=CAST(V.column1 AS INTEGER) AND " + Segnate,
-        QVariantList{l.r.anno} + valori + QVariantList{l.r.ocod});
+        "UPDATE DANA SET " + assegnazioni.join(", ") + " FROM " + coppie +
+            " AS V WHERE DANA.OCOD=? AND DANA.APROG=CAST(V.column1 AS INTEGER) AND " + Segnate,
+        parametri);
     if (aggiornate != righe.size())
         throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
-    const QString elenco = "(" + segnaposto.join(", ") + ")";
     const QString riga = d.motore() == Motore::SQLite ? "rowid" : "ctid";
+    const QVariantList perProgressivo{l.r.ocod, d.ParametroElenco(progressivi)};
     l.c.Esegui("DELETE FROM DSTO WHERE " + riga + " IN (SELECT MIN(" + riga +
-                   ") FROM DSTO WHERE OCOD=? AND APROG IN " + elenco + " GROUP BY APROG)",
-               QVariantList{l.r.ocod} + progressivi);
-    const int copiate =
-        l.c.Esegui("INSERT INTO DSTO SELECT * FROM DANA WHERE OCOD=? AND APROG IN " + elenco,
-                   QVariantList{l.r.ocod} + progressivi);
+                   ") FROM DSTO WHERE OCOD=? AND APROG IN " + d.ElencoInteri() + " GROUP BY APROG)",
+               perProgressivo);
+    const int copiate = l.c.Esegui(
+        "INSERT INTO DSTO SELECT * FROM DANA WHERE OCOD=? AND APROG IN " + d.ElencoInteri(),
+        perProgressivo);
     if (copiate != righe.size())
         throw ErroreVelta("Lo storico non ha ricevuto tutte le righe comunicate.");
     l.scrittura.conservato.Aggiungi(blocco.record);
