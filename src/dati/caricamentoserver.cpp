@@ -106,10 +106,9 @@ void AggiungiElementoGrezzo(std::string& array, const IstruzioneSqlite::ValoreGr
     case TipoColonna::Check:
         AggiungiNumero(array, valore.intero);
         return;
-    case TipoColonna::Data: {
+    case TipoColonna::Data:
         array.append(valore.utf8.data(), size_t(valore.utf8.size()));
         return;
-    }
     case TipoColonna::Testo:
     case TipoColonna::Flag:
     case TipoColonna::Binario:

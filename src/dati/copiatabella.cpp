@@ -36,20 +36,21 @@ void ControllaLarghezze(const Tabella& t, const LetturaTabella& lettura) {
     }
 }
 
+// I caratteri di un testo UTF-8 valido: i byte che non ne continuano uno.
+qsizetype CaratteriUtf8(QByteArrayView utf8) {
+    return std::count_if(utf8.begin(), utf8.end(), [](char b) { return (b & 0xC0) != 0x80; });
+}
+
 // Gli stessi limiti sui testi UTF-8 di una riga di SQLite: i byte bastano quasi sempre, i
-// caratteri (i byte che non continuano un carattere) si contano solo se sono di più.
+// caratteri si contano solo se sono di più.
 void ControllaLarghezzeGrezze(const Tabella& t, const LetturaTabella& lettura,
                               const std::vector<IstruzioneSqlite::ValoreGrezzo>& riga) {
     for (int i = 0; i < t.colonne.size(); ++i) {
-        const Colonna& colonna = t.colonne.at(i);
-        if (colonna.larghezza <= 0 || riga.at(size_t(i)).tipo != IstruzioneSqlite::Tipo::Testo)
-            continue;
-        const QByteArrayView utf8 = riga.at(size_t(i)).utf8;
-        if (utf8.size() <= colonna.larghezza || std::count_if(utf8.begin(), utf8.end(), [](char b) {
-                                                    return (b & 0xC0) != 0x80;
-                                                }) <= colonna.larghezza)
-            continue;
-        ControllaLarghezze(t, lettura); // dice quale e quanto
+        const int larghezza = t.colonne.at(i).larghezza;
+        const IstruzioneSqlite::ValoreGrezzo& valore = riga.at(size_t(i));
+        if (larghezza > 0 && valore.tipo == IstruzioneSqlite::Tipo::Testo &&
+            valore.utf8.size() > larghezza && CaratteriUtf8(valore.utf8) > larghezza)
+            ControllaLarghezze(t, lettura); // dice quale e quanto
     }
 }
 
