@@ -230,22 +230,33 @@ void Registra(Lavoro& l, const Blocco& blocco) {
             assegnazioni << c + "=COALESCE(" + c + ", " + ValoreAlPostoDelNull(d, l.tipi.at(i)) +
                                 ")";
     }
-    const int aggiornate = l.c.Esegui(
+    const QString aggiorna =
         "UPDATE DANA SET " + assegnazioni.join(", ") + " FROM " + coppie +
-            " AS V WHERE DANA.OCOD=? AND DANA.APROG=CAST(V.column1 AS INTEGER) AND " + Segnate,
-        parametri);
-    if (aggiornate != righe.size())
-        throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
+        " AS V WHERE DANA.OCOD=? AND DANA.APROG=CAST(V.column1 AS INTEGER) AND " + Segnate;
     const QString riga = d.motore() == Motore::SQLite ? "rowid" : "ctid";
+    const QString togli = "DELETE FROM DSTO WHERE " + riga + " IN (SELECT MIN(" + riga +
+                          ") FROM DSTO WHERE OCOD=? AND APROG IN " + d.ElencoInteri() +
+                          " GROUP BY APROG)";
     const QVariantList perProgressivo{l.r.ocod, d.ParametroElenco(progressivi)};
-    l.c.Esegui("DELETE FROM DSTO WHERE " + riga + " IN (SELECT MIN(" + riga +
-                   ") FROM DSTO WHERE OCOD=? AND APROG IN " + d.ElencoInteri() + " GROUP BY APROG)",
-               perProgressivo);
-    const int copiate = l.c.Esegui(
-        "INSERT INTO DSTO SELECT * FROM DANA WHERE OCOD=? AND APROG IN " + d.ElencoInteri(),
-        perProgressivo);
-    if (copiate != righe.size())
-        throw ErroreVelta("Lo storico non ha ricevuto tutte le righe comunicate.");
+    if (d.motore() == Motore::PostgreSQL) {
+        // Sul server un'istruzione sola: lo storico riceve le righe come l'aggiornamento le ha
+        // lasciate, e la riga che si toglie è fra quelle che c'erano prima.
+        const int copiate =
+            l.c.Esegui("WITH aggiornate AS (" + aggiorna + " RETURNING DANA.*), tolte AS (" +
+                           togli + ") INSERT INTO DSTO SELECT * FROM aggiornate",
+                       parametri + perProgressivo);
+        if (copiate != righe.size())
+            throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
+    } else {
+        if (l.c.Esegui(aggiorna, parametri) != righe.size())
+            throw ErroreVelta("Le righe da comunicare sono cambiate durante la creazione.");
+        l.c.Esegui(togli, perProgressivo);
+        const int copiate = l.c.Esegui(
+            "INSERT INTO DSTO SELECT * FROM DANA WHERE OCOD=? AND APROG IN " + d.ElencoInteri(),
+            perProgressivo);
+        if (copiate != righe.size())
+            throw ErroreVelta("Lo storico non ha ricevuto tutte le righe comunicate.");
+    }
     l.scrittura.conservato.Aggiungi(blocco.record);
 }
 

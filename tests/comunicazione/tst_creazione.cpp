@@ -488,34 +488,56 @@ private slots:
         QCOMPARE(LeggiFileConservato(db->c(), e.voce), ContenutoDelFile(Richiesta().percorso));
     }
 
-    // Un guasto nel registrare un blocco mentre il successivo si scrive nel file: nulla cambia
+    // Un guasto nel registrare un blocco mentre il successivo si scrive nel file, o una riga
+    // del blocco successivo, già letta, che nel frattempo esce dalla comunicazione: nulla cambia
     // e il file non resta.
-    void guastoInUnBloccoDopo_data() { Prova::RighePerMotore(); }
+    void guastoInUnBloccoDopo_data() {
+        QTest::addColumn<QString>("motore");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QString>("messaggio");
+        for (const QString& m : Prova::Motori()) {
+            QTest::newRow(qPrintable(m + ", errore")) << m << "errore"
+                                                      << "guasto di prova";
+            QTest::newRow(qPrintable(m + ", riga uscita"))
+                << m << "uscita"
+                << "Le righe da comunicare sono cambiate durante la creazione.";
+        }
+    }
     void guastoInUnBloccoDopo() {
+        QFETCH(QString, guasto);
+        QFETCH(QString, messaggio);
         InserisciBeneficiario(db->c(), Ocod, 1);
         CopieDellaPrimaRiga(db->c(), Ocod, 4500);
         const QStringList prima = Fotografia(db->c());
+        // L'errore quando lo storico riceve il secondo blocco; la riga esce quando lo storico
+        // riceve il primo, e il secondo blocco è già stato letto.
+        const QString quando = guasto == "errore" ? "NEW.APROG > 2000" : "NEW.APROG = 1";
+        const QString azione = guasto == "errore"
+                                   ? "RAISE EXCEPTION 'guasto di prova'"
+                                   : "UPDATE DANA SET ADACO = '0' WHERE APROG = 3000";
         if (db->server()) {
-            db->c().Esegui("CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF NEW.APROG > "
-                           "2000 THEN RAISE EXCEPTION 'guasto di prova'; END IF; RETURN NEW; END "
-                           "$$ LANGUAGE plpgsql");
+            db->c().Esegui("CREATE FUNCTION guasto() RETURNS trigger AS $$ BEGIN IF " + quando +
+                           " THEN " + azione + "; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
             db->c().Esegui("CREATE TRIGGER guasto BEFORE INSERT ON DSTO FOR EACH ROW EXECUTE "
                            "FUNCTION guasto()");
         } else {
-            db->c().Esegui("CREATE TRIGGER guasto BEFORE INSERT ON DSTO WHEN NEW.APROG > 2000 "
-                           "BEGIN SELECT RAISE(ABORT, 'guasto di prova'); END");
+            db->c().Esegui(
+                "CREATE TRIGGER guasto BEFORE INSERT ON DSTO WHEN NEW.APROG BETWEEN "
+                "2000 AND 2001 BEGIN " +
+                (guasto == "errore" ? QString("SELECT RAISE(ABORT, 'guasto di prova')") : azione) +
+                "; END");
         }
-        QString messaggio;
+        QString ricevuto;
         try {
             CreaComunicazione(db->c(), Richiesta());
         } catch (const ErroreVelta& e) {
-            messaggio = e.messaggio();
+            ricevuto = e.messaggio();
         }
         if (db->server())
             db->c().Esegui("DROP FUNCTION guasto() CASCADE");
         else
             db->c().Esegui("DROP TRIGGER guasto");
-        QVERIFY2(messaggio.contains("guasto di prova"), qPrintable(messaggio));
+        QVERIFY2(ricevuto.contains(messaggio), qPrintable(ricevuto));
         QCOMPARE(Fotografia(db->c()), prima);
         QCOMPARE(QDir(uscita->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
