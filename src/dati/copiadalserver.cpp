@@ -8,7 +8,6 @@
 #include "dati/righecompatte.h"
 
 #include <QSqlField>
-#include <algorithm>
 #include <future>
 #include <limits>
 
@@ -47,12 +46,6 @@ bool Adatta(Connessione& server, const Tabella& t) {
         if (!CampoAtteso(t.colonne.at(i).tipo, campi.field(i).metaType().id()))
             return false;
     return true;
-}
-
-// I caratteri come li conta il server: i byte UTF-8 che non continuano un carattere.
-qsizetype Caratteri(QByteArrayView utf8) {
-    return std::count_if(utf8.cbegin(), utf8.cend(),
-                         [](char c) { return (uchar(c) & 0xC0) != 0x80; });
 }
 
 // Il cursore sul server, letto un blocco alla volta e convertito in righe compatte.
@@ -116,10 +109,10 @@ private:
     QByteArrayView TestoNellaColonna(LetturaOdbc& lettura, qsizetype r, int k) {
         const QByteArrayView testo = lettura.Utf8(r, k);
         const int larghezza = t.colonne.at(k).larghezza;
-        if (larghezza <= 0 || testo.size() <= larghezza || Caratteri(testo) <= larghezza)
+        if (larghezza <= 0 || testo.size() <= larghezza || CaratteriUtf8(testo) <= larghezza)
             return testo;
         throw ErroreVelta(
-            MessaggioTestoTroppoLungo(t, DescriviRiga(lettura, r), k, Caratteri(testo)));
+            MessaggioTestoTroppoLungo(t, DescriviRiga(lettura, r), k, CaratteriUtf8(testo)));
     }
 
     [[noreturn]] void Illeggibile(LetturaOdbc& lettura, qsizetype r, int k, const QString& cosa) {

@@ -36,11 +36,6 @@ void ControllaLarghezze(const Tabella& t, const LetturaTabella& lettura) {
     }
 }
 
-// I caratteri di un testo UTF-8 valido: i byte che non ne continuano uno.
-qsizetype CaratteriUtf8(QByteArrayView utf8) {
-    return std::count_if(utf8.begin(), utf8.end(), [](char b) { return (b & 0xC0) != 0x80; });
-}
-
 // Gli stessi limiti sui testi UTF-8 di una riga di SQLite: i byte bastano quasi sempre, i
 // caratteri si contano solo se sono di più.
 void ControllaLarghezzeGrezze(const Tabella& t, const LetturaTabella& lettura,

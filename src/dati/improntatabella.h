@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dati/schema.h"
+#include "dati/sqlitediretto.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -9,8 +10,6 @@
 #include <future>
 #include <string>
 #include <vector>
-
-#include "dati/sqlitediretto.h"
 
 class Connessione;
 

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -73,6 +74,11 @@ QString MessaggioTestoTroppoLungo(const Tabella& t, const QString& riga, int col
     return "Tabella " + t.nome + ", " + riga + ": la colonna " + c.nome + " ha " +
            QString::number(caratteri) + " caratteri e ne può tenere " +
            QString::number(c.larghezza) + ".";
+}
+
+qsizetype CaratteriUtf8(QByteArrayView utf8) {
+    return std::count_if(utf8.cbegin(), utf8.cend(),
+                         [](char c) { return (uchar(c) & 0xC0) != 0x80; });
 }
 
 CursoreServer::CursoreServer(Connessione& connessione, const QString& sql,

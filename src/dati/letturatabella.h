@@ -2,6 +2,7 @@
 
 #include "dati/schema.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -25,6 +26,9 @@ QString MessaggioValoreIlleggibile(const Tabella& tabella, const QString& riga, 
                                    const QVariant& letto, const QString& cosa);
 QString MessaggioTestoTroppoLungo(const Tabella& tabella, const QString& riga, int colonna,
                                   qsizetype caratteri);
+// I caratteri di un testo UTF-8 valido come li conta il server: i byte che non ne continuano
+// uno (un carattere fuori dal piano di base è uno solo).
+qsizetype CaratteriUtf8(QByteArrayView utf8);
 
 // Un cursore sul server, dichiarato sulla connessione (che deve avere una transazione aperta)
 // e chiuso alla fine; un cursore di una transazione già fallita si chiude con l'annullamento.

@@ -181,6 +181,30 @@ QString Diagnostica(SQLSMALLINT tipoHandle, SQLHANDLE handle) {
     return testi.join(' ') + ", " + stati.join(';');
 }
 
+// Una cella intera a pezzi con SQLGetData, nei caratteri del tipo C dato (SQL_C_WCHAR o
+// SQL_C_CHAR); ogni pezzo va ad aggiungi. previsto è la lunghezza in byte, se il driver la sa.
+template <typename Carattere, typename Aggiungi>
+bool CellaIntera(SQLHSTMT h, SQLUSMALLINT colonna, SQLSMALLINT tipoC, SQLLEN previsto,
+                 Aggiungi aggiungi) {
+    std::vector<Carattere> buffer(previsto > 0 ? size_t(previsto) / sizeof(Carattere) + 1
+                                               : 16384 / sizeof(Carattere));
+    for (;;) {
+        SQLLEN indicatore = 0;
+        const SQLRETURN esito = SQLGetData(h, colonna, tipoC, buffer.data(),
+                                           SQLLEN(buffer.size() * sizeof(Carattere)), &indicatore);
+        if (esito == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(esito))
+            return false;
+        const auto pieno = SQLLEN((buffer.size() - 1) * sizeof(Carattere));
+        const bool parziale = indicatore == SQL_NO_TOTAL || indicatore > pieno;
+        aggiungi(buffer.data(),
+                 qsizetype((parziale ? pieno : indicatore) / SQLLEN(sizeof(Carattere))));
+        if (!parziale)
+            return true;
+    }
+}
+
 } // namespace
 
 struct LetturaOdbc::Stato {
@@ -246,8 +270,6 @@ struct LetturaOdbc::Stato {
     bool Testo(qsizetype riga, int colonna, QString& testo);
     bool Utf8(qsizetype riga, int colonna, QByteArrayView& testo);
     bool Cella(qsizetype riga, int colonna, QVariant& valore);
-    bool TestoIntero(SQLUSMALLINT colonna, SQLLEN previsto, QString& testo);
-    bool Utf8Intero(SQLUSMALLINT colonna, SQLLEN previsto, QByteArray& testo);
 };
 
 // Come li lega il driver di Qt, perché il server li interpreti allo stesso modo.
@@ -440,7 +462,11 @@ bool LetturaOdbc::Stato::Testo(qsizetype r, int k, QString& testo) {
     }
     testo.clear();
     return SQL_SUCCEEDED(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) &&
-           TestoIntero(SQLUSMALLINT(k + 1), indicatore, testo);
+           CellaIntera<SQLWCHAR>(
+               h, SQLUSMALLINT(k + 1), SQL_C_WCHAR, indicatore,
+               [&testo](const SQLWCHAR* pezzo, qsizetype quanti) {
+                   testo.append(QStringView(reinterpret_cast<const char16_t*>(pezzo), quanti));
+               });
 }
 
 bool LetturaOdbc::Stato::Utf8(qsizetype r, int k, QByteArrayView& testo) {
@@ -452,7 +478,9 @@ bool LetturaOdbc::Stato::Utf8(qsizetype r, int k, QByteArrayView& testo) {
     }
     lungo.clear();
     if (!SQL_SUCCEEDED(SQLSetPos(h, SQLSETPOSIROW(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) ||
-        !Utf8Intero(SQLUSMALLINT(k + 1), indicatore, lungo))
+        !CellaIntera<char>(
+            h, SQLUSMALLINT(k + 1), SQL_C_CHAR, indicatore,
+            [this](const char* pezzo, qsizetype quanti) { lungo.append(pezzo, quanti); }))
         return false;
     testo = lungo;
     return true;
@@ -489,44 +517,6 @@ bool LetturaOdbc::Stato::Cella(qsizetype r, int k, QVariant& valore) {
     }
     }
     return true;
-}
-
-bool LetturaOdbc::Stato::TestoIntero(SQLUSMALLINT colonna, SQLLEN previsto, QString& testo) {
-    std::vector<SQLWCHAR> buffer(previsto > 0 ? size_t(previsto) / sizeof(SQLWCHAR) + 1 : 4096);
-    for (;;) {
-        SQLLEN indicatore = 0;
-        const SQLRETURN esito = SQLGetData(h, colonna, SQL_C_WCHAR, buffer.data(),
-                                           SQLLEN(buffer.size() * sizeof(SQLWCHAR)), &indicatore);
-        if (esito == SQL_NO_DATA)
-            return true;
-        if (!SQL_SUCCEEDED(esito))
-            return false;
-        const auto pieno = SQLLEN((buffer.size() - 1) * sizeof(SQLWCHAR));
-        const bool parziale = indicatore == SQL_NO_TOTAL || indicatore > pieno;
-        const SQLLEN letti = parziale ? pieno : indicatore;
-        testo.append(QStringView(reinterpret_cast<const char16_t*>(buffer.data()),
-                                 qsizetype(letti / SQLLEN(sizeof(SQLWCHAR)))));
-        if (!parziale)
-            return true;
-    }
-}
-
-bool LetturaOdbc::Stato::Utf8Intero(SQLUSMALLINT colonna, SQLLEN previsto, QByteArray& testo) {
-    std::vector<char> buffer(previsto > 0 ? size_t(previsto) + 1 : 16384);
-    for (;;) {
-        SQLLEN indicatore = 0;
-        const SQLRETURN esito =
-            SQLGetData(h, colonna, SQL_C_CHAR, buffer.data(), SQLLEN(buffer.size()), &indicatore);
-        if (esito == SQL_NO_DATA)
-            return true;
-        if (!SQL_SUCCEEDED(esito))
-            return false;
-        const auto pieno = SQLLEN(buffer.size() - 1);
-        const bool parziale = indicatore == SQL_NO_TOTAL || indicatore > pieno;
-        testo.append(buffer.data(), qsizetype(parziale ? pieno : indicatore));
-        if (!parziale)
-            return true;
-    }
 }
 
 bool LetturaOdbc::Possibile(Connessione& c, const QVariantList& parametri) {
